@@ -1,0 +1,250 @@
+// The engine's whole view of the computer it runs on.
+//
+// The session is handed one Platform and reaches files, the registry, the
+// shell, message boxes and libraries only through it. win32/ implements it
+// with the real API; fake/ is an in-memory Windows for tests. Keep every
+// call high-level: what an installer needs, not what the API offers.
+//
+// Paths are Windows paths ("C:\Folder\File.txt") in single-byte ANSI text
+// everywhere, also in the fake. Calls that the rules treat as "may fail"
+// return bool or std::optional; calls whose failure is an error throw
+// EHarbex with the platform's message for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harbex::platform {
+
+// An opaque window handle (HWND on Windows); 0 = no owner.
+using WindowHandle = std::uintptr_t;
+
+// ---------------------------------------------------------------- files
+
+struct FileInfo {
+    bool directory = false;
+    bool readOnly = false;
+    std::uint64_t size = 0;
+    std::uint32_t lastWriteDos = 0;  // DOS date (high 16 bits) and time (low), local time
+};
+
+// A file open for reading. Read returns fewer bytes than asked only at the end.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;  // throws EHarbex(InOut) on an I/O error
+    virtual void Seek(std::uint64_t position) = 0;
+    virtual std::uint64_t Size() = 0;
+};
+
+// A file open for writing, created or truncated when opened.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual void Write(const void* data, std::size_t count) = 0;  // throws EHarbex(InOut), e.g. disk full
+    // Sets the last-write time through the open handle (no second open).
+    virtual bool SetLastWriteDos(std::uint32_t dosDateTime) = 0;
+    virtual void Close() = 0;  // throws when buffered data cannot be written
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // One attribute query: nullopt when nothing of that name exists.
+    virtual std::optional<FileInfo> Query(const std::string& path) = 0;
+    bool FileExists(const std::string& path) {
+        auto info = Query(path);
+        return info && !info->directory;
+    }
+    bool DirectoryExists(const std::string& path) {
+        auto info = Query(path);
+        return info && info->directory;
+    }
+
+    virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;     // throws EHarbex(InOut)
+    virtual std::unique_ptr<OutputFile> CreateFile(const std::string& path) = 0;  // throws EHarbex(InOut)
+    // Opens an existing file for writing and sets its date; false on any failure.
+    virtual bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) = 0;
+
+    virtual bool CreateDirectory(const std::string& path) = 0;
+    virtual bool RemoveDirectory(const std::string& path) = 0;
+    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool CopyFile(const std::string& from, const std::string& to) = 0;  // overwrites
+    virtual bool MoveFile(const std::string& from, const std::string& to) = 0;  // replaces an existing target
+    virtual bool SetReadOnly(const std::string& path, bool readOnly) = 0;
+
+    // Names (without folder) of the entries of a folder.
+    virtual std::vector<std::string> List(const std::string& folder) = 0;
+
+    // The system's temporary folder as the system gives it; empty when none.
+    virtual std::string TempPath() = 0;
+    // Creates a new empty file "<prefix>XXXX.tmp" in folder; nullopt on failure.
+    virtual std::optional<std::string> CreateTempFile(const std::string& folder, const std::string& prefix) = 0;
+    // The 8.3 form of an existing path; the path itself when there is none.
+    virtual std::string ShortPath(const std::string& path) = 0;
+
+    // Free bytes on the drive of root ("C:\"); nullopt when the query fails.
+    virtual std::optional<std::uint64_t> FreeSpace(const std::string& root) = 0;
+
+    // The fixed file version (most, least significant words) of a file's
+    // version resource; nullopt when it has none or cannot be read.
+    struct Version { std::uint32_t ms = 0, ls = 0; };
+    virtual std::optional<Version> FileVersion(const std::string& path) = 0;
+};
+
+// ------------------------------------------------------- restart-time work
+
+class RestartQueue {
+public:
+    virtual ~RestartQueue() = default;
+    // The delayed move (empty target = delete at restart). Fails on the 9x family.
+    virtual bool MoveAtRestart(const std::string& from, const std::string& to) = 0;
+    // WININIT.INI-style profile sections. A section is its "key=value" lines
+    // joined by zero bytes, as the profile API delivers them.
+    virtual std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) = 0;
+    virtual bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) = 0;
+    virtual bool WriteString(const std::string& iniPath, const std::string& section,
+                             const std::string& key, const std::string& value) = 0;
+};
+
+// --------------------------------------------------------------- registry
+
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users };
+
+enum class RegType : std::uint32_t { None = 0, String = 1, ExpandString = 2, Binary = 3, Dword = 4 };
+
+struct RegValue {
+    RegType type = RegType::None;
+    std::string data;  // raw bytes; a string's bytes include its terminating zero as stored
+};
+
+// Keys are named by root and path below it ("Software\Ulverin\Harbex").
+// Value name "" is the key's default value. Writes create missing keys.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    virtual bool KeyExists(RegRoot root, const std::string& key) = 0;
+    virtual bool CreateKey(RegRoot root, const std::string& key) = 0;
+    virtual std::optional<RegValue> ReadValue(RegRoot root, const std::string& key, const std::string& name) = 0;
+    virtual bool WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) = 0;
+    virtual bool DeleteValue(RegRoot root, const std::string& key, const std::string& name) = 0;
+    virtual bool DeleteKey(RegRoot root, const std::string& key) = 0;  // with its subkeys
+    virtual std::vector<std::string> SubKeys(RegRoot root, const std::string& key) = 0;
+    virtual std::vector<std::string> ValueNames(RegRoot root, const std::string& key) = 0;
+
+    // Convenience on top of the above.
+    // A string value that is present, not empty and at most maxBytes long
+    // including its terminating zero (the 261-byte buffers of the rules).
+    std::optional<std::string> ReadString(RegRoot root, const std::string& key, const std::string& name,
+                                          std::size_t maxBytes = 261);
+    bool WriteString(RegRoot root, const std::string& key, const std::string& name, const std::string& value);
+    std::optional<std::uint32_t> ReadDword(RegRoot root, const std::string& key, const std::string& name);
+    bool WriteDword(RegRoot root, const std::string& key, const std::string& name, std::uint32_t value);
+};
+
+// ------------------------------------------------------------------ shell
+
+enum class ShowCommand { Normal, Maximised };
+
+struct ShellLinkSpec {
+    std::string path;         // the .lnk file to write
+    std::string target;
+    std::string arguments;
+    std::string description;
+    std::string workingFolder;
+    std::string iconFile;     // empty = none
+    int iconIndex = 0;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // ShellExecute; verb empty = the default action. Not checked by callers.
+    virtual void Execute(WindowHandle owner, const std::string& verb, const std::string& file,
+                         const std::string& parameters, const std::string& folder, ShowCommand show) = 0;
+    // Writes a shell link; throws EHarbex with the message of the step that failed.
+    virtual void CreateShellLink(const ShellLinkSpec& link) = 0;
+    // DllRegisterServer of a library: true only when it returned S_OK.
+    virtual bool RegisterServer(const std::string& path) = 0;
+    virtual bool UnregisterServer(const std::string& path) = 0;
+    virtual bool RegisterTypeLibrary(const std::string& path) = 0;
+    virtual bool UnregisterTypeLibrary(const std::string& path) = 0;
+};
+
+// --------------------------------------------------------- message boxes
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Error, Warning, Information, Question };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+
+struct MessageBoxSpec {
+    WindowHandle owner = 0;
+    std::string text;
+    std::string caption;  // empty = the system's default title
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgAnswer MessageBox(const MessageBoxSpec& box) = 0;
+};
+
+// ------------------------------------------------------------- libraries
+
+// A loaded support library. Hook calls follow the standard calling
+// convention; an error raised inside a hook comes back as EHarbex.
+class SupportLibrary {
+public:
+    virtual ~SupportLibrary() = default;
+    virtual bool HasHook(const std::string& name) = 0;
+    // AllowInstallation(window) -> int
+    virtual int CallAllowInstallation(WindowHandle window) = 0;
+    // GetSystemFolders/GetInstallFolders(buffer, size): fills a zero-filled buffer
+    virtual std::string CallFolderHook(const std::string& name, std::size_t bufferSize) = 0;
+    // GetComponentSelection(name, &selectable, &selected, previouslyInstalled)
+    virtual void CallGetComponentSelection(const std::string& component, bool& selectable, bool& selected,
+                                           bool previouslyInstalled) = 0;
+    // FinishDeployment(logPath)
+    virtual void CallFinishDeployment(const std::string& logPath) = 0;
+};
+
+// ---------------------------------------------------------------- system
+
+enum class OsFamily { Win9x, WinNT };
+
+class System {
+public:
+    virtual ~System() = default;
+    virtual OsFamily Family() = 0;
+    virtual std::string WindowsDirectory() = 0;  // empty when the call fails
+    virtual std::string SystemDirectory() = 0;   // empty when the call fails
+    virtual std::string ModuleFileName() = 0;    // the running program's own file
+    virtual std::unique_ptr<SupportLibrary> LoadSupportLibrary(const std::string& fullPath) = 0;  // nullptr when it does not load
+    virtual int ColourDepth() = 0;               // bits per pixel of the display
+    // Day number (0 = 30 December 1899) in the user's long date format.
+    virtual std::string FormatLongDate(int dayNumber) = 0;
+    virtual char DecimalSeparator() = 0;
+    // Restarts the computer (with the shutdown privilege on the NT family).
+    virtual bool RestartComputer() = 0;
+};
+
+// Everything together, handed to the session.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual FileSystem& Files() = 0;
+    virtual RestartQueue& Restart() = 0;
+    virtual Registry& Reg() = 0;
+    virtual Shell& ShellApi() = 0;
+    virtual Dialogs& Dialog() = 0;
+    virtual System& Sys() = 0;
+};
+
+}  // namespace harbex::platform
