@@ -1,0 +1,28 @@
+// Path pieces of Windows paths, where "\" and ":" separate a path's parts.
+//
+// These keep the exact behaviour the rest of the engine was written
+// against: the folder part keeps its final separator, the extension keeps
+// its dot, and nothing is checked for existence.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace harbex {
+
+// Up to and including the last "\" or ":"; empty when there is none.
+std::string FolderPart(std::string_view path);
+// What follows the last "\" or ":".
+std::string FileNamePart(std::string_view path);
+// From the last "." after the last separator, with the dot; empty when none.
+std::string ExtensionPart(std::string_view path);
+// The path with its extension replaced by (or, without one, extended by) extension.
+std::string ChangeExtension(std::string_view path, std::string_view extension);
+
+// Drops exactly one final backslash; an empty text stays empty.
+std::string StripTrailingBackslash(std::string_view path);
+// Adds a backslash unless the text already ends with one. An empty text
+// becomes "\", as the engine's callers have always relied on.
+std::string IncludeTrailingBackslash(std::string_view path);
+
+}  // namespace harbex

@@ -1,0 +1,64 @@
+#include "common/Errors.h"
+#include "common/Paths.h"
+#include "package/ExtractStoredFile.h"
+#include "package/ExtractionFolders.h"
+#include "package/ExtractionMessages.h"
+#include "package/PackageData.h"
+#include "package/PackageReader.h"
+#include "package/ScheduleAtRestart.h"
+
+namespace harbex::package {
+
+namespace {
+
+EHarbex IndexError(std::size_t index) {
+    return EHarbex("List index out of bounds (" + std::to_string(index) + ")", ErrorKind::ListIndex);
+}
+
+// A start-up file's copy goes over the target; a target that cannot be
+// replaced now gets the copy beside it, replacing it at restart. The copy is
+// checked before that is scheduled: an empty file must never replace one.
+std::string CopyStartupFile(ExtractionContext& context, const std::string& source, const std::string& target) {
+    if (context.Files.CopyFile(source, target)) return target;
+    std::string replacement = CreateReplacementFile(context, target);
+    if (!context.Files.CopyFile(source, replacement)) {
+        context.Files.DeleteFile(replacement);
+        throw EHarbex(WriteErrorMessage(context, target), ErrorKind::InOut);
+    }
+    ScheduleReplacement(context, replacement, target);
+    return replacement;
+}
+
+}  // namespace
+
+std::string ExtractFileEntry(ExtractionContext& context, const std::string& target, std::size_t index,
+                             bool registerFile) {
+    if (!context.Table || !context.Table->Valid(index) || index >= context.Table->StoredOffset.size() ||
+        index >= context.Table->DosDateTime.size())
+        throw IndexError(index);
+    const FileTable& table = *context.Table;
+    MakeFolder(context, FolderPart(target));
+
+    std::string written;
+    if (table.StoredOffset[index] == -1) {
+        if (index >= context.StartupFilePaths.size()) throw IndexError(index);
+        written = CopyStartupFile(context, context.StartupFilePaths[index], target);
+        // A copy carries its source's date: the table's needs an open by name.
+        context.Files.SetLastWriteDos(written, table.DosDateTime[index]);
+    } else {
+        if (!context.Reader || table.StoredOffset[index] < 0)
+            throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Format);
+        try {
+            context.Reader->SeekPackage(table.StoredOffset[index]);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const EHarbex& e) {
+            throw EHarbex(ReadErrorMessage(context, target), e.Kind());
+        }
+        written = DecompressStoredFile(context, target, table.DosDateTime[index]);
+    }
+    if (written == target && registerFile) context.RegisterList.push_back(target);
+    return written;
+}
+
+}  // namespace harbex::package

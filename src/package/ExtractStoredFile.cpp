@@ -1,0 +1,142 @@
+#include "package/ExtractStoredFile.h"
+
+#include <memory>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/Paths.h"
+#include "package/DecompressionStream.h"
+#include "package/ExtractionFolders.h"
+#include "package/ExtractionMessages.h"
+#include "package/PackageData.h"
+#include "package/PackageReader.h"
+#include "package/ScheduleAtRestart.h"
+#include "package/SetupDataFileStream.h"
+
+namespace harbex::package {
+
+namespace {
+
+// The file being written: target itself when there was none, otherwise a
+// temporary file beside it. Removed again unless Keep() is called, so that
+// no half-written file outlives a failure.
+class PendingOutput {
+public:
+    PendingOutput(platform::FileSystem& files, std::string path, std::unique_ptr<platform::OutputFile> out)
+        : files_(files), path_(std::move(path)), out_(std::move(out)) {}
+    ~PendingOutput() {
+        if (kept_) return;
+        out_.reset();
+        files_.DeleteFile(path_);
+    }
+    platform::OutputFile& File() { return *out_; }
+    const std::string& Path() const { return path_; }
+    void Keep() { kept_ = true; }
+
+private:
+    platform::FileSystem& files_;
+    std::string path_;
+    std::unique_ptr<platform::OutputFile> out_;
+    bool kept_ = false;
+};
+
+// direct: target itself is being written. readOnly: the target that is
+// there is read-only, and stays until the restart even where the system would
+// let a move replace it.
+std::unique_ptr<PendingOutput> OpenOutput(ExtractionContext& context, const std::string& target, bool& direct,
+                                          bool& readOnly) {
+    auto existing = context.Files.Query(target);
+    readOnly = existing && existing->readOnly;
+    if (existing && existing->directory) throw EHarbex(WriteErrorMessage(context, target), ErrorKind::InOut);
+    if (!existing) {
+        try {
+            direct = true;
+            return std::make_unique<PendingOutput>(context.Files, target, context.Files.CreateFile(target));
+        } catch (const EAbort&) {
+            throw;
+        } catch (const EHarbex&) {
+            // Not creatable under its own name: write it beside and let the
+            // restart put it in place.
+        }
+    }
+    direct = false;
+    std::string replacement = CreateReplacementFile(context, target);
+    try {
+        return std::make_unique<PendingOutput>(context.Files, replacement, context.Files.CreateFile(replacement));
+    } catch (...) {
+        context.Files.DeleteFile(replacement);
+        throw;
+    }
+}
+
+// Reads the next piece, reporting any failure of the package as text 72.
+std::size_t ReadPiece(ExtractionContext& context, TStream& stream, std::vector<char>& buffer,
+                      const std::string& target) {
+    try {
+        return stream.Read(buffer.data(), buffer.size());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHarbex& e) {
+        throw EHarbex(ReadErrorMessage(context, target), e.Kind());
+    }
+}
+
+template <typename Action>
+void Writing(ExtractionContext& context, const std::string& target, Action action) {
+    try {
+        action();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHarbex& e) {
+        throw EHarbex(WriteErrorMessage(context, target), e.Kind());
+    }
+}
+
+}  // namespace
+
+std::string DecompressStoredFile(ExtractionContext& context, const std::string& target,
+                                 std::optional<std::uint32_t> dosDateTime) {
+    if (!context.Reader) throw EHarbex(ReadErrorMessage(context, target));
+    PackageReader& reader = *context.Reader;
+    std::int32_t length = 0;
+    try {
+        length = reader.ReadInt32();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHarbex& e) {
+        throw EHarbex(ReadErrorMessage(context, target), e.Kind());
+    }
+    if (length < 0) throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Decompression);
+
+    bool direct = false, readOnly = false;
+    auto output = OpenOutput(context, target, direct, readOnly);
+
+    // A length of 0 is an empty file: there is no zlib stream to read.
+    if (length > 0) {
+        TSetupDataFileStream source(reader, length);
+        TDecompressionStream inflater(source);
+        std::vector<char> buffer(kExtractPiece);
+        for (;;) {
+            std::size_t got = ReadPiece(context, inflater, buffer, target);
+            if (got == 0) break;
+            Writing(context, target, [&] { output->File().Write(buffer.data(), got); });
+            if (context.AdvanceFilesGauge) context.AdvanceFilesGauge(got);
+        }
+    }
+    Writing(context, target, [&] {
+        if (dosDateTime) output->File().SetLastWriteDos(*dosDateTime);
+        output->File().Close();
+    });
+
+    if (direct) {
+        output->Keep();
+        return target;
+    }
+    std::string replacement = output->Path();
+    output->Keep();
+    if (!readOnly && context.Files.MoveFile(replacement, target)) return target;
+    ScheduleReplacement(context, replacement, target);
+    return replacement;
+}
+
+}  // namespace harbex::package

@@ -1,0 +1,52 @@
+// The part of the setup session that the extraction services work on.
+//
+// The session owns one of these for its whole life: the value members are
+// the session's own state (they are not copies of it), the pointers name the
+// collaborators it set up. Nothing here is global, so tests build as many
+// independent sessions as they like.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace harbex::package {
+
+class PackageReader;
+class TextTable;
+struct FileTable;
+
+inline constexpr std::uint8_t kFinishRestartNeeded = 0x01;
+
+struct ExtractionContext {
+    ExtractionContext(platform::FileSystem& files, platform::RestartQueue& restart)
+        : Files(files), Restart(restart) {}
+
+    platform::FileSystem& Files;
+    platform::RestartQueue& Restart;
+
+    // Set up by the session as it reads the package; the services that need
+    // one of them fail with a clear error while it is still missing.
+    PackageReader* Reader = nullptr;
+    const TextTable* Texts = nullptr;
+    const package::FileTable* Table = nullptr;
+
+    std::string TempFolder;                     // always ends with "\"
+    std::vector<std::string> StartupFileNames;  // position = file index
+    std::vector<std::string> StartupFilePaths;  // their copies in TempFolder
+    std::uint8_t FinishFlags = 0;               // bit 0: a restart is needed
+    std::vector<std::string> RegisterList;      // installed files to register
+    std::string WininitPath;                    // used where the delayed move fails
+    std::string PublisherContact;               // "Publisher (web address)"
+
+    // Advanced by the number of bytes written while a stored file is
+    // decompressed; may be left empty.
+    std::function<void(std::uint64_t)> AdvanceFilesGauge;
+
+    void SetRestartNeeded() { FinishFlags |= kFinishRestartNeeded; }
+};
+
+}  // namespace harbex::package

@@ -1,0 +1,51 @@
+#include "package/ExtractionFolders.h"
+
+#include <vector>
+
+#include "common/Errors.h"
+#include "package/ExtractionMessages.h"
+#include "common/Paths.h"
+
+namespace harbex::package {
+
+bool ForceFolder(platform::FileSystem& files, const std::string& path) {
+    // Walk up to the first folder that exists (or cannot be taken apart),
+    // then create the missing ones top down. A loop rather than recursion,
+    // so that a path of thousands of backslashes cannot exhaust the stack.
+    std::vector<std::string> missing;
+    std::string current = StripTrailingBackslash(path);
+    while (current.size() >= 3 && !files.DirectoryExists(current)) {
+        std::string parent = FolderPart(current);
+        if (parent == current) break;
+        missing.push_back(current);
+        current = StripTrailingBackslash(parent);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (!files.CreateDirectory(*it)) return false;
+    return true;
+}
+
+void MakeFolder(ExtractionContext& context, const std::string& path) {
+    bool created = false;
+    try {
+        created = ForceFolder(context.Files, path);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHarbex& e) {
+        throw EHarbex(FolderErrorMessage(context, path, &e.Message()));
+    }
+    if (!created) throw EHarbex(FolderErrorMessage(context, path, nullptr));
+}
+
+void RemoveEmptyFolders(platform::FileSystem& files, const std::string& folder) {
+    std::string current = folder;
+    while (!current.empty() && current.back() == '\\') {
+        std::string stripped = StripTrailingBackslash(current);
+        // A drive's root ("C:\", or "\" alone) is never removed.
+        if (stripped.empty() || stripped.back() == ':') return;
+        if (!files.RemoveDirectory(stripped)) return;
+        current = FolderPart(stripped);
+    }
+}
+
+}  // namespace harbex::package

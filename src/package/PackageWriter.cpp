@@ -1,0 +1,310 @@
+#include "package/PackageWriter.h"
+
+#include <zlib.h>
+
+#include "common/Errors.h"
+#include "package/ByteWriter.h"
+
+namespace harbex::package {
+namespace {
+
+using format::Section;
+
+std::string Compress(const std::string& bytes, int level) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    int rc = compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                       static_cast<uLong>(bytes.size()), level);
+    if (rc != Z_OK) throw EHarbex("The package data could not be compressed (zlib error " + std::to_string(rc) + ").");
+    out.resize(size);
+    return out;
+}
+
+// Flips bits well inside a zlib stream so that inflation or its Adler-32
+// check fails.
+void Damage(std::string& stream) {
+    if (stream.size() < 3) return;
+    std::size_t at = 2 + (stream.size() - 2) / 2;
+    stream[at] = static_cast<char>(stream[at] ^ 0x5A);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& lineBreak) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += lineBreak;
+        text += lines[i];
+    }
+    return text;
+}
+
+class SectionOut {
+public:
+    SectionOut(const PackageSpec& spec, std::string& out) : spec_(spec), out_(out) {}
+
+    void Begin(Section section) {
+        section_ = section;
+        firstBlock_ = true;
+    }
+
+    // forceStream: write a zlib stream even for empty bytes (start-up files
+    // are never the empty block).
+    void Block(const std::string& bytes, bool forceStream = false) {
+        bool first = firstBlock_;
+        firstBlock_ = false;
+        const PackageDamage& damage = spec_.damage;
+        if (first && damage.negativeBlockAt == section_) {
+            PutI32(out_, damage.negativeLength);
+            return;
+        }
+        if (bytes.empty() && !forceStream) {
+            PutI32(out_, 0);
+            return;
+        }
+        std::string stream = Compress(bytes, spec_.compressionLevel);
+        if (first && damage.corruptBlockAt == section_) Damage(stream);
+        PutI32(out_, static_cast<std::int32_t>(stream.size()));
+        out_ += stream;
+    }
+
+private:
+    const PackageSpec& spec_;
+    std::string& out_;
+    Section section_ = Section::SpanSize;
+    bool firstBlock_ = true;
+};
+
+void WriteFolderList(SectionOut& out, std::string& bytes, const FolderSpec& folder, int depth) {
+    if (depth > 64) throw EHarbex("Folders may be nested at most 64 levels deep.");
+    for (const FolderSpec& child : folder.subfolders) {
+        if (child.storedName.size() > format::kMaxFolderName)
+            throw EHarbex("The folder name \"" + child.storedName.substr(0, 40) + "...\" is longer than 253 characters.");
+        PutByte(bytes, static_cast<std::uint8_t>(child.storedName.size()));
+        bytes += child.storedName;
+        WriteFolderList(out, bytes, child, depth + 1);
+    }
+    if (folder.hasContent) {
+        PutByte(bytes, format::kFolderContentFollows);
+        out.Block(folder.content);
+    } else {
+        PutByte(bytes, format::kFolderListEnd);
+    }
+}
+
+std::string EncodeComponent(const ComponentSpec& c) {
+    if (c.name.size() > 255) throw EHarbex("The component name \"" + c.name.substr(0, 40) + "...\" is longer than 255 characters.");
+    if (c.dependencies.size() > 255) throw EHarbex("The component \"" + c.name + "\" has more than 255 dependencies.");
+    std::string bytes;
+    PutByte(bytes, c.flags);
+    PutByte(bytes, static_cast<std::uint8_t>(c.name.size()));
+    bytes += c.name;
+    PutByte(bytes, static_cast<std::uint8_t>(c.dependencies.size()));
+    for (std::uint8_t d : c.dependencies) PutByte(bytes, d);
+    bytes += c.description;
+    return bytes;
+}
+
+void CheckFieldText(const std::string& text, const char* what) {
+    if (text.find(static_cast<char>(format::kFieldEnd)) != std::string::npos)
+        throw EHarbex(std::string(what) + " \"" + text.substr(0, 40) + "\" may not contain a form feed (byte 12).");
+}
+
+std::string EncodeFileTypes(const std::vector<FileTypeSpec>& types) {
+    std::string bytes;
+    for (const FileTypeSpec& t : types) {
+        CheckFieldText(t.description, "The file type description");
+        CheckFieldText(t.extension, "The extension");
+        if (t.actions.size() > 255) throw EHarbex("The file type " + t.extension + " has more than 255 actions.");
+        PutByte(bytes, t.registerType ? 1 : 0);
+        bytes += t.description + char(format::kFieldEnd) + t.extension + char(format::kFieldEnd);
+        PutU16(bytes, t.iconFileIndex);
+        PutByte(bytes, t.iconIndex);
+        PutByte(bytes, static_cast<std::uint8_t>(t.actions.size()));
+        for (const FileTypeActionSpec& a : t.actions) {
+            CheckFieldText(a.verb, "The verb");
+            CheckFieldText(a.arguments, "The arguments");
+            bytes += a.verb + char(format::kFieldEnd);
+            PutU16(bytes, a.programFileIndex);
+            bytes += a.arguments + char(format::kFieldEnd);
+        }
+    }
+    return bytes;
+}
+
+std::size_t ExpectedStartupFiles(const PackageSpec& spec) {
+    auto present = [&](int field) { return field <= spec.infoFieldsWritten && !spec.info[field - 1].empty(); };
+    std::size_t count = 0;
+    for (int field : {format::kIconFile, format::kReadmeFile, format::kLicenceFile, format::kSupportLibraryFile})
+        count += present(field);
+    if (spec.settings[2] != 0 && present(format::kBackgroundImageFile)) ++count;
+    return count;
+}
+
+void PutFileColumns(std::string& out, const std::vector<const FileSpec*>& files, std::size_t startupCount,
+                    const std::vector<std::int32_t>& offsets) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+        PutI32(out, i < startupCount ? format::kStartupFileOffset : offsets[i - startupCount]);
+    for (const FileSpec* f : files) PutU32(out, f->dosDateTime);
+    for (const FileSpec* f : files) {
+        PutU32(out, f->versionLs);
+        PutU32(out, f->versionMs);
+    }
+    for (const FileSpec* f : files) PutU32(out, static_cast<std::uint32_t>(f->content.size()));
+    for (const FileSpec* f : files) {
+        uLong crc = crc32(0L, Z_NULL, 0);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(f->content.data()), static_cast<uInt>(f->content.size()));
+        PutU32(out, static_cast<std::uint32_t>(crc));
+    }
+}
+
+}  // namespace
+
+std::size_t PackageImage::TotalSize() const {
+    std::size_t total = 0;
+    for (const auto& v : volumes) total += v.size();
+    return total;
+}
+
+std::string EncodeBlock(const std::string& bytes, int level) {
+    std::string out;
+    if (bytes.empty()) {
+        PutI32(out, 0);
+        return out;
+    }
+    std::string stream = Compress(bytes, level);
+    PutI32(out, static_cast<std::int32_t>(stream.size()));
+    return out + stream;
+}
+
+PackageImage WritePackage(const PackageSpec& spec) {
+    if (spec.infoFieldsWritten < 0 || spec.infoFieldsWritten > format::kInfoFieldCount)
+        throw EHarbex("The information record holds at most 17 fields.");
+    if (spec.components.size() > format::kMaxComponents) throw EHarbex("A package holds at most 255 components.");
+    if (spec.startupFiles.size() != ExpectedStartupFiles(spec))
+        throw EHarbex("The information record names " + std::to_string(ExpectedStartupFiles(spec)) +
+                      " start-up files, but " + std::to_string(spec.startupFiles.size()) + " were given.");
+    std::size_t fileCount = spec.startupFiles.size() + spec.storedFiles.size();
+    if (fileCount > 0xFFFF) throw EHarbex("A package holds at most 65,535 files.");
+
+    PackageImage image;
+    std::string out = spec.stub;
+    if (out.size() < format::kHeaderSize) out.resize(format::kHeaderSize, '\0');
+    image.dataOffset = spec.dataOffset.value_or(static_cast<std::uint32_t>(out.size()));
+    if (image.dataOffset < format::kHeaderSize)
+        throw EHarbex("The setup data must begin after the header pointer at offset 144.");
+    if (out.size() < image.dataOffset) out.resize(image.dataOffset, '\0');
+    SetU32(out, format::kDataOffsetPosition, image.dataOffset);
+    out.resize(image.dataOffset);  // a data offset inside the stub overwrites its tail
+
+    SectionOut s(spec, out);
+    PutI32(out, spec.spanSize);
+
+    s.Begin(Section::TextTable);
+    s.Block(JoinLines(spec.texts, spec.textLineBreak));
+
+    s.Begin(Section::InformationRecord);
+    std::string info;
+    for (int i = 0; i < spec.infoFieldsWritten; ++i) {
+        CheckFieldText(spec.info[i], "An information field");
+        info += spec.info[i] + char(format::kFieldEnd);
+    }
+    PutByte(info, spec.identityFlags);
+    s.Block(info);
+
+    if (spec.identityFlags != 0) {
+        s.Begin(Section::IdentityKeyPath);
+        s.Block(spec.identityKeyPath);
+        s.Begin(Section::ReservedBlocks);
+        s.Block(spec.reservedBlocks[0]);
+        s.Block(spec.reservedBlocks[1]);
+    }
+    for (std::uint8_t b : spec.settings) PutByte(out, b);
+    if (spec.settings[2] != 0) {
+        s.Begin(Section::BackgroundRecord);
+        s.Block(spec.backgroundRecord);
+    }
+    s.Begin(Section::StartupFiles);
+    for (const FileSpec& f : spec.startupFiles) s.Block(f.content, true);
+
+    s.Begin(Section::Components);
+    PutByte(out, static_cast<std::uint8_t>(spec.components.size()));
+    for (const ComponentSpec& c : spec.components) s.Block(EncodeComponent(c));
+
+    s.Begin(Section::FileTable);
+    std::vector<std::string> names;
+    std::vector<const FileSpec*> files;
+    for (const FileSpec& f : spec.startupFiles) files.push_back(&f);
+    for (const FileSpec& f : spec.storedFiles) {
+        if (f.name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+            throw EHarbex("The file name \"" + f.name + "\" may not contain a line break or zero byte.");
+        names.push_back(f.name);
+        files.push_back(&f);
+    }
+    s.Block(JoinLines(names, "\r\n"));
+    std::size_t columnsAt = out.size();
+    PutFileColumns(out, files, spec.startupFiles.size(), std::vector<std::int32_t>(spec.storedFiles.size(), 0));
+
+    s.Begin(Section::FolderTrees);
+    for (const ComponentSpec& c : spec.components) WriteFolderList(s, out, c.root, 0);
+
+    s.Begin(Section::RegistryData);
+    s.Block(spec.registryData);
+    s.Begin(Section::FileTypes);
+    s.Block(EncodeFileTypes(spec.fileTypes));
+
+    s.Begin(Section::FinishOptions);
+    PutByte(out, spec.finish.flags);
+    if (spec.finish.flags & format::kFinishRunProgram) {
+        PutU16(out, spec.finish.runProgramFile);
+        s.Block(spec.finish.runProgramParameters);
+    }
+    s.Begin(Section::UninstallOptions);
+    PutU16(out, spec.uninstall.mainProgramFile);
+    if (spec.uninstall.mainProgramFile != 0) s.Block(spec.uninstall.mainProgramParameters);
+    PutByte(out, spec.uninstall.uninstallShortcut ? 1 : 0);
+    s.Begin(Section::UpdateOptions);
+    PutByte(out, spec.update.flags);
+    PutU16(out, spec.update.minimumRelease);
+    if (spec.update.flags & format::kUpdateOnly)
+        for (int i = 0; i < format::kRefusalLineCount; ++i)
+            s.Block(i < static_cast<int>(spec.update.refusalLines.size()) ? spec.update.refusalLines[i] : std::string());
+
+    const std::int64_t span = spec.spanSize;
+    if (span > 0 && static_cast<std::int64_t>(out.size()) > span)
+        throw EHarbex("The setup data (" + std::to_string(out.size()) + " bytes) does not fit in the first volume of " +
+                      std::to_string(span) + " bytes; choose a larger volume size.");
+
+    std::uint64_t storedIn = 0, storedOut = 0;
+    for (std::size_t i = 0; i < spec.storedFiles.size(); ++i) {
+        // The length field of stored data never straddles two volumes.
+        if (span > 0 && static_cast<std::int64_t>(out.size() % span) + 4 > span)
+            out.resize((out.size() / span + 1) * span, '\0');
+        if (out.size() > INT32_MAX) throw EHarbex("The package would be larger than 2 GB.");
+        image.storedOffsets.push_back(static_cast<std::int32_t>(out.size()));
+        std::string stream = Compress(spec.storedFiles[i].content, spec.compressionLevel);
+        if (spec.damage.corruptStoredFile == i) Damage(stream);
+        PutI32(out, static_cast<std::int32_t>(stream.size()));
+        out += stream;
+        if (spec.onStoredFile) {
+            storedIn += spec.storedFiles[i].content.size();
+            storedOut += stream.size() + 4;
+            spec.onStoredFile(i + 1, spec.storedFiles.size(), storedIn, storedOut);
+        }
+    }
+    if (out.size() > INT32_MAX) throw EHarbex("The package would be larger than 2 GB.");
+    std::string columns;
+    PutFileColumns(columns, files, spec.startupFiles.size(), image.storedOffsets);
+    out.replace(columnsAt, columns.size(), columns);
+
+    if (spec.damage.truncateAfter && *spec.damage.truncateAfter < out.size()) out.resize(*spec.damage.truncateAfter);
+
+    if (span <= 0) {
+        image.volumes.push_back(std::move(out));
+    } else {
+        for (std::size_t at = 0; at < out.size(); at += static_cast<std::size_t>(span))
+            image.volumes.push_back(out.substr(at, static_cast<std::size_t>(span)));
+        if (image.volumes.empty()) image.volumes.emplace_back();
+    }
+    return image;
+}
+
+}  // namespace harbex::package

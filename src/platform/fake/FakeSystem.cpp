@@ -1,0 +1,37 @@
+#include "platform/fake/FakeSystem.h"
+
+#include "common/DayNumbers.h"
+#include "common/Errors.h"
+
+namespace harbex::platform::fake {
+
+std::string FakeSystem::FormatLongDate(int dayNumber) {
+    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const CalendarDate date = DateFromDayNumber(dayNumber);
+    return std::string(kDays[WeekdayOfDayNumber(dayNumber)]) + ", " + std::to_string(date.day) + " " +
+           kMonths[date.month - 1] + " " + std::to_string(date.year);
+}
+
+void FakeSystem::RegisterSupportLibrary(const std::string& path, FakeSupportLibrary hooks) {
+    auto key = FileStore::Normalise(path);
+    if (!key) throw EHarbex("fake system: not an absolute drive path: \"" + path + "\"");
+    libraries_[*key] = std::move(hooks);
+}
+
+std::unique_ptr<SupportLibrary> FakeSystem::LoadSupportLibrary(const std::string& fullPath) {
+    ++loadAttempts_;
+    auto key = FileStore::Normalise(fullPath);
+    if (!key || !files_.Content(fullPath)) return nullptr;
+    auto it = libraries_.find(*key);
+    if (it == libraries_.end()) return nullptr;
+    std::shared_ptr<FileStore> store = files_.Store();
+    ++store->libraryHolds[*key];
+    const std::string pinned = *key;
+    return MakeLoadedLibrary(it->second, fullPath, libraryLog_, [store, pinned] {
+        if (--store->libraryHolds[pinned] <= 0) store->libraryHolds.erase(pinned);
+    });
+}
+
+}  // namespace harbex::platform::fake

@@ -1,0 +1,55 @@
+// The system for tests: every answer settable; support libraries are C++
+// stand-ins registered per path.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeSupportLibrary.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace harbex::platform::fake {
+
+class FakeSystem : public System {
+public:
+    explicit FakeSystem(FakeFileSystem& files) : files_(files) {}
+
+    OsFamily Family() override { return family; }
+    std::string WindowsDirectory() override { return windowsDirectory; }
+    std::string SystemDirectory() override { return systemDirectory; }
+    std::string ModuleFileName() override { return moduleFileName; }
+    // The registered stand-in, when one is registered for the path and the
+    // file exists. While loaded, the file is held open like a loaded library's.
+    std::unique_ptr<SupportLibrary> LoadSupportLibrary(const std::string& fullPath) override;
+    int ColourDepth() override { return colourDepth; }
+    // English, "Monday, 1 January 2024".
+    std::string FormatLongDate(int dayNumber) override;
+    char DecimalSeparator() override { return decimalSeparator; }
+    bool RestartComputer() override {
+        ++restarts;
+        return restartSucceeds;
+    }
+
+    OsFamily family = OsFamily::WinNT;
+    std::string windowsDirectory = "C:\\WINDOWS";  // empty = the call fails
+    std::string systemDirectory = "C:\\WINDOWS\\SYSTEM32";
+    std::string moduleFileName = "C:\\TEMP\\HBXSETUP.EXE";
+    int colourDepth = 32;
+    char decimalSeparator = '.';
+    bool restartSucceeds = true;
+    int restarts = 0;
+
+    void RegisterSupportLibrary(const std::string& path, FakeSupportLibrary hooks);
+    const LibraryLog& Libraries() const { return *libraryLog_; }
+    int LoadAttempts() const { return loadAttempts_; }
+
+private:
+    FakeFileSystem& files_;
+    std::map<std::string, FakeSupportLibrary> libraries_;  // by upper-case normalised path
+    std::shared_ptr<LibraryLog> libraryLog_ = std::make_shared<LibraryLog>();
+    int loadAttempts_ = 0;
+};
+
+}  // namespace harbex::platform::fake

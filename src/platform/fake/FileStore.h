@@ -1,0 +1,67 @@
+// The in-memory disks behind the fake file system.
+//
+// Entries are keyed by their normalised upper-case path ("C:\DIR\FILE.TXT";
+// a drive's root is "C:"), and keep the spelling they were created with.
+// Open files and loaded libraries hold a shared_ptr to the store, so they
+// stay valid however long a test keeps them.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace harbex::platform::fake {
+
+struct FileNode {
+    std::string path;  // full path as spelled when created ("C:\Dir\File.txt")
+    bool directory = false;
+    bool readOnly = false;
+    std::string content;
+    std::uint32_t lastWriteDos = 0;
+    std::optional<FileSystem::Version> version;
+    int writers = 0;  // our own open OutputFiles
+};
+
+struct Drive {
+    std::optional<std::uint64_t> quota;      // bytes the drive can hold; none = unlimited
+    std::optional<std::uint64_t> freeSpace;  // what FreeSpace reports when set
+    bool freeSpaceFails = false;
+};
+
+struct FileStore {
+    std::map<std::string, std::shared_ptr<FileNode>> nodes;
+    std::map<char, Drive> drives;  // upper-case letters
+    // Paths held open by another program; the value tells whether that
+    // program lets others read the file too.
+    std::map<std::string, bool> heldOpen;
+    std::map<std::string, int> libraryHolds;  // loaded libraries pin their files
+    std::set<std::string> denied;              // nothing below these may be changed
+    std::map<std::string, std::uint64_t> readFailures;  // reads reaching this offset fail
+    std::uint32_t defaultDos = 0;             // date given to new files
+
+    // "C:\Dir\..\File.txt" or "c:/dir/file.txt" -> "C:\FILE.TXT"; nullopt for
+    // anything that is not an absolute path on a drive. spelled receives the
+    // same path with its original spelling.
+    static std::optional<std::string> Normalise(const std::string& path, std::string* spelled = nullptr);
+    // The key of the parent folder; empty for a drive's root.
+    static std::string ParentKey(const std::string& key);
+
+    FileNode* Find(const std::string& key);
+    // The full spelling of a new entry at key: its parent's spelling (as
+    // stored) and the last part of spelled.
+    std::string SpellNew(const std::string& key, const std::string& spelled);
+    bool DriveExists(const std::string& key) const;
+    std::uint64_t UsedBytes(char drive) const;
+    bool IsHeld(const std::string& key) const;             // by another program or a loaded library
+    bool IsHeldAgainstReading(const std::string& key) const;
+    bool IsDenied(const std::string& key) const;
+    // True when something open (or denied access) keeps the file from being replaced or removed.
+    bool IsBusy(const std::string& key);
+};
+
+}  // namespace harbex::platform::fake

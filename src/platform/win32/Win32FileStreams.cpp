@@ -1,0 +1,127 @@
+#include "platform/win32/Win32Api.h"
+
+#include "platform/win32/Win32FileStreams.h"
+
+#include "common/Errors.h"
+#include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32FileTime.h"
+
+namespace harbex::platform::win32 {
+
+namespace {
+
+// ReadFile and WriteFile take 32-bit counts; larger requests go in pieces.
+constexpr DWORD kMaxPiece = 1u << 30;
+
+class Win32InputFile final : public InputFile {
+public:
+    Win32InputFile(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    ~Win32InputFile() override { CloseHandle(handle_); }
+    Win32InputFile(const Win32InputFile&) = delete;
+    Win32InputFile& operator=(const Win32InputFile&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override {
+        auto* out = static_cast<char*>(buffer);
+        std::size_t total = 0;
+        while (total < count) {
+            DWORD piece = count - total > kMaxPiece ? kMaxPiece : static_cast<DWORD>(count - total);
+            DWORD got = 0;
+            if (!ReadFile(handle_, out + total, piece, &got, nullptr)) ThrowLastError("Cannot read \"" + path_ + "\"");
+            if (got == 0) break;
+            total += got;
+        }
+        return total;
+    }
+
+    void Seek(std::uint64_t position) override {
+        LARGE_INTEGER distance;
+        distance.QuadPart = static_cast<LONGLONG>(position);
+        if (!SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN)) ThrowLastError("Cannot seek in \"" + path_ + "\"");
+    }
+
+    std::uint64_t Size() override {
+        LARGE_INTEGER size;
+        if (!GetFileSizeEx(handle_, &size)) ThrowLastError("Cannot read \"" + path_ + "\"");
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
+private:
+    HANDLE handle_;
+    std::string path_;
+};
+
+class Win32OutputFile final : public OutputFile {
+public:
+    Win32OutputFile(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    ~Win32OutputFile() override {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    Win32OutputFile(const Win32OutputFile&) = delete;
+    Win32OutputFile& operator=(const Win32OutputFile&) = delete;
+
+    void Write(const void* data, std::size_t count) override {
+        if (handle_ == INVALID_HANDLE_VALUE) throw EHarbex("The file \"" + path_ + "\" is closed", ErrorKind::InOut);
+        const auto* in = static_cast<const char*>(data);
+        std::size_t total = 0;
+        while (total < count) {
+            DWORD piece = count - total > kMaxPiece ? kMaxPiece : static_cast<DWORD>(count - total);
+            DWORD written = 0;
+            if (!WriteFile(handle_, in + total, piece, &written, nullptr)) ThrowLastError("");
+            // A write that moves nothing and reports no error: the disk is full.
+            if (written == 0) throw EHarbex(SystemMessage(ERROR_DISK_FULL), ErrorKind::InOut);
+            total += written;
+        }
+    }
+
+    bool SetLastWriteDos(std::uint32_t dosDateTime) override {
+        FILETIME time;
+        if (handle_ == INVALID_HANDLE_VALUE || !DosToFileTime(dosDateTime, time)) return false;
+        return SetFileTime(handle_, nullptr, nullptr, &time) != FALSE;
+    }
+
+    void Close() override {
+        if (handle_ == INVALID_HANDLE_VALUE) return;
+        HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        if (!CloseHandle(handle)) ThrowLastError("");
+    }
+
+private:
+    HANDLE handle_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> OpenInputFile(const std::string& path) {
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError("Cannot open file \"" + path + "\"");
+    return std::make_unique<Win32InputFile>(handle, path);
+}
+
+static bool IsReadOnlyFile(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+HANDLE OpenForWriting(const std::string& path, DWORD disposition) {
+    // Windows refuses to write a read-only file; a Wine run by the
+    // administrator of the host would not, because file modes do not bind
+    // the host's root. Refusing here keeps a read-only target safe on both.
+    if (IsReadOnlyFile(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path) {
+    HANDLE handle = OpenForWriting(path, CREATE_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError("Cannot create file \"" + path + "\"");
+    return std::make_unique<Win32OutputFile>(handle, path);
+}
+
+}  // namespace harbex::platform::win32

@@ -1,0 +1,152 @@
+// The registry through the Reg*A calls. A 32-bit program sees the 32-bit
+// view of a 64-bit system by itself, which is the view the installed
+// programs read; no view is forced.
+#include "platform/win32/Win32Api.h"
+
+#include <vector>
+
+#include "platform/win32/Win32Parts.h"
+
+namespace harbex::platform::win32 {
+
+namespace {
+
+HKEY RootKey(RegRoot root) {
+    switch (root) {
+        case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+        case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
+        case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+        case RegRoot::Users: return HKEY_USERS;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+// An open key, closed when it goes.
+class Key {
+public:
+    Key() = default;
+    ~Key() {
+        if (handle_ != nullptr) RegCloseKey(handle_);
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+
+    bool Open(RegRoot root, const std::string& path, REGSAM access) {
+        return RegOpenKeyExA(RootKey(root), path.c_str(), 0, access, &handle_) == ERROR_SUCCESS;
+    }
+    bool Create(RegRoot root, const std::string& path, REGSAM access) {
+        DWORD disposition = 0;
+        return RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                               &handle_, &disposition) == ERROR_SUCCESS;
+    }
+    HKEY get() const { return handle_; }
+
+private:
+    HKEY handle_ = nullptr;
+};
+
+// Deletes every subkey of key, deepest first (RegDeleteKey refuses keys
+// that still have subkeys on the NT family).
+bool DeleteSubKeys(HKEY key) {
+    for (;;) {
+        char name[256];
+        DWORD length = sizeof(name);
+        LONG status = RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS) return true;
+        if (status != ERROR_SUCCESS) return false;
+        HKEY child = nullptr;
+        if (RegOpenKeyExA(key, name, 0, KEY_READ | KEY_WRITE, &child) != ERROR_SUCCESS) return false;
+        bool emptied = DeleteSubKeys(child);
+        RegCloseKey(child);
+        if (!emptied || RegDeleteKeyA(key, name) != ERROR_SUCCESS) return false;
+    }
+}
+
+class Win32Registry final : public Registry {
+public:
+    bool KeyExists(RegRoot root, const std::string& key) override { return Key().Open(root, key, KEY_READ); }
+
+    bool CreateKey(RegRoot root, const std::string& key) override { return Key().Create(root, key, KEY_WRITE); }
+
+    std::optional<RegValue> ReadValue(RegRoot root, const std::string& key, const std::string& name) override {
+        Key handle;
+        if (!handle.Open(root, key, KEY_QUERY_VALUE)) return std::nullopt;
+        // The value may grow between the size query and the read.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            DWORD type = 0, size = 0;
+            if (RegQueryValueExA(handle.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+                return std::nullopt;
+            std::vector<BYTE> data(size + 1);
+            DWORD got = size;
+            LONG status = RegQueryValueExA(handle.get(), name.c_str(), nullptr, &type, data.data(), &got);
+            if (status == ERROR_MORE_DATA) continue;
+            if (status != ERROR_SUCCESS) return std::nullopt;
+            RegValue value;
+            value.type = static_cast<RegType>(type);
+            value.data.assign(reinterpret_cast<const char*>(data.data()), got);
+            return value;
+        }
+        return std::nullopt;
+    }
+
+    bool WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) override {
+        Key handle;
+        if (!handle.Create(root, key, KEY_SET_VALUE)) return false;
+        return RegSetValueExA(handle.get(), name.c_str(), 0, static_cast<DWORD>(value.type),
+                              reinterpret_cast<const BYTE*>(value.data.data()),
+                              static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+    }
+
+    bool DeleteValue(RegRoot root, const std::string& key, const std::string& name) override {
+        Key handle;
+        if (!handle.Open(root, key, KEY_SET_VALUE)) return false;
+        return RegDeleteValueA(handle.get(), name.c_str()) == ERROR_SUCCESS;
+    }
+
+    bool DeleteKey(RegRoot root, const std::string& key) override {
+        if (key.empty()) return false;  // never a whole root
+        {
+            Key handle;
+            if (!handle.Open(root, key, KEY_READ | KEY_WRITE)) return false;
+            if (!DeleteSubKeys(handle.get())) return false;
+        }
+        return RegDeleteKeyA(RootKey(root), key.c_str()) == ERROR_SUCCESS;
+    }
+
+    std::vector<std::string> SubKeys(RegRoot root, const std::string& key) override {
+        std::vector<std::string> names;
+        Key handle;
+        if (!handle.Open(root, key, KEY_READ)) return names;
+        for (DWORD index = 0;; ++index) {
+            char name[256];
+            DWORD length = sizeof(name);
+            if (RegEnumKeyExA(handle.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            names.emplace_back(name, length);
+        }
+        return names;
+    }
+
+    std::vector<std::string> ValueNames(RegRoot root, const std::string& key) override {
+        std::vector<std::string> names;
+        Key handle;
+        if (!handle.Open(root, key, KEY_QUERY_VALUE)) return names;
+        // Value names may be up to 16383 characters.
+        std::vector<char> name(16384);
+        for (DWORD index = 0;; ++index) {
+            DWORD length = static_cast<DWORD>(name.size());
+            if (RegEnumValueA(handle.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            names.emplace_back(name.data(), length);
+        }
+        return names;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Registry> CreateRegistry() { return std::make_unique<Win32Registry>(); }
+
+}  // namespace harbex::platform::win32

@@ -1,0 +1,13 @@
+// HarbexSetup.exe: the Windows program around the program entry.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32Platform.h"
+#include "session/ProgramEntry.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto platform = harbex::platform::CreateWin32Platform();
+    return harbex::session::ProgramEntry(*platform, args);
+}

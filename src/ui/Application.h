@@ -1,0 +1,71 @@
+// The application object: message loop, title, hint and error display.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "ui/Backend.h"
+#include "ui/Control.h"
+
+namespace harbex::ui {
+
+class TForm;
+
+class TApplication {
+public:
+    explicit TApplication(Backend& backend) : backend_(backend) {}
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    Backend& GetBackend() const { return backend_; }
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title);
+
+    // Shows the main form and runs the message loop until the main form
+    // closes or Terminate is called.
+    void Run(TForm& mainForm);
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    TForm* MainForm() const { return mainForm_; }
+    // Runs work from the message loop after the current handler returns.
+    void Post(std::function<void()> work) { backend_.Post(std::move(work)); }
+
+    // The long part of the hint of the control under the mouse pointer
+    // (or of the nearest parent that has one); empty over none.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(std::string hint);
+    TNotifyEvent OnHint;  // after every change of Hint
+
+    // An error escaping an event handler: EAbort is silent, others go to
+    // OnException or, without one, to the backend's error box.
+    std::function<void(const std::exception&)> OnException;
+    void HandleException(std::exception_ptr error);
+    template <class F>
+    void Guard(F&& work) {
+        try {
+            work();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
+
+    // Backends report the control under the mouse pointer (nullptr when
+    // the pointer left every control); enter/leave events and the hint
+    // follow from it.
+    void MouseOver(TControl* control);
+    TControl* MouseControl() const { return mouseControl_; }
+    // A control going away must not stay the one under the pointer.
+    void Forget(TControl& control);
+
+private:
+    Backend& backend_;
+    std::string title_;
+    std::string hint_;
+    TForm* mainForm_ = nullptr;
+    TControl* mouseControl_ = nullptr;
+    bool terminated_ = false;
+};
+
+}  // namespace harbex::ui

@@ -1,0 +1,94 @@
+// What a window system must provide for the kit.
+//
+// Controls keep their own state and mirror every change into a peer, the
+// backend's object for that control (a child window in the Win32 backend, a
+// record in the headless one). Input travels the other way: the backend
+// calls the control's Do* entry points, through TApplication::Guard so that
+// an error escaping a handler is reported and the window stays as it is.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "ui/Font.h"
+#include "ui/Picture.h"
+#include "ui/Types.h"
+
+namespace harbex::ui {
+
+class TApplication;
+class TControl;
+class TForm;
+
+// Which property group of a control changed; the peer reads the new state
+// from the control.
+enum class Change {
+    Bounds,
+    Caption,
+    Visible,
+    Enabled,
+    Font,
+    Style,      // default/cancel, alignment, word wrap, accelerator marks, transparency, read-only
+    Value,      // a gauge's progress or range, a check box's state, an edit's text
+    Picture,
+    TabOrder,
+    Cursor,
+    Color,
+};
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual void Changed(Change what) = 0;
+    virtual void Invalidate() = 0;  // repaint later
+    virtual void Repaint() = 0;     // repaint now, without running the message loop
+    virtual void SetFocus() = 0;
+    virtual bool Focused() const = 0;
+    virtual platform::WindowHandle Handle() const = 0;
+};
+
+// A form's peer; showing and hiding follow Change::Visible, the icon
+// Change::Picture.
+class FormPeer : public ControlPeer {
+public:
+    virtual void BringToFront() = 0;  // activates the window
+};
+
+struct TextFlags {
+    bool wordWrap = false;
+    int wrapWidth = 0;          // used with wordWrap
+    bool showAccelChar = true;  // false: "&" is a plain character
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) = 0;
+    virtual std::unique_ptr<ControlPeer> CreatePeer(TControl& control, FormPeer& parent) = 0;
+
+    // The extent of a text drawn with a font: widest line by number of
+    // lines. Line breaks are "\r\n", "\n" or "\r".
+    virtual TSize MeasureText(const TFont& font, const std::string& text, const TextFlags& flags) = 0;
+    // Client area to outer size: what borders and caption add.
+    virtual TSize FrameExtra(bool bordered) = 0;
+    virtual TColor ColorToRGB(TColor color) = 0;
+    virtual TSize ScreenSize() = 0;
+
+    // Throws EHarbex(InOut) when the file is missing or no picture.
+    virtual TPicture LoadPicture(const std::string& path) = 0;
+    // A picture compiled into the program (the Win32 resource name).
+    virtual TPicture LoadResourcePicture(const std::string& name) = 0;
+
+    // Runs the message loop until Quit. Posted work runs from the loop.
+    virtual void RunLoop(TApplication& app) = 0;
+    virtual void Quit() = 0;
+    virtual void Post(std::function<void()> work) = 0;
+
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void ShowError(platform::WindowHandle owner, const std::string& title, const std::string& message) = 0;
+};
+
+}  // namespace harbex::ui

@@ -1,0 +1,48 @@
+// Push buttons and check boxes.
+#pragma once
+
+#include "ui/Control.h"
+#include "ui/Picture.h"
+
+namespace harbex::ui {
+
+class TButton : public TControl {
+public:
+    explicit TButton(TForm& parent);
+
+    // Enter presses the default button unless another button has the focus.
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault);
+    // Escape presses the cancel button.
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool isCancel);
+    // A picture shown instead of the caption.
+    const TPicture& Glyph() const { return glyph_; }
+    void SetGlyph(TPicture glyph);
+
+    bool TabStop() const override { return true; }
+    // Presses the button as the keyboard does: OnClick when it is showing and enabled.
+    bool Click();
+
+private:
+    bool default_ = false;
+    bool cancel_ = false;
+    TPicture glyph_;
+};
+
+class TCheckBox : public TControl {
+public:
+    explicit TCheckBox(TForm& parent);
+
+    bool Checked() const { return checked_; }
+    // Changing the state in code raises OnClick, as the user's click does.
+    void SetChecked(bool checked);
+    bool TabStop() const override { return true; }
+    // A click toggles the state and then raises OnClick.
+    void DoClick() override;
+
+private:
+    bool checked_ = false;
+};
+
+}  // namespace harbex::ui

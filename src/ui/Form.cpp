@@ -1,0 +1,176 @@
+#include "ui/Form.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+#include "ui/Application.h"
+#include "ui/Button.h"
+
+namespace harbex::ui {
+
+TForm::TForm(TApplication& app) : TControl(ControlKind::Form, nullptr), app_(app) {
+    visible_ = false;  // a form appears when shown
+    auto peer = app_.GetBackend().CreateFormPeer(*this);
+    formPeer_ = peer.get();
+    AttachPeer(std::move(peer));
+}
+
+TForm::~TForm() {
+    if (OnDestroy) {
+        try {
+            OnDestroy();
+        } catch (...) {
+            // Nothing can be shown for a window that is going away.
+        }
+    }
+    for (auto& control : controls_) app_.Forget(*control);
+    controls_.clear();  // child peers go before the form's own window
+    app_.Forget(*this);
+}
+
+void TForm::Adopt(std::unique_ptr<TControl> control) {
+    if (control->ParentFont()) control->font_ = Font();
+    control->AdjustSize();
+    control->AttachPeer(app_.GetBackend().CreatePeer(*control, *formPeer_));
+    controls_.push_back(std::move(control));
+}
+
+void TForm::Free(TControl& control) {
+    auto it = std::find_if(controls_.begin(), controls_.end(),
+                           [&](const std::unique_ptr<TControl>& c) { return c.get() == &control; });
+    if (it == controls_.end()) return;
+    app_.Forget(control);
+    controls_.erase(it);
+}
+
+TControl* TForm::FindControl(const std::string& name) const {
+    for (auto& control : controls_)
+        if (control->Name() == name) return control.get();
+    return nullptr;
+}
+
+TSize TForm::Frame() const {
+    return app_.GetBackend().FrameExtra(borderStyle_ == TBorderStyle::Single);
+}
+
+int TForm::Width() const { return ClientWidth() + Frame().cx; }
+int TForm::Height() const { return ClientHeight() + Frame().cy; }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    TSize frame = Frame();
+    TRect client{left, top, left + std::max(0, width - frame.cx), top + std::max(0, height - frame.cy)};
+    if (client == StoredBounds()) return;
+    StoreBounds(client);
+    Changed(Change::Bounds);
+}
+
+void TForm::SetClientSize(int width, int height) {
+    TRect client{Left(), Top(), Left() + width, Top() + height};
+    if (client == StoredBounds()) return;
+    StoreBounds(client);
+    Changed(Change::Bounds);
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+    if (style == borderStyle_) return;
+    borderStyle_ = style;
+    Changed(Change::Style);
+}
+
+void TForm::SetBorderIcons(const TBorderIcons& icons) {
+    borderIcons_ = icons;
+    Changed(Change::Style);
+}
+
+void TForm::SetPosition(TPosition position) {
+    if (position == position_) return;
+    position_ = position;
+    Changed(Change::Bounds);
+}
+
+void TForm::SetIcon(TPicture icon) {
+    icon_ = std::move(icon);
+    Changed(Change::Picture);
+}
+
+void TForm::Show() {
+    closed_ = false;
+    // The window appears even when OnShow fails half-way, as far as the
+    // handler had got; the error then goes to the caller.
+    std::exception_ptr error;
+    if (OnShow) {
+        try {
+            OnShow();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    SetVisible(true);
+    if (error) std::rethrow_exception(error);
+}
+
+void TForm::Close() {
+    if (closed_) return;
+    closed_ = true;
+    if (OnClose) OnClose();
+    SetVisible(false);
+    if (app_.MainForm() == this) app_.Terminate();
+}
+
+void TForm::PostClose() {
+    std::weak_ptr<int> alive = alive_;
+    app_.Post([this, alive] {
+        if (!alive.expired()) Close();
+    });
+}
+
+void TForm::BringToFront() { formPeer_->BringToFront(); }
+
+TControl* TForm::ControlAt(TPoint point, bool allowDisabled) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl& control = **it;
+        if (!control.Visible() || (!allowDisabled && !control.Enabled())) continue;
+        if (control.BoundsRect().Contains(point)) return &control;
+    }
+    return nullptr;
+}
+
+std::vector<TControl*> TForm::TabStops() const {
+    std::vector<TControl*> stops;
+    for (auto& control : controls_)
+        if (control->TabStop() && control->Visible() && control->Enabled()) stops.push_back(control.get());
+    auto order = [](const TControl* c) { return c->TabOrder() < 0 ? INT_MAX : c->TabOrder(); };
+    std::stable_sort(stops.begin(), stops.end(),
+                     [&](const TControl* a, const TControl* b) { return order(a) < order(b); });
+    return stops;
+}
+
+TButton* TForm::DefaultButton() const {
+    TButton* fallback = nullptr;
+    for (TControl* control : TabStops()) {
+        auto* button = dynamic_cast<TButton*>(control);
+        if (!button) continue;
+        if (button->Focused()) return button;
+        if (button->Default() && !fallback) fallback = button;
+    }
+    return fallback;
+}
+
+TButton* TForm::CancelButton() const {
+    for (TControl* control : TabStops()) {
+        auto* button = dynamic_cast<TButton*>(control);
+        if (button && button->Cancel()) return button;
+    }
+    return nullptr;
+}
+
+void TForm::DoPaint(TCanvas& canvas) {
+    if (OnPaint) OnPaint(canvas);
+}
+
+void TForm::DoActivate() {
+    if (OnActivate) OnActivate();
+}
+
+}  // namespace harbex::ui

@@ -1,0 +1,115 @@
+// A top-level window and the owner of its controls.
+//
+// Controls are created by the form (Add<T>) and live until the form or a
+// call to Free destroys them. The form's own left, top, width and height are
+// its outer bounds (border and caption included); ClientWidth and
+// ClientHeight are the area the controls are placed in.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ui/Canvas.h"
+#include "ui/Control.h"
+#include "ui/Picture.h"
+
+namespace harbex::ui {
+
+class TApplication;
+class TButton;
+
+enum class TBorderStyle { Single, None };  // Single: fixed size, not resizable
+enum class TPosition { Designed, ScreenCenter };
+
+struct TBorderIcons {
+    bool systemMenu = true;
+    bool minimize = true;
+    bool maximize = false;
+};
+
+class TForm : public TControl {
+public:
+    explicit TForm(TApplication& app);
+    ~TForm() override;
+
+    TApplication& Application() const { return app_; }
+    FormPeer& Peer() const { return *formPeer_; }
+
+    template <class T, class... Args>
+    T& Add(Args&&... args) {
+        std::unique_ptr<T> control(new T(*this, std::forward<Args>(args)...));
+        T& added = *control;
+        Adopt(std::move(control));
+        return added;
+    }
+    // Destroys one of the form's controls.
+    void Free(TControl& control);
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    TControl* FindControl(const std::string& name) const;
+
+    int Width() const override;
+    int Height() const override;
+    void SetBounds(int left, int top, int width, int height) override;
+    int ClientWidth() const { return StoredBounds().Width(); }
+    int ClientHeight() const { return StoredBounds().Height(); }
+    void SetClientSize(int width, int height);
+
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style);
+    const TBorderIcons& BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(const TBorderIcons& icons);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position);
+
+    const TPicture& Icon() const { return icon_; }
+    void SetIcon(TPicture icon);
+
+    // Shows the form; OnShow runs before the window appears.
+    void Show();
+    // Hides the form at once; closing the application's main form ends Run.
+    void Close();
+    // Asks for Close from the message loop, after the current handler.
+    void PostClose();
+    bool Closed() const { return closed_; }
+    void BringToFront();
+    // Repaints the form and its controls now (the run calls this between
+    // items since it does not return to the message loop).
+    void Update() { TControl::Repaint(); }
+
+    // The topmost visible control at a client point (nullptr: the form).
+    TControl* ControlAt(TPoint point, bool allowDisabled = true) const;
+    // The button Enter presses: the focused button, else the first visible
+    // and enabled default button in tab order.
+    TButton* DefaultButton() const;
+    // The first visible and enabled cancel button in tab order.
+    TButton* CancelButton() const;
+    // Controls that Tab visits, in tab order (visible and enabled ones).
+    std::vector<TControl*> TabStops() const;
+
+    std::function<void(TCanvas&)> OnPaint;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnClose;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDestroy;  // from the destructor; must not throw
+
+    // Called by the backend.
+    void DoPaint(TCanvas& canvas);
+    void DoActivate();
+
+private:
+    void Adopt(std::unique_ptr<TControl> control);
+    TSize Frame() const;
+
+    TApplication& app_;
+    FormPeer* formPeer_ = nullptr;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    TBorderStyle borderStyle_ = TBorderStyle::Single;
+    TBorderIcons borderIcons_;
+    TPosition position_ = TPosition::ScreenCenter;
+    TPicture icon_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // lets posted work see a destroyed form
+    bool closed_ = false;
+};
+
+}  // namespace harbex::ui

@@ -1,0 +1,114 @@
+// A window system without windows, for tests.
+//
+// Everything is deterministic:
+// - Text: a character of an 8-point font is 6 pixels wide and a line 13
+//   pixels high, whatever the font's name; other sizes scale both, rounded
+//   ((6 * size + 4) / 8 and (13 * size + 4) / 8); bold adds 1 pixel per
+//   character. With accelerator marks on, "&x" counts as "x" and "&&" as
+//   "&". Word wrap breaks at blanks only; a word wider than the line stays
+//   whole on a line of its own.
+// - A single-border form is 6 pixels wider and 25 higher than its client
+//   area (3-pixel frame, 19-pixel caption); a borderless one is not.
+// - The screen is 1024 x 768. System colours are the classic scheme:
+//   button face C0C0C0, highlight FFFFFF, shadow 808080, active caption
+//   000080, window FFFFFF, window text 000000 (as RGB).
+// - Pictures load through the platform's file system (icon and bitmap
+//   headers); a program resource is a 16 x 16 bitmap.
+//
+// Input is simulated by the calls below; each goes through the
+// application's Guard like real input, so a failing handler ends up in
+// Errors() (or the application's OnException) instead of the test.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "ui/Backend.h"
+#include "ui/Edit.h"
+#include "ui/Form.h"
+#include "ui/headless/HeadlessCanvas.h"
+
+namespace harbex::ui::headless {
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(platform::FileSystem* files = nullptr) : files_(files) {}
+
+    std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) override;
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control, FormPeer& parent) override;
+    TSize MeasureText(const TFont& font, const std::string& text, const TextFlags& flags) override;
+    TSize FrameExtra(bool bordered) override;
+    TColor ColorToRGB(TColor color) override;
+    TSize ScreenSize() override { return {1024, 768}; }
+    TPicture LoadPicture(const std::string& path) override;
+    TPicture LoadResourcePicture(const std::string& name) override;
+    void RunLoop(TApplication& app) override;
+    void Quit() override { quit_ = true; }
+    void Post(std::function<void()> work) override { posted_.push_back(std::move(work)); }
+    void SetTitle(const std::string& title) override { title_ = title; }
+    void ShowError(platform::WindowHandle owner, const std::string& title, const std::string& message) override {
+        errors_.push_back(message);
+    }
+
+    // ---- input
+    // A left click as a user makes it: the pointer moves over the control,
+    // which takes the focus when Tab stops at it; press, click, release.
+    // False (and nothing happens) when the control is hidden or disabled.
+    bool Click(TControl& control);
+    // The pointer moves to a client point of the form; the control there
+    // (disabled ones too) becomes the one under the pointer.
+    void MoveMouse(TForm& form, TPoint point);
+    void MoveMouseOver(TControl& control);
+    // The pointer leaves every window.
+    void MoveMouseAway(TApplication& app);
+    // A button pressed or released at a point relative to the control;
+    // the release goes to the control that took the press, wherever it is.
+    void MouseDown(TControl& control, TMouseButton button, int x, int y);
+    void MouseUp(TControl& control, TMouseButton button, int x, int y);
+    // A key as the form's keyboard handling sees it: first the focused
+    // control's OnKeyDown, then Tab moves the focus, Enter presses the
+    // default button, Escape the cancel button, Space the focused button.
+    void PressKey(TForm& form, TKey key, TShiftState shift = {});
+    // The user replaces an edit's text.
+    void TypeText(TEdit& edit, const std::string& text);
+
+    // ---- inspection
+    TControl* FocusedControl(const TForm& form) const;
+    // The fills of the form's last paint (a form paints when it is shown
+    // and on Repaint/Update), and how often it painted.
+    const std::vector<HeadlessCanvas::Fill>& LastPaint(const TForm& form) const;
+    int PaintCount(const TForm& form) const;
+    const std::vector<std::string>& Errors() const { return errors_; }
+    const std::string& Title() const { return title_; }
+    std::size_t PendingPosts() const { return posted_.size(); }
+    // Runs the posted work now, as the loop would.
+    void RunPosted(TApplication& app);
+    // Called by RunLoop when no posted work is left; returns false to
+    // leave the loop (without it the loop ends when the work is done).
+    std::function<bool()> OnIdle;
+
+    // Used by the peers.
+    struct FormState {
+        TControl* focus = nullptr;
+        std::vector<HeadlessCanvas::Fill> lastPaint;
+        int paints = 0;
+    };
+    FormState& State(const TForm& form) { return forms_[&form]; }
+    void Forget(const TForm& form) { forms_.erase(&form); }
+    platform::WindowHandle NewHandle() { return nextHandle_ += 4; }
+
+private:
+    platform::FileSystem* files_;
+    std::deque<std::function<void()>> posted_;
+    bool quit_ = false;
+    std::string title_;
+    std::vector<std::string> errors_;
+    std::map<const TForm*, FormState> forms_;
+    platform::WindowHandle nextHandle_ = 0x1000;
+};
+
+}  // namespace harbex::ui::headless

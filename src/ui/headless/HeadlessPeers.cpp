@@ -1,0 +1,94 @@
+// The headless backend's peers: records of focus and paints.
+#include "ui/Application.h"
+#include "ui/headless/HeadlessBackend.h"
+
+namespace harbex::ui::headless {
+namespace {
+
+class HeadlessFormPeer : public FormPeer {
+public:
+    HeadlessFormPeer(HeadlessBackend& backend, TForm& form)
+        : backend_(backend), form_(form), handle_(backend.NewHandle()) {
+        backend_.State(form_);
+    }
+    ~HeadlessFormPeer() override { backend_.Forget(form_); }
+
+    void Changed(Change what) override {
+        if (what == Change::Visible && form_.Visible()) Repaint();
+    }
+    void Invalidate() override {}
+    void Repaint() override {
+        HeadlessCanvas canvas(backend_);
+        form_.Application().Guard([&] { form_.DoPaint(canvas); });
+        auto& state = backend_.State(form_);
+        state.lastPaint = canvas.Fills();
+        ++state.paints;
+    }
+    void SetFocus() override { backend_.State(form_).focus = nullptr; }
+    bool Focused() const override { return false; }
+    platform::WindowHandle Handle() const override { return handle_; }
+    void BringToFront() override {}
+
+private:
+    HeadlessBackend& backend_;
+    TForm& form_;
+    platform::WindowHandle handle_;
+};
+
+class HeadlessControlPeer : public ControlPeer {
+public:
+    HeadlessControlPeer(HeadlessBackend& backend, TControl& control)
+        : backend_(backend), control_(control), handle_(backend.NewHandle()) {}
+    ~HeadlessControlPeer() override {
+        auto& state = backend_.State(control_.Form());
+        if (state.focus == &control_) state.focus = nullptr;
+    }
+
+    void Changed(Change what) override {
+        // A control that disappears or greys out gives up the focus.
+        if ((what == Change::Visible && !control_.Visible()) || (what == Change::Enabled && !control_.Enabled())) {
+            auto& state = backend_.State(control_.Form());
+            if (state.focus == &control_) state.focus = nullptr;
+        }
+    }
+    void Invalidate() override {}
+    void Repaint() override {}
+    void SetFocus() override {
+        if (control_.Visible() && control_.Enabled()) backend_.State(control_.Form()).focus = &control_;
+    }
+    bool Focused() const override { return backend_.State(control_.Form()).focus == &control_; }
+    platform::WindowHandle Handle() const override { return handle_; }
+
+private:
+    HeadlessBackend& backend_;
+    TControl& control_;
+    platform::WindowHandle handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<FormPeer> HeadlessBackend::CreateFormPeer(TForm& form) {
+    return std::make_unique<HeadlessFormPeer>(*this, form);
+}
+
+std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(TControl& control, FormPeer&) {
+    return std::make_unique<HeadlessControlPeer>(*this, control);
+}
+
+TControl* HeadlessBackend::FocusedControl(const TForm& form) const {
+    auto it = forms_.find(&form);
+    return it == forms_.end() ? nullptr : it->second.focus;
+}
+
+const std::vector<HeadlessCanvas::Fill>& HeadlessBackend::LastPaint(const TForm& form) const {
+    static const std::vector<HeadlessCanvas::Fill> none;
+    auto it = forms_.find(&form);
+    return it == forms_.end() ? none : it->second.lastPaint;
+}
+
+int HeadlessBackend::PaintCount(const TForm& form) const {
+    auto it = forms_.find(&form);
+    return it == forms_.end() ? 0 : it->second.paints;
+}
+
+}  // namespace harbex::ui::headless

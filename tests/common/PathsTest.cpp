@@ -1,0 +1,49 @@
+#include "common/Paths.h"
+
+#include <gtest/gtest.h>
+
+namespace harbex {
+namespace {
+
+TEST(Paths, PartsSplitAtTheLastBackslashOrColon) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"C:\\Dir\\File.txt", "C:\\Dir\\", "File.txt", ".txt"},
+        {"C:File.txt", "C:", "File.txt", ".txt"},
+        {"C:\\Dir.d\\File", "C:\\Dir.d\\", "File", ""},
+        {"C:\\Dir\\", "C:\\Dir\\", "", ""},
+        {"archive.tar.gz", "", "archive.tar.gz", ".gz"},
+        {"C:\\Dir\\.hidden", "C:\\Dir\\", ".hidden", ".hidden"},
+        {"C:\\Dir\\name.", "C:\\Dir\\", "name.", "."},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FolderPart(c.path), c.folder);
+        EXPECT_EQ(FileNamePart(c.path), c.name);
+        EXPECT_EQ(ExtensionPart(c.path), c.extension);
+    }
+}
+
+TEST(Paths, ChangeExtensionReplacesOnlyTheLastNamesExtension) {
+    EXPECT_EQ(ChangeExtension("C:\\Dir\\setup.exe", ".log"), "C:\\Dir\\setup.log");
+    EXPECT_EQ(ChangeExtension("C:\\Dir.d\\setup", ".log"), "C:\\Dir.d\\setup.log");
+    EXPECT_EQ(ChangeExtension("a.b.c", ""), "a.b");
+}
+
+TEST(Paths, TrailingBackslash) {
+    EXPECT_EQ(StripTrailingBackslash("C:\\Dir\\"), "C:\\Dir");
+    EXPECT_EQ(StripTrailingBackslash("C:\\Dir\\\\"), "C:\\Dir\\");
+    EXPECT_EQ(StripTrailingBackslash("C:\\"), "C:");
+    EXPECT_EQ(StripTrailingBackslash(""), "");
+    EXPECT_EQ(IncludeTrailingBackslash("C:\\Dir"), "C:\\Dir\\");
+    EXPECT_EQ(IncludeTrailingBackslash("C:\\Dir\\"), "C:\\Dir\\");
+}
+
+}  // namespace
+}  // namespace harbex

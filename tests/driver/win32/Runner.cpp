@@ -1,0 +1,341 @@
+#include "driver/win32/Runner.h"
+
+#include <windows.h>
+
+#include <initializer_list>
+
+#include "driver/Controls.h"
+#include "driver/win32/Input.h"
+
+namespace harbex::driver {
+namespace {
+
+// Under Wine a cold start of a program takes about a second, more on a
+// loaded machine running tests in parallel; the waits are generous and end
+// as soon as their condition holds.
+constexpr unsigned kWindowTimeoutMs = 30000;
+constexpr unsigned kTextTimeoutMs = 5000;
+constexpr unsigned kPollMs = 20;
+
+bool IsOption(const std::string& word, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (OptionValue(word, n)) return true;
+    return false;
+}
+
+std::vector<std::string> Positional(const Step& step, std::initializer_list<const char*> options) {
+    std::vector<std::string> words;
+    for (const auto& a : step.args)
+        if (!IsOption(a, options)) words.push_back(a);
+    return words;
+}
+
+std::optional<std::string> Option(const Step& step, const char* name) {
+    for (const auto& a : step.args)
+        if (auto v = OptionValue(a, name)) return v;
+    return std::nullopt;
+}
+
+std::vector<std::string> Exactly(const Step& step, std::size_t count, std::initializer_list<const char*> options,
+                                 const char* usage) {
+    auto words = Positional(step, options);
+    if (words.size() != count) throw ScriptError("usage: " + step.command + " " + usage);
+    return words;
+}
+
+std::string JoinButtons(const std::vector<std::string>& buttons) {
+    std::string out;
+    for (const auto& b : buttons) out += (out.empty() ? "" : ",") + b;
+    return out.empty() ? "(none)" : out;
+}
+
+}  // namespace
+
+Runner::Runner(std::ostream& out) : out_(out) {
+    handlers_ = {
+        {"start", &Runner::Start},           {"wait-window", &Runner::WaitWindow},
+        {"list", &Runner::List},             {"expect-text", &Runner::ExpectText},
+        {"read-msgbox", &Runner::ReadMsgbox}, {"expect-msgbox", &Runner::ExpectMsgbox},
+        {"answer-msgbox", &Runner::AnswerMsgbox}, {"click", &Runner::Click},
+        {"hover", &Runner::Hover},           {"type", &Runner::Type},
+        {"key", &Runner::Key},               {"wait-exit", &Runner::WaitExit},
+        {"expect-exit", &Runner::ExpectExit}, {"sleep", &Runner::SleepStep},
+    };
+}
+
+bool Runner::Run(const Step& step) {
+    auto handler = handlers_.find(step.command);
+    if (handler == handlers_.end()) throw ScriptError("unknown command " + Quote(step.command));
+    return (this->*handler->second)(step);
+}
+
+bool Runner::Finish() {
+    if (!program_.Running()) return true;
+    out_ << "FAIL: the program is still running at the end of the script; the driver ended it\n";
+    program_.Terminate();
+    return false;
+}
+
+bool Runner::Fail(const Step& step, const std::string& what) {
+    out_ << "FAIL line " << step.line << ": " << step.command << ": " << what << "\n";
+    return false;
+}
+
+unsigned Runner::Timeout(const Step& step, unsigned fallback) const {
+    auto v = Option(step, "timeout");
+    if (!v) return fallback;
+    auto ms = ParseNumber(*v);
+    if (!ms || *ms < 0 || *ms > 3600000) throw ScriptError("timeout= takes milliseconds, not " + Quote(*v));
+    return static_cast<unsigned>(*ms);
+}
+
+void Runner::RequireProgram(const Step& step) const {
+    if (!program_.Started()) throw ScriptError(step.command + " before start");
+}
+
+bool Runner::PollUntil(unsigned timeoutMs, const std::function<bool()>& done) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        Sleep(kPollMs);
+    }
+}
+
+Hwnd Runner::CurrentWindow(const Step& step) {
+    RequireProgram(step);
+    if (current_ && IsWindowAlive(current_)) return current_;
+    auto windows = TopWindowsOf(program_.Id());
+    current_ = windows.empty() ? 0 : windows.front().handle;
+    return current_;
+}
+
+bool Runner::Start(const Step& step) {
+    auto words = Positional(step, {});
+    if (words.empty()) throw ScriptError("usage: start PROGRAM [ARGS...]");
+    if (program_.Running()) throw ScriptError("a program is already running");
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    std::string error = program_.Start(words.front(), args);
+    if (!error.empty()) return Fail(step, "cannot start " + error);
+    current_ = 0;
+    out_ << "started process " << program_.Id() << "\n";
+    return true;
+}
+
+bool Runner::WaitWindow(const Step& step) {
+    RequireProgram(step);
+    auto caption = Option(step, "caption");
+    auto cls = Option(step, "class");
+    if (!caption && !cls) throw ScriptError("usage: wait-window caption=TEXT|class=CLASS [timeout=MS]");
+    TopWindow found;
+    bool ok = PollUntil(Timeout(step, kWindowTimeoutMs), [&] {
+        for (const auto& w : TopWindowsOf(program_.Id()))
+            if ((!caption || w.caption == *caption) && (!cls || SameText(w.className, *cls))) {
+                found = w;
+                return true;
+            }
+        return !program_.Running();
+    });
+    if (!ok || !found.handle) {
+        std::string seen;
+        for (const auto& w : TopWindowsOf(program_.Id()))
+            seen += " [class=" + w.className + " caption=" + Quote(w.caption) + "]";
+        if (!program_.Running()) return Fail(step, "the program ended before the window appeared");
+        return Fail(step, "no such window; visible windows:" + (seen.empty() ? std::string(" none") : seen));
+    }
+    current_ = found.handle;
+    out_ << "window class=" << found.className << " caption=" << Quote(found.caption) << "\n";
+    return true;
+}
+
+bool Runner::List(const Step& step) {
+    Exactly(step, 0, {}, "");
+    Hwnd window = CurrentWindow(step);
+    if (!window) return Fail(step, "the program shows no window");
+    out_ << "window caption=" << Quote(WindowText(window)) << "\n";
+    for (const auto& c : ControlsOf(window)) out_ << "  " << FormatControl(c) << "\n";
+    return true;
+}
+
+std::optional<ControlInfo> Runner::WaitForControl(const Step& step, const std::string& selector, unsigned timeoutMs) {
+    Selector sel;
+    try {
+        sel = ParseSelector(selector);
+    } catch (const std::invalid_argument& e) {
+        throw ScriptError(e.what());
+    }
+    std::optional<ControlInfo> found;
+    PollUntil(timeoutMs, [&] {
+        Hwnd window = CurrentWindow(step);
+        if (!window) return false;
+        auto controls = ControlsOf(window);
+        if (const ControlInfo* c = FindControl(controls, sel)) found = *c;
+        return found.has_value();
+    });
+    if (!found) Fail(step, "no control " + Describe(sel) + " in the current window");
+    return found;
+}
+
+bool Runner::ExpectText(const Step& step) {
+    auto words = Exactly(step, 2, {"timeout"}, "SELECTOR TEXT [timeout=MS]");
+    Selector sel = ParseSelector(words[0]);
+    std::string actual;
+    bool found = false;
+    bool ok = PollUntil(Timeout(step, kTextTimeoutMs), [&] {
+        Hwnd window = CurrentWindow(step);
+        if (!window) return false;
+        auto controls = ControlsOf(window);
+        const ControlInfo* c = FindControl(controls, sel);
+        found = c != nullptr;
+        actual = c ? c->text : std::string();
+        return found && actual == words[1];
+    });
+    if (ok) return true;
+    if (!found) return Fail(step, "no control " + Describe(sel) + " in the current window");
+    return Fail(step, Describe(sel) + ": expected " + Quote(words[1]) + ", actual " + Quote(actual));
+}
+
+Hwnd Runner::WaitForMessageBox(unsigned timeoutMs) {
+    Hwnd box = 0;
+    PollUntil(timeoutMs, [&] {
+        for (const auto& w : TopWindowsOf(program_.Id()))
+            if (w.className == "#32770" && ReadMessageBox(w.handle)) {
+                box = w.handle;
+                return true;
+            }
+        return !program_.Running();
+    });
+    return box;
+}
+
+bool Runner::ReadMsgbox(const Step& step) {
+    RequireProgram(step);
+    Exactly(step, 0, {"timeout"}, "[timeout=MS]");
+    Hwnd box = WaitForMessageBox(Timeout(step, kWindowTimeoutMs));
+    auto info = box ? ReadMessageBox(box) : std::nullopt;
+    if (!info) return Fail(step, program_.Running() ? "no message box appeared" : "the program ended without one");
+    current_ = box;
+    out_ << "msgbox caption=" << Quote(info->caption) << "\n"
+         << "msgbox text=" << Quote(info->text) << "\n"
+         << "msgbox icon=" << info->icon << " buttons=" << JoinButtons(info->buttons) << "\n";
+    return true;
+}
+
+bool Runner::ExpectMsgbox(const Step& step) {
+    RequireProgram(step);
+    auto words = Exactly(step, 1, {"timeout", "caption", "icon", "buttons"},
+                         "TEXT [caption=TEXT] [icon=NAME] [buttons=A,B] [timeout=MS]");
+    // Polled until everything matches: a box can be found before it has
+    // painted its icon, or before the program has set its final text.
+    std::vector<std::string> mismatches;
+    std::optional<MessageBoxInfo> info;
+    Hwnd box = 0;
+    PollUntil(Timeout(step, kWindowTimeoutMs), [&] {
+        box = WaitForMessageBox(0);
+        info = box ? ReadMessageBox(box) : std::nullopt;
+        if (!info) return !program_.Running();
+        mismatches.clear();
+        auto check = [&](const char* what, const std::string& expected, const std::string& actual) {
+            if (expected != actual)
+                mismatches.push_back(std::string(what) + ": expected " + Quote(expected) + ", actual " + Quote(actual));
+        };
+        check("text", words[0], info->text);
+        if (auto v = Option(step, "caption")) check("caption", *v, info->caption);
+        if (auto v = Option(step, "icon")) check("icon", *v, info->icon);
+        if (auto v = Option(step, "buttons")) check("buttons", *v, JoinButtons(info->buttons));
+        return mismatches.empty();
+    });
+    if (!info) return Fail(step, "expected a message box " + Quote(words[0]) + ", none appeared");
+    current_ = box;
+    for (const auto& m : mismatches) Fail(step, m);
+    if (!mismatches.empty()) return false;
+    out_ << "msgbox " << Quote(info->text) << " as expected\n";
+    return true;
+}
+
+bool Runner::AnswerMsgbox(const Step& step) {
+    RequireProgram(step);
+    auto words = Exactly(step, 1, {"timeout"}, "BUTTON [timeout=MS]");
+    unsigned timeout = Timeout(step, kWindowTimeoutMs);
+    Hwnd box = (current_ && IsWindowAlive(current_) && ReadMessageBox(current_)) ? current_ : WaitForMessageBox(timeout);
+    if (!box) return Fail(step, "no message box to answer");
+    auto info = ReadMessageBox(box);
+    if (!AnswerMessageBox(box, words[0]))
+        return Fail(step, "the message box has no button " + Quote(words[0]) + "; it has " +
+                              JoinButtons(info ? info->buttons : std::vector<std::string>{}));
+    if (!PollUntil(timeout, [&] { return !IsWindowAlive(box) || !IsWindowVisible(reinterpret_cast<HWND>(box)); }))
+        return Fail(step, "the message box stayed open after " + words[0]);
+    current_ = 0;
+    out_ << "answered " << words[0] << "\n";
+    return true;
+}
+
+bool Runner::Click(const Step& step) {
+    auto words = Exactly(step, 1, {"timeout"}, "SELECTOR [timeout=MS]");
+    auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
+    if (!control) return false;
+    ClickAt(current_, *control);
+    return true;
+}
+
+bool Runner::Hover(const Step& step) {
+    auto words = Exactly(step, 1, {"timeout"}, "SELECTOR [timeout=MS]");
+    auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
+    if (!control) return false;
+    MoveTo(current_, *control);
+    return true;
+}
+
+bool Runner::Type(const Step& step) {
+    auto words = Exactly(step, 1, {}, "TEXT");
+    Hwnd window = CurrentWindow(step);
+    if (!window) return Fail(step, "the program shows no window");
+    Activate(window);
+    TypeText(words[0]);
+    return true;
+}
+
+bool Runner::Key(const Step& step) {
+    auto words = Exactly(step, 1, {}, "NAME");
+    Hwnd window = CurrentWindow(step);
+    if (!window) return Fail(step, "the program shows no window");
+    Activate(window);
+    if (!PressKey(words[0])) throw ScriptError("unknown key " + Quote(words[0]));
+    return true;
+}
+
+bool Runner::WaitExit(const Step& step) {
+    RequireProgram(step);
+    Exactly(step, 0, {"timeout"}, "[timeout=MS]");
+    unsigned timeout = Timeout(step, kWindowTimeoutMs);
+    if (!program_.WaitForExit(timeout))
+        return Fail(step, "the program still runs after " + std::to_string(timeout) + " ms");
+    out_ << "exit-code " << *program_.ExitCode() << "\n";
+    return true;
+}
+
+bool Runner::ExpectExit(const Step& step) {
+    RequireProgram(step);
+    auto words = Exactly(step, 1, {"timeout"}, "CODE [timeout=MS]");
+    auto expected = ParseNumber(words[0]);
+    if (!expected) throw ScriptError("not an exit code: " + Quote(words[0]));
+    unsigned timeout = Timeout(step, kWindowTimeoutMs);
+    if (!program_.WaitForExit(timeout))
+        return Fail(step, "expected exit code " + words[0] + ", the program still runs after " +
+                              std::to_string(timeout) + " ms");
+    auto actual = *program_.ExitCode();
+    if (actual != static_cast<std::uint32_t>(*expected))
+        return Fail(step, "expected exit code " + words[0] + ", actual " + std::to_string(actual));
+    out_ << "exit-code " << actual << " as expected\n";
+    return true;
+}
+
+bool Runner::SleepStep(const Step& step) {
+    auto words = Exactly(step, 1, {}, "MS");
+    auto ms = ParseNumber(words[0]);
+    if (!ms || *ms < 0 || *ms > 600000) throw ScriptError("sleep takes milliseconds");
+    Sleep(static_cast<DWORD>(*ms));
+    return true;
+}
+
+}  // namespace harbex::driver

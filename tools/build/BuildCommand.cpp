@@ -1,0 +1,129 @@
+#include "tools/build/BuildCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "common/Errors.h"
+#include "package/PackageWriter.h"
+#include "package/Volumes.h"
+#include "tools/build/PackageAssembler.h"
+#include "tools/build/ProjectLoader.h"
+#include "tools/common/NativeFileSystem.h"
+
+namespace harbex::build {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Megabytes(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+// Writes every volume beside its final name first, so that a failure part
+// way leaves the previous package (if any) as it was.
+bool SaveAtomically(const package::PackageImage& image, const fs::path& output, std::ostream& err,
+                    std::vector<fs::path>& written) {
+    const std::string packagePath = tools::ToPackagePath(output);
+    std::vector<std::pair<fs::path, fs::path>> moves;
+    std::error_code ec;
+    for (std::size_t i = 0; i < image.volumes.size(); ++i) {
+        const fs::path target = tools::ToHostPath(package::VolumePath(packagePath, static_cast<int>(i) + 1));
+        fs::path temporary = target;
+        temporary += ".partial";
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(image.volumes[i].data(), static_cast<std::streamsize>(image.volumes[i].size()));
+        out.close();
+        if (!out) {
+            err << target.u8string() << ": cannot be written\n";
+            for (auto& [from, to] : moves) fs::remove(from, ec);
+            fs::remove(temporary, ec);
+            return false;
+        }
+        moves.emplace_back(temporary, target);
+    }
+    for (auto& [from, to] : moves) {
+        fs::rename(from, to, ec);
+        if (ec) {
+            err << to.u8string() << ": cannot be written (" << ec.message() << ")\n";
+            return false;
+        }
+        written.push_back(to);
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
+    const auto started = Clock::now();
+    Diagnostics diagnostics(options.project.u8string());
+    Project project = LoadProject(options.project, diagnostics);
+    if (options.spanSize) project.spanSize = *options.spanSize;
+    if (options.level) project.level = *options.level;
+
+    fs::path uninstaller = options.defaultUninstaller;
+    if (options.uninstaller) uninstaller = *options.uninstaller;
+    else if (project.uninstaller) uninstaller = project.baseDir / fs::u8path(project.uninstaller->text);
+
+    Assembly assembly;
+    if (project.parsed) {
+        auto lastReport = Clock::now();
+        assembly = AssemblePackage(project, uninstaller, diagnostics, [&](std::size_t files, std::uint64_t bytes) {
+            if (options.quiet || Clock::now() - lastReport < std::chrono::milliseconds(500)) return;
+            lastReport = Clock::now();
+            out << "reading: " << files << " files, " << Megabytes(bytes) << '\n' << std::flush;
+        });
+    }
+    if (!diagnostics.Empty()) {
+        for (const auto& line : diagnostics.Sorted()) err << line << '\n';
+        err << "harbex-build: " << diagnostics.Lines().size() << (diagnostics.Lines().size() == 1 ? " mistake" : " mistakes")
+            << " in the project; nothing was written\n";
+        return 1;
+    }
+    if (options.stub) {
+        std::ifstream in(*options.stub, std::ios::binary);
+        if (!in) {
+            err << options.stub->u8string() << ": cannot read the launcher stub; nothing was written\n";
+            return 1;
+        }
+        assembly.spec.stub.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    auto lastReport = Clock::now();
+    assembly.spec.onStoredFile = [&](std::size_t done, std::size_t total, std::uint64_t in, std::uint64_t outBytes) {
+        if (options.quiet || (done != total && Clock::now() - lastReport < std::chrono::milliseconds(500))) return;
+        lastReport = Clock::now();
+        out << "compressing: " << done << "/" << total << " files, " << Megabytes(in) << " in, " << Megabytes(outBytes)
+            << " out\n" << std::flush;
+    };
+    package::PackageImage image;
+    try {
+        image = package::WritePackage(assembly.spec);
+    } catch (const EHarbex& error) {
+        err << options.project.u8string() << ": " << error.Message() << "\nnothing was written\n";
+        return 1;
+    }
+    std::vector<fs::path> written;
+    if (!SaveAtomically(image, options.output, err, written)) return 2;
+
+    if (!options.quiet) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        const std::uint64_t size = image.TotalSize();
+        char line[256];
+        std::snprintf(line, sizeof line, "%s: %zu files, %llu bytes in, %llu bytes out (%.1f%%), %zu volume%s, %.2f s\n",
+                      options.output.u8string().c_str(), assembly.fileCount,
+                      static_cast<unsigned long long>(assembly.bytesIn), static_cast<unsigned long long>(size),
+                      assembly.bytesIn ? 100.0 * static_cast<double>(size) / static_cast<double>(assembly.bytesIn) : 0.0,
+                      image.volumes.size(), image.volumes.size() == 1 ? "" : "s", seconds);
+        out << line;
+    }
+    return 0;
+}
+
+}  // namespace harbex::build

@@ -1,0 +1,27 @@
+// One build: project file in, package and volumes out, with progress and a
+// summary. Nothing is written unless the whole project is sound.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+namespace harbex::build {
+
+struct BuildOptions {
+    std::filesystem::path project;
+    std::filesystem::path output;
+    std::optional<std::int32_t> spanSize;        // overrides the project's
+    std::optional<int> level;                    // overrides the project's
+    std::optional<std::filesystem::path> uninstaller;  // overrides the project's
+    std::filesystem::path defaultUninstaller;    // used when neither names one
+    std::optional<std::filesystem::path> stub;   // bytes before the setup data (a launcher)
+    bool quiet = false;
+};
+
+// 0 when the package was written; 1 for a mistake in the project or its
+// inputs (all reported on err), 2 when the output cannot be written.
+int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace harbex::build

@@ -1,0 +1,80 @@
+#include "tools/build/InputFiles.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "tools/common/NativeFileSystem.h"
+#include "tools/common/PeVersion.h"
+
+namespace harbex::build {
+
+namespace fs = std::filesystem;
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+    // Iterative matcher with one backtrack point for the last '*'.
+    std::size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) { ++n; ++p; }
+        else if (p < pattern.size() && pattern[p] == '*') { starP = p++; starN = n; }
+        else if (starP != std::string::npos) { p = starP + 1; n = ++starN; }
+        else return false;
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<fs::path> ExpandSource(const fs::path& base, const std::string& source, std::string& error) {
+    const fs::path relative = fs::u8path(source);
+    const fs::path full = relative.is_absolute() ? relative : base / relative;
+    const std::string pattern = full.filename().u8string();
+    std::error_code ec;
+    if (pattern.find_first_of("*?") == std::string::npos) {
+        if (!fs::is_regular_file(full, ec)) {
+            error = fs::exists(full, ec) ? "\"" + source + "\" is not a file" : "file not found: \"" + source + "\"";
+            return {};
+        }
+        return {full};
+    }
+    const std::string folder = full.parent_path().u8string();
+    if (folder.find_first_of("*?") != std::string::npos) {
+        error = "wildcards are allowed in the file name only: \"" + source + "\"";
+        return {};
+    }
+    std::vector<fs::path> matches;
+    for (fs::directory_iterator it(full.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && MatchesPattern(it->path().filename().u8string(), pattern))
+            matches.push_back(it->path());
+    std::sort(matches.begin(), matches.end());
+    if (matches.empty()) error = "\"" + source + "\" matches no file";
+    return matches;
+}
+
+std::optional<package::FileSpec> ReadInputFile(const fs::path& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read \"" + path.u8string() + "\"";
+        return std::nullopt;
+    }
+    package::FileSpec file;
+    file.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read \"" + path.u8string() + "\"";
+        return std::nullopt;
+    }
+    if (file.content.size() > 0x7FFFFFFFu) {
+        error = "\"" + path.u8string() + "\" is larger than a package can hold (2 GB)";
+        return std::nullopt;
+    }
+    file.dosDateTime = tools::HostFileDos(path);
+    if (auto version = tools::ReadPeFileVersion(file.content)) {
+        file.versionMs = version->ms;
+        file.versionLs = version->ls;
+    } else {
+        file.versionMs = 0;
+        file.versionLs = package::kNoVersion;
+    }
+    return file;
+}
+
+}  // namespace harbex::build

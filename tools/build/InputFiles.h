@@ -1,0 +1,26 @@
+// The build machine's files that go into a package: glob expansion and the
+// file table's columns computed from each file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "package/PackageWriter.h"
+
+namespace harbex::build {
+
+// The files a project source names, relative to base. A pattern may use *
+// and ? in its last part only; matches come sorted by name so that builds
+// are reproducible. A plain path gives itself when it is a file.
+std::vector<std::filesystem::path> ExpandSource(const std::filesystem::path& base, const std::string& source,
+                                                std::string& error);
+
+// The whole file with its date (DOS form, local time) and version; nullopt
+// with error set when it cannot be read.
+std::optional<package::FileSpec> ReadInputFile(const std::filesystem::path& path, std::string& error);
+
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+
+}  // namespace harbex::build

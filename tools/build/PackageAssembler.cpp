@@ -1,0 +1,381 @@
+#include "tools/build/PackageAssembler.h"
+
+#include <cctype>
+#include <map>
+
+#include "package/FolderContent.h"
+#include "tools/build/InputFiles.h"
+#include "tools/build/Placeholders.h"
+#include "tools/build/RegistryEncoding.h"
+#include "tools/common/Cp1252.h"
+
+namespace harbex::build {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fmt = package::format;
+
+constexpr std::size_t kMaxFileIndexes = 0xFFFF;  // 0xFFFF itself means "no file"
+constexpr std::size_t kMaxShortString = 255;
+constexpr std::size_t kMaxFileName = 255;
+
+std::string Upper(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+// Per folder of the project, the file indexes each of its file lines gave.
+struct PendingFolder {
+    std::vector<std::vector<std::uint16_t>> fileIndexes;
+    std::vector<PendingFolder> children;
+};
+
+class Assembler {
+public:
+    Assembler(const Project& project, Diagnostics& d, const ReadProgress& progress)
+        : p_(project), d_(d), progress_(progress), placeholders_(project) {}
+
+    Assembly Run(const fs::path& uninstaller);
+
+private:
+    std::optional<std::uint16_t> AddFile(const fs::path& source, const std::string& name, const Where& where,
+                                         bool startup);
+    std::string StartupFile(const std::optional<SourcePath>& source);
+    void CollectFolder(const ProjectFolder& folder, const std::string& path, bool top, PendingFolder& pending);
+    package::FolderSpec EncodeFolder(const ProjectFolder& folder, const PendingFolder& pending);
+    std::uint16_t Resolve(const FileRef& ref);
+    std::uint16_t ResolveOptional(const std::optional<FileRef>& ref) {
+        return ref ? Resolve(*ref) : package::kNoFileIndex;
+    }
+    void CheckShort(const std::string& text, const Where& where, const std::string& what) {
+        if (text.size() > kMaxShortString) d_.Error(where, what + " is longer than 255 characters");
+    }
+    void Components(Assembly& out);
+    void FileTypes(Assembly& out);
+    void Options(Assembly& out);
+    void Information(Assembly& out);
+
+    const Project& p_;
+    Diagnostics& d_;
+    const ReadProgress& progress_;
+    PlaceholderSet placeholders_;
+
+    std::vector<package::FileSpec> startup_, stored_;
+    std::map<std::string, std::uint16_t> bySource_;             // canonical source + name -> index
+    std::map<std::string, std::vector<std::uint16_t>> byPath_;  // upper-case install path
+    std::map<std::string, std::vector<std::uint16_t>> byName_;  // upper-case file name
+    std::vector<std::vector<PendingFolder>> pending_;           // per component, per top-level folder
+    std::string startupNames_[5];
+    std::uint64_t bytesIn_ = 0;
+    std::size_t filesRead_ = 0;
+    bool tooMany_ = false;
+};
+
+std::optional<std::uint16_t> Assembler::AddFile(const fs::path& source, const std::string& name, const Where& where,
+                                                bool startup) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(source, ec);
+    const std::string key = (ec ? source : canonical).u8string() + '\n' + Upper(name);
+    // Every start-up file has its own block, even when two name the same file.
+    if (auto it = bySource_.find(key); it != bySource_.end() && !startup) return it->second;
+    if (startup_.size() + stored_.size() + 1 >= kMaxFileIndexes) {
+        if (!tooMany_) d_.Error(where, "a package holds at most 65,535 files, the uninstaller included");
+        tooMany_ = true;
+        return std::nullopt;
+    }
+    std::string error;
+    auto file = ReadInputFile(source, error);
+    if (!file) {
+        d_.Error(where, error);
+        return std::nullopt;
+    }
+    file->name = name;
+    bytesIn_ += file->content.size();
+    if (progress_) progress_(++filesRead_, bytesIn_);
+    // Start-up files are all added before the first stored file.
+    auto& list = startup ? startup_ : stored_;
+    list.push_back(std::move(*file));
+    const auto index = static_cast<std::uint16_t>(startup_.size() + stored_.size() - 1);
+    bySource_.emplace(key, index);
+    return index;
+}
+
+std::string Assembler::StartupFile(const std::optional<SourcePath>& source) {
+    if (!source) return {};
+    const fs::path path = p_.baseDir / fs::u8path(source->text);
+    auto name = PackageText(path.filename().u8string(), source->where, d_, "a start-up file's name");
+    if (!name) return {};
+    if (name->find('\f') != std::string::npos || name->empty()) {
+        d_.Error(source->where, "a start-up file needs a plain file name");
+        return {};
+    }
+    AddFile(path, *name, source->where, true);
+    return *name;
+}
+
+void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& path, bool top, PendingFolder& pending) {
+    if (top) {
+        if (auto why = placeholders_.Check(folder.name); !why.empty()) d_.Error(folder.where, why);
+    } else if (folder.name.empty() || folder.name.find_first_of("\\/:*?\"<>|") != std::string::npos ||
+               folder.name == "." || folder.name == "..") {
+        d_.Error(folder.where, "\"" + folder.name + "\" is no folder name (nest folders instead of writing a path)");
+    }
+    if (folder.name.size() > fmt::kMaxFolderName)
+        d_.Error(folder.where, "a folder name is longer than 253 characters");
+
+    for (const ProjectFile& file : folder.files) {
+        std::string error;
+        auto sources = ExpandSource(p_.baseDir, file.source.text, error);
+        if (!error.empty()) d_.Error(file.source.where, error);
+        if (!file.name.empty() && sources.size() > 1)
+            d_.Error(file.source.where, "a file with its own name needs a source that names one file");
+        std::vector<std::uint16_t> indexes;
+        for (const fs::path& source : sources) {
+            std::string name = file.name;
+            if (name.empty()) {
+                auto cp = PackageText(source.filename().u8string(), file.source.where, d_, "the file name");
+                if (!cp) continue;
+                name = *cp;
+            }
+            if (name.size() > kMaxFileName || name.find_first_of("\\/:*?\"<>|\r\n") != std::string::npos) {
+                d_.Error(file.source.where, "\"" + name + "\" is no file name a package can install");
+                continue;
+            }
+            auto index = AddFile(source, name, file.source.where, false);
+            if (!index) continue;
+            indexes.push_back(*index);
+            byPath_[Upper(path + "\\" + name)].push_back(*index);
+            byName_[Upper(name)].push_back(*index);
+        }
+        pending.fileIndexes.push_back(std::move(indexes));
+    }
+    for (const ProjectFolder& child : folder.folders) {
+        pending.children.emplace_back();
+        CollectFolder(child, path + "\\" + child.name, false, pending.children.back());
+    }
+}
+
+std::uint16_t Assembler::Resolve(const FileRef& ref) {
+    const bool byPath = ref.text.find('\\') != std::string::npos;
+    const auto& table = byPath ? byPath_ : byName_;
+    auto it = table.find(Upper(ref.text));
+    if (it == table.end()) {
+        d_.Error(ref.where, "no file of the package is installed as \"" + ref.text + "\"");
+        return package::kNoFileIndex;
+    }
+    for (std::uint16_t index : it->second)
+        if (index != it->second.front()) {
+            d_.Error(ref.where, "several files are named \"" + ref.text + "\"; name the file by its folder, such as %APPFOLDER%\\" + ref.text);
+            break;
+        }
+    return it->second.front();
+}
+
+package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const PendingFolder& pending) {
+    package::FolderSpec spec;
+    spec.storedName = folder.name;
+    std::vector<package::ContentEntry> entries;
+    for (std::size_t i = 0; i < folder.files.size() && i < pending.fileIndexes.size(); ++i) {
+        const ProjectFile& file = folder.files[i];
+        for (std::uint16_t index : pending.fileIndexes[i])
+            entries.push_back(package::ContentFile{index, file.mode, file.permanent, file.registerFile});
+    }
+    for (const ProjectShortcut& sc : folder.shortcuts) {
+        CheckShort(sc.name, sc.where, "a shortcut's name");
+        CheckShort(sc.description, sc.where, "a shortcut's description");
+        CheckShort(sc.arguments, sc.where, "a shortcut's arguments");
+        if (sc.name.find_first_of("\\/:*?\"<>|") != std::string::npos)
+            d_.Error(sc.where, "a shortcut's name is a file name without folder");
+        entries.push_back(package::ContentShortcut{Resolve(sc.target), sc.name, sc.description, sc.arguments,
+                                                   sc.iconIndex, ResolveOptional(sc.icon)});
+    }
+    for (const ProjectUrl& url : folder.urls) {
+        CheckShort(url.url, url.where, "an internet shortcut's url");
+        CheckShort(url.name, url.where, "an internet shortcut's name");
+        if (url.name.find_first_of("\\/:*?\"<>|") != std::string::npos)
+            d_.Error(url.where, "an internet shortcut's name is a file name without folder");
+        entries.push_back(package::ContentInternetShortcut{url.url, url.name, url.iconIndex, ResolveOptional(url.icon)});
+    }
+    if (!entries.empty() && d_.Empty()) spec.SetContent(package::EncodeFolderContent(entries));
+    for (std::size_t i = 0; i < folder.folders.size() && i < pending.children.size(); ++i)
+        spec.Add(EncodeFolder(folder.folders[i], pending.children[i]));
+    return spec;
+}
+
+void Assembler::Components(Assembly& out) {
+    if (p_.components.size() > fmt::kMaxComponents)
+        d_.Error(p_.components[fmt::kMaxComponents].where, "a package holds at most 255 components");
+    std::map<std::string, std::size_t> indexByName;
+    for (std::size_t i = 0; i < p_.components.size(); ++i) {
+        const auto& c = p_.components[i];
+        if (!indexByName.emplace(Upper(c.name), i).second)
+            d_.Error(c.where, "there are two components named \"" + c.name + "\"");
+        CheckShort(c.name, c.where, "a component's name");
+    }
+    for (std::size_t i = 0; i < p_.components.size(); ++i) {
+        const auto& c = p_.components[i];
+        package::ComponentSpec spec;
+        spec.name = c.name;
+        spec.description = c.description;
+        spec.flags = (c.selected ? fmt::kComponentSelected : 0) | (c.selectable ? fmt::kComponentSelectable : 0);
+        if (!c.selectable && !c.selected)
+            d_.Error(c.where, "a component that the user cannot select must be selected, or it is never installed");
+        if (c.depends.size() > 255) d_.Error(c.where, "a component depends on at most 255 others");
+        for (const auto& [name, where] : c.depends) {
+            auto it = indexByName.find(Upper(name));
+            if (it == indexByName.end()) d_.Error(where, "no component is named \"" + name + "\"");
+            else if (it->second == i) d_.Error(where, "a component cannot depend on itself");
+            else if (it->second < 255) spec.dependencies.push_back(static_cast<std::uint8_t>(it->second));
+        }
+        for (std::size_t k = 0; k < c.folders.size(); ++k)
+            spec.root.Add(EncodeFolder(c.folders[k], pending_[i][k]));
+        out.spec.components.push_back(std::move(spec));
+    }
+}
+
+void Assembler::FileTypes(Assembly& out) {
+    for (const ProjectFileType& t : p_.fileTypes) {
+        package::FileTypeSpec spec;
+        spec.registerType = t.registerType;
+        spec.description = t.description;
+        spec.extension = t.extension;
+        spec.iconFileIndex = ResolveOptional(t.icon);
+        spec.iconIndex = t.iconIndex;
+        bool runs = false;
+        for (const ProjectAction& a : t.actions) {
+            if (a.verb.find('\f') != std::string::npos || a.arguments.find('\f') != std::string::npos)
+                d_.Error(a.where, "an action's texts cannot hold a form feed");
+            spec.actions.push_back({a.verb, ResolveOptional(a.program), a.arguments});
+            runs = runs || a.program;
+        }
+        if (!runs)
+            d_.Error(t.where, "file type " + t.extension + " has no action that runs a program, so it is never registered");
+        out.spec.fileTypes.push_back(std::move(spec));
+    }
+}
+
+void Assembler::Options(Assembly& out) {
+    auto& finish = out.spec.finish;
+    finish.flags = p_.finishFlags;
+    if (p_.runProgram) {
+        finish.hasRunProgram = true;
+        finish.runProgramFile = Resolve(*p_.runProgram);
+        finish.runProgramParameters = p_.runParameters;
+    }
+    auto& uninstall = out.spec.uninstall;
+    uninstall.uninstallShortcut = p_.uninstallShortcut;
+    if (p_.mainProgram) {
+        uninstall.mainProgramFile = Resolve(*p_.mainProgram);
+        uninstall.mainProgramParameters = p_.mainParameters;
+        // The option section reads index 0 as "no main program".
+        if (uninstall.mainProgramFile == 0)
+            d_.Error(p_.mainProgram->where, "the main program cannot be the package's first file; "
+                                            "give the package a start-up file (such as a readme) or list another file first");
+    }
+    auto& update = out.spec.update;
+    update.flags = p_.updateFlags;
+    update.minimumRelease = p_.minimumRelease;
+    update.refusalLines = p_.refusalLines;
+}
+
+void Assembler::Information(Assembly& out) {
+    auto& info = out.spec.info;
+    info[fmt::kPublisherName - 1] = p_.publisherName;
+    info[fmt::kPublisherUrl - 1] = p_.publisherUrl;
+    info[fmt::kProductName - 1] = p_.productName;
+    info[fmt::kProductUrl - 1] = p_.productUrl;
+    info[fmt::kProductVersion - 1] = p_.productVersion;
+    info[fmt::kReleaseDate - 1] = std::to_string(p_.releaseDate);
+    info[fmt::kInfoLine - 1] = p_.infoLine;
+    info[fmt::kIconFile - 1] = startupNames_[0];
+    info[fmt::kReadmeFile - 1] = startupNames_[1];
+    info[fmt::kLicenceFile - 1] = startupNames_[2];
+    info[fmt::kSupportLibraryFile - 1] = startupNames_[3];
+    info[fmt::kAppFolderPath - 1] = p_.appFolder;
+    info[fmt::kAppCommonFolderPath - 1] = p_.appCommonFolder;
+    info[fmt::kAppMenuPath - 1] = p_.appMenu;
+    if (p_.background) {
+        info[fmt::kBackgroundImageFile - 1] = startupNames_[4];
+        info[fmt::kBackgroundTopText - 1] = p_.background->topText;
+        info[fmt::kBackgroundBottomText - 1] = p_.background->bottomText;
+    }
+    for (std::size_t i = 0; i < info.size(); ++i)
+        if (info[i].find('\f') != std::string::npos)
+            d_.Error(p_.productWhere, "product and folder texts cannot hold a form feed");
+    for (const auto* folder : {&p_.appFolder, &p_.appCommonFolder, &p_.appMenu})
+        if (!folder->empty())
+            if (auto why = placeholders_.Check(*folder); !why.empty()) d_.Error(p_.foldersWhere, why);
+
+    out.spec.identityFlags = p_.identityFlags;
+    out.spec.identityKeyPath = p_.identityKeyPath;
+    out.spec.settings = {static_cast<std::uint8_t>(p_.advancedEnabled), static_cast<std::uint8_t>(p_.gradientBackground),
+                         static_cast<std::uint8_t>(p_.background.has_value())};
+    if (p_.background) {
+        package::BackgroundRecord record;
+        const auto& b = *p_.background;
+        record.topColour = b.topColour;
+        record.bottomColour = b.bottomColour;
+        record.topShadowColour = b.topShadowColour;
+        record.bottomShadowColour = b.bottomShadowColour;
+        record.imageTransparent = b.imageTransparent;
+        record.topShadowVisible = b.topShadowVisible;
+        record.bottomShadowVisible = b.bottomShadowVisible;
+        record.topFont = b.topFont;
+        record.bottomFont = b.bottomFont;
+        out.spec.backgroundRecord = package::EncodeBackgroundRecord(record);
+    }
+    out.spec.texts = p_.texts;
+}
+
+Assembly Assembler::Run(const fs::path& uninstaller) {
+    Assembly out;
+    startupNames_[0] = StartupFile(p_.icon);
+    startupNames_[1] = StartupFile(p_.readme);
+    startupNames_[2] = StartupFile(p_.licence);
+    startupNames_[3] = StartupFile(p_.supportLibrary);
+    if (p_.background) startupNames_[4] = StartupFile(p_.background->image);
+
+    for (const auto& component : p_.components) {
+        pending_.emplace_back();
+        for (const auto& folder : component.folders) {
+            pending_.back().emplace_back();
+            CollectFolder(folder, folder.name, true, pending_.back().back());
+        }
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(uninstaller, ec)) {
+        d_.Error(Where{}, "the uninstaller program \"" + uninstaller.u8string() +
+                              "\" is missing; name it with [package] uninstaller or --uninstaller");
+    } else {
+        std::string error;
+        if (auto file = ReadInputFile(uninstaller, error)) {
+            file->name = "UnHarbex.exe";
+            bytesIn_ += file->content.size();
+            stored_.push_back(std::move(*file));
+        } else {
+            d_.Error(Where{}, error);
+        }
+    }
+    Components(out);
+    FileTypes(out);
+    Options(out);
+    Information(out);
+    out.spec.registryData = EncodeRegistry(p_.registry);
+    out.spec.spanSize = p_.spanSize;
+    out.spec.compressionLevel = p_.level;
+    out.fileCount = startup_.size() + stored_.size();
+    out.bytesIn = bytesIn_;
+    out.spec.startupFiles = std::move(startup_);
+    out.spec.storedFiles = std::move(stored_);
+    return out;
+}
+
+}  // namespace
+
+Assembly AssemblePackage(const Project& project, const fs::path& uninstaller, Diagnostics& diagnostics,
+                         const ReadProgress& progress) {
+    Assembler assembler(project, diagnostics, progress);
+    return assembler.Run(uninstaller);
+}
+
+}  // namespace harbex::build

@@ -1,0 +1,44 @@
+#include "tools/build/Placeholders.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace harbex::build {
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+}  // namespace
+
+PlaceholderSet::PlaceholderSet(const Project& project) {
+    known_ = {"%PROGRAMFILES%", "%COMMONFILES%", "%STARTMENU%", "%PROGRAMSMENU%", "%DESKTOP%", "%SENDTO%",
+              "%STARTUP%", "%MYDOCUMENTS%", "%APPDATAROOT%", "%WINDOWS%", "%SYSTEM%", "%SYSTEMDRIVE%"};
+    if (!project.appFolder.empty()) known_.push_back("%APPFOLDER%");
+    if (!project.appCommonFolder.empty()) known_.push_back("%APPCOMMONFOLDER%");
+    if (!project.appMenu.empty()) known_.push_back("%APPMENU%");
+    for (const auto& extra : project.extraPlaceholders) known_.push_back(Upper(extra));
+}
+
+std::string PlaceholderSet::Check(const std::string& path) const {
+    if (path.empty()) return "a folder path is empty";
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\')
+        return {};
+    if (path[0] != '%') return "the folder path \"" + path + "\" must start with a placeholder such as %APPFOLDER%";
+    const auto end = path.find('%', 1);
+    if (end == std::string::npos) return "the folder path \"" + path + "\" has no closing % after its placeholder";
+    const std::string name = Upper(path.substr(0, end + 1));
+    if (std::find(known_.begin(), known_.end(), name) == known_.end()) {
+        std::string hint;
+        if (name == "%APPFOLDER%" || name == "%APPCOMMONFOLDER%" || name == "%APPMENU%")
+            hint = " (define it under [folders])";
+        return "unknown placeholder " + path.substr(0, end + 1) + hint;
+    }
+    if (end + 1 < path.size() && path[end + 1] != '\\')
+        return "a backslash must follow the placeholder in \"" + path + "\"";
+    return {};
+}
+
+}  // namespace harbex::build
