@@ -36,6 +36,11 @@ struct FolderSpec {
     std::vector<FolderSpec> subfolders;
 
     FolderSpec& Add(FolderSpec child) { subfolders.push_back(std::move(child)); return subfolders.back(); }
+    FolderSpec& AddFolder(std::string name) {
+        FolderSpec child;
+        child.storedName = std::move(name);
+        return Add(std::move(child));
+    }
     FolderSpec& SetContent(std::string bytes) { hasContent = true; content = std::move(bytes); return *this; }
 };
 

@@ -28,9 +28,9 @@ class StoredFileTest : public ExtractionTest {
 protected:
     // Stored file 0 of the package is file index 1; index 0 is a start-up
     // file whose copy is in C:\TEMP.
-    void Open(PackageSpec spec) {
-        spec.texts = ExtractionTexts().Lines();
-        image = WritePackage(spec);
+    void Open(PackageSpec layout) {
+        layout.texts = ExtractionTexts().Lines();
+        image = WritePackage(layout);
         files.MakeFolders("C:\\PKG");
         SaveVolumes(image, files, kPackagePath);
         reader.OpenPackage();
@@ -44,9 +44,9 @@ protected:
         files.ResetCounters();
     }
     void Open(const std::string& content) {
-        PackageSpec spec;
-        spec.storedFiles = {{"toolkit.dll", content}};
-        Open(spec);
+        PackageSpec layout;
+        layout.storedFiles = {{"toolkit.dll", content}};
+        Open(layout);
     }
     std::string ErrorOf(std::size_t index) {
         try {
@@ -109,10 +109,10 @@ TEST_F(StoredFileTest, ATargetThatCannotBeReplacedIsReplacedAtRestart) {
         ExtractionContext other(fresh, queue);
         other.Texts = &texts;
         other.WininitPath = context.WininitPath;
-        PackageSpec spec;
-        spec.texts = ExtractionTexts().Lines();
-        spec.storedFiles = {{"toolkit.dll", "new content"}};
-        auto written = WritePackage(spec);
+        PackageSpec layout;
+        layout.texts = ExtractionTexts().Lines();
+        layout.storedFiles = {{"toolkit.dll", "new content"}};
+        auto written = WritePackage(layout);
         fresh.MakeFolders("C:\\PKG");
         SaveVolumes(written, fresh, kPackagePath);
         PackageReader freshReader(fresh, kPackagePath);
@@ -147,12 +147,12 @@ TEST_F(StoredFileTest, ADamagedStreamLeavesTheOldTargetAndNoOtherFile) {
     const std::string expected =
         "toolkit.dll could not be read from the package. Please ask Ulverin (www.ulverin.test) for a new copy."
         "\r\rSetup cannot go on.";
-    PackageSpec spec;
-    spec.storedFiles = {{"toolkit.dll", Noise(100000)}};
-    spec.damage.corruptStoredFile = 0;
+    PackageSpec layout;
+    layout.storedFiles = {{"toolkit.dll", Noise(100000)}};
+    layout.damage.corruptStoredFile = 0;
     for (bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "over an old file" : "fresh");
-        Open(spec);
+        Open(layout);
         files.MakeFolders(kFolder);
         if (existing) files.PutFile(kTarget, "old content");
         else files.DeleteFile(kTarget);
@@ -164,11 +164,11 @@ TEST_F(StoredFileTest, ADamagedStreamLeavesTheOldTargetAndNoOtherFile) {
 }
 
 TEST_F(StoredFileTest, APackageCutShortIsAReadErrorToo) {
-    PackageSpec spec;
-    spec.storedFiles = {{"toolkit.dll", Noise(100000)}};
-    Open(spec);  // to learn where the stored data starts
-    spec.damage.truncateAfter = static_cast<std::size_t>(image.storedOffsets[0]) + 5000;
-    Open(spec);
+    PackageSpec layout;
+    layout.storedFiles = {{"toolkit.dll", Noise(100000)}};
+    Open(layout);  // to learn where the stored data starts
+    layout.damage.truncateAfter = static_cast<std::size_t>(image.storedOffsets[0]) + 5000;
+    Open(layout);
     EXPECT_NE(ErrorOf(1).find("toolkit.dll could not be read from the package."), std::string::npos);
     EXPECT_FALSE(files.Query(kTarget));
 }
@@ -211,10 +211,10 @@ TEST_F(StoredFileTest, ALengthOfZeroGivesAnEmptyFileWithItsDate) {
 
 TEST_F(StoredFileTest, AStoredFileIsFollowedAcrossVolumes) {
     const std::string content = Noise(150000);
-    PackageSpec spec;
-    spec.spanSize = 40000;
-    spec.storedFiles = {{"toolkit.dll", content}};
-    Open(spec);
+    PackageSpec layout;
+    layout.spanSize = 40000;
+    layout.storedFiles = {{"toolkit.dll", content}};
+    Open(layout);
     ASSERT_GE(image.volumes.size(), 4u);
     EXPECT_EQ(ExtractFileEntry(context, kTarget, 1, true), kTarget);
     EXPECT_EQ(files.Content(kTarget), content);

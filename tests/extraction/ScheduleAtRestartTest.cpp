@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
 
@@ -13,6 +15,18 @@ using platform::fake::DelayedMove;
 
 class ScheduleTest : public ExtractionTest {
 protected:
+    // The "Rename" section's lines, however the platform ends the last one.
+    std::vector<std::string> RenameLines() {
+        std::string section = restart.ReadSection(context.WininitPath, "Rename", 1 << 20);
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < section.size();) {
+            std::size_t end = std::min(section.find('\0', start), section.size());
+            lines.push_back(section.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+
     ScheduleTest() {
         files.MakeFolders("C:\\Program Files\\Harbex Tool");
         files.PutFile(kTarget, "old");
@@ -88,9 +102,9 @@ TEST_F(ScheduleTest, DeletesOnThe9xFamilyAddNulLinesKeepingEveryEntry) {
     restart.WriteString(context.WininitPath, "Rename", "C:\\APP.EXE", "C:\\TEMP\\A.TMP");
     EXPECT_TRUE(DeleteOrSchedule(context, second));
 
-    std::string section = restart.ReadSection(context.WininitPath, "Rename", kRenameSectionBuffer);
-    EXPECT_EQ(section, "NUL=" + files.ShortPath(kTarget) + '\0' + "C:\\APP.EXE=C:\\TEMP\\A.TMP" + '\0' + "NUL=" +
-                           files.ShortPath(second) + '\0');
+    EXPECT_EQ(RenameLines(), (std::vector<std::string>{"NUL=" + files.ShortPath(kTarget),
+                                                       "C:\\APP.EXE=C:\\TEMP\\A.TMP",
+                                                       "NUL=" + files.ShortPath(second)}));
 }
 
 TEST_F(ScheduleTest, AFullRenameSectionIsNeverCutShort) {
@@ -112,8 +126,10 @@ TEST_F(ScheduleTest, AFullRenameSectionIsNeverCutShort) {
     for (int i = 0; i < 1000; ++i) roomy += line;
     files.PutFile(context.WininitPath, roomy);
     EXPECT_TRUE(DeleteOrSchedule(context, kTarget));
-    EXPECT_EQ(restart.ReadSection(context.WininitPath, "Rename", 1 << 20).size(),
-              1000 * (line.size() - 1) + 4 + files.ShortPath(kTarget).size() + 1);
+    auto lines = RenameLines();
+    ASSERT_EQ(lines.size(), 1001u);
+    EXPECT_EQ(lines.front(), "NUL=C:\\OLD\\FILE0000.DLL");
+    EXPECT_EQ(lines.back(), "NUL=" + files.ShortPath(kTarget));
 }
 
 }  // namespace

@@ -41,10 +41,10 @@ PackageSpec FullSpec() {
     main.flags = format::kComponentSelected;
     main.name = "Main";
     main.description = "The program";
-    FolderSpec& app = main.root.Add({"%APPFOLDER%"});
+    FolderSpec& app = main.root.AddFolder("%APPFOLDER%");
     app.SetContent(EncodeFolderContent({ContentFile{3, 1, false, true}, ContentShortcut{3, "Demo"}}));
-    app.Add({"Help"}).Add({""});
-    main.root.Add({"%SYS%\\Shared"}).SetContent(EncodeFolderContent({ContentFile{4}}));
+    app.AddFolder("Help").AddFolder("");
+    main.root.AddFolder("%SYS%\\Shared").SetContent(EncodeFolderContent({ContentFile{4}}));
     ComponentSpec extra;
     extra.name = "Extra";
     extra.dependencies = {0, 9};  // 9: no such component

@@ -24,10 +24,12 @@ export WINEDEBUG=-all
 # for the shortcuts the tests install.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# On failure nothing this script started stays behind.
 fail() {
   echo "wine-setup: $*" >&2
   echo "--- $log" >&2
   tail -n 40 "$log" >&2 || true
+  "$(dirname "$0")/wine-cleanup.sh" "$state" >/dev/null 2>&1 || true
   exit 1
 }
 
@@ -72,17 +74,19 @@ start_server() {
 
 if sound_prefix; then
   echo "reusing prefix $prefix" >>"$log"
-  start_server
 else
   echo "creating prefix $prefix" >>"$log"
   rm -rf "$prefix"
   mkdir -p "$prefix"
-  start_server
   wineboot -i </dev/null >>"$log" 2>&1 || fail "wineboot -i failed"
-  sound_prefix_files=("$prefix/system.reg" "$prefix/drive_c/windows/system32")
-  for f in "${sound_prefix_files[@]}"; do [ -e "$f" ] || fail "wineboot left no $f"; done
+  # The server writes the registry files when it ends.
+  wineserver -w </dev/null >>"$log" 2>&1
+  for f in system.reg user.reg drive_c/windows/system32; do
+    [ -e "$prefix/$f" ] || fail "wineboot left no $prefix/$f"
+  done
   touch "$prefix/.harbex-ready"
 fi
+start_server
 
 # Let the prefix's start-up work finish before the first test.
 wine cmd /c exit </dev/null >>"$log" 2>&1 || fail "wine cannot run a program in $prefix"

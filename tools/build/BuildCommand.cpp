@@ -110,6 +110,8 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         return 1;
     }
     std::vector<fs::path> written;
+    std::error_code ec;
+    if (options.output.has_parent_path()) fs::create_directories(options.output.parent_path(), ec);
     if (!SaveAtomically(image, options.output, err, written)) return 2;
 
     if (!options.quiet) {

@@ -1,7 +1,15 @@
 #include "tools/common/NativeFileSystem.h"
 
-#include <chrono>
+#include <cstdio>
 #include <fstream>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#ifdef _WIN32
+#include <sys/utime.h>
+#else
+#include <utime.h>
+#endif
 #include <iterator>
 
 #include "common/Errors.h"
@@ -39,22 +47,6 @@ fs::path ToHostPath(const std::string& packagePath) {
 }
 
 namespace {
-
-// File times as time_t, without relying on C++20 clock conversions that
-// the MinGW library lacks.
-std::time_t ToTimeT(fs::file_time_type ft) {
-    const auto now = fs::file_time_type::clock::now();
-    const auto sysNow = std::chrono::system_clock::now();
-    return std::chrono::system_clock::to_time_t(
-        sysNow + std::chrono::duration_cast<std::chrono::system_clock::duration>(ft - now));
-}
-
-fs::file_time_type FromTimeT(std::time_t t) {
-    const auto now = fs::file_time_type::clock::now();
-    const auto sysNow = std::chrono::system_clock::now();
-    return now + std::chrono::duration_cast<fs::file_time_type::duration>(
-                     std::chrono::system_clock::from_time_t(t) - sysNow);
-}
 
 class HostInput : public platform::InputFile {
 public:
@@ -118,18 +110,29 @@ private:
 
 }  // namespace
 
+// Whole seconds through the C library: the file clock of std::filesystem
+// has no exact conversion to time_t before C++20.
 bool SetHostFileDos(const fs::path& path, std::uint32_t dosDateTime) {
     auto t = FromDosDateTime(dosDateTime);
     if (!t) return false;
-    std::error_code ec;
-    fs::last_write_time(path, FromTimeT(*t), ec);
-    return !ec;
+#ifdef _WIN32
+    struct _utimbuf times {*t, *t};
+    return _utime(path.string().c_str(), &times) == 0;
+#else
+    struct utimbuf times {*t, *t};
+    return utime(path.c_str(), &times) == 0;
+#endif
 }
 
 std::uint32_t HostFileDos(const fs::path& path) {
-    std::error_code ec;
-    auto ft = fs::last_write_time(path, ec);
-    return ToDosDateTime(ec ? std::time_t{0} : ToTimeT(ft));
+#ifdef _WIN32
+    struct _stat st {};
+    if (_stat(path.string().c_str(), &st) != 0) return ToDosDateTime(0);
+#else
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return ToDosDateTime(0);
+#endif
+    return ToDosDateTime(st.st_mtime);
 }
 
 std::optional<platform::FileInfo> NativeFileSystem::Query(const std::string& path) {

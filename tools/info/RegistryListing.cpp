@@ -103,7 +103,7 @@ private:
                 default: break;
             }
         }
-        ++pos_;  // the key's end byte
+        if (pos_ < d_.size()) ++pos_;  // the key's end byte
     }
 
     const std::string& d_;

@@ -13,6 +13,11 @@
 // process through std::terminate before any SEH frame is asked. C++
 // exceptions of MSVC-built libraries are structured exceptions
 // (E06D7363) and come back as "External exception E06D7363".
+//
+// A stack overflow comes back once: the system's guard page below the
+// stack is used up by it and is not put back, so a second one ends the
+// process (restoring it needs _resetstkoflw, which older systems' C
+// runtime lacks).
 #include "platform/win32/Win32Api.h"
 
 #include <cstdio>

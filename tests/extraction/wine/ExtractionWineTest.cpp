@@ -55,6 +55,7 @@ protected:
 
     void TearDown() override {
         if (heldOpen >= 0) _close(heldOpen);
+        reader.reset();  // the package file is open as long as its reader
         ForgetPendingRenames();
         for (const std::string sub : {"\\Program Folder", ""}) {
             for (const auto& name : os->Files().List(folder + sub)) {
@@ -67,11 +68,11 @@ protected:
     }
 
     void OpenPackage(const std::string& content, bool damaged = false) {
-        PackageSpec spec;
-        spec.texts = texts.Lines();
-        spec.storedFiles = {{"toolkit.dll", content}};
-        if (damaged) spec.damage.corruptStoredFile = 0;
-        PackageImage image = WritePackage(spec);
+        PackageSpec layout;
+        layout.texts = texts.Lines();
+        layout.storedFiles = {{"toolkit.dll", content}};
+        if (damaged) layout.damage.corruptStoredFile = 0;
+        PackageImage image = WritePackage(layout);
         SaveVolumes(image, os->Files(), packagePath);
         reader = std::make_unique<PackageReader>(os->Files(), packagePath);
         reader->OpenPackage();

@@ -1,0 +1,36 @@
+// What the installation run needs from the window that shows it.
+//
+// The setup window implements this for the interactive session; in a silent
+// session the same window, hidden, serves. Tests use a recording stand-in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace harbex::engine {
+
+// One progress row: a label above a gauge.
+class ProgressRow {
+public:
+    virtual ~ProgressRow() = default;
+    virtual void SetCaption(const std::string& text) = 0;
+    virtual void SetMax(std::uint64_t max) = 0;
+    virtual void SetPosition(std::uint64_t position) = 0;
+};
+
+class RunUi {
+public:
+    virtual ~RunUi() = default;
+    // Adds a row below the previous one; the row lives until FreeProgressRows.
+    virtual ProgressRow& AddProgressRow(const std::string& text) = 0;
+    virtual void FreeProgressRows() = 0;
+    // Repaints the setup window and, when shown, the background window.
+    virtual void Repaint() = 0;
+    // Owner and caption of the run's message boxes.
+    virtual platform::WindowHandle Owner() = 0;
+    virtual std::string Caption() = 0;
+};
+
+}  // namespace harbex::engine

@@ -1,0 +1,192 @@
+#include "ui/win32/Win32Backend.h"
+
+#include <fstream>
+
+#include "common/Errors.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "ui/PictureHeader.h"
+#include "ui/win32/Win32ControlPeer.h"
+#include "ui/win32/Win32FormPeer.h"
+#include "ui/win32/Win32Gauge.h"
+
+namespace harbex::ui::win32 {
+namespace {
+
+LRESULT CALLBACK PostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPostedWork) {
+        auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (backend) backend->RunOnePosted();
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void Register(HINSTANCE instance, const char* name, WNDPROC proc, HBRUSH background, UINT style) {
+    WNDCLASSA wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    // A second backend in the same process finds the classes in place.
+    RegisterClassA(&wc);
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+    Register(instance_, kFormClass, Win32FormPeer::Proc, nullptr, CS_DBLCLKS);
+    Register(instance_, kGaugeClass, GaugeProc, nullptr, CS_HREDRAW | CS_VREDRAW);
+    Register(instance_, kPostClass, PostProc, nullptr, 0);
+    postWindow_ = CreateWindowExA(0, kPostClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
+    if (!postWindow_) throw EHarbex("The program's windows cannot be created.");
+    SetWindowLongPtrA(postWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32Backend::~Win32Backend() {
+    SetWindowLongPtrA(postWindow_, GWLP_USERDATA, 0);
+    DestroyWindow(postWindow_);
+    for (auto& entry : fonts_) DeleteObject(entry.second);
+}
+
+std::unique_ptr<FormPeer> Win32Backend::CreateFormPeer(TForm& form) {
+    if (!app_) app_ = &form.Application();
+    return std::make_unique<Win32FormPeer>(*this, form);
+}
+
+std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(TControl& control, FormPeer& parent) {
+    return std::make_unique<Win32ControlPeer>(*this, control, static_cast<Win32FormPeer&>(parent));
+}
+
+HFONT Win32Backend::Font(const TFont& font) {
+    std::string key = font.name + '\x01' + std::to_string(font.size) + '\x01' + std::to_string(font.style);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    HDC screen = GetDC(nullptr);
+    int height = -MulDiv(font.size, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    HFONT created = CreateFontA(height, 0, 0, 0, font.Bold() ? FW_BOLD : FW_NORMAL, font.Italic(), font.Underline(),
+                                font.StrikeOut(), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+    if (!created) created = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fonts_[key] = created;
+    return created;
+}
+
+TSize Win32Backend::MeasureText(const TFont& font, const std::string& text, const TextFlags& flags) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font(font));
+    RECT rect{0, 0, flags.wordWrap ? flags.wrapWidth : 0, 0};
+    UINT format = DT_CALCRECT | DT_EXPANDTABS | (flags.wordWrap ? DT_WORDBREAK : 0) | (flags.showAccelChar ? 0 : DT_NOPREFIX);
+    DrawTextA(dc, text.c_str(), int(text.size()), &rect, format);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+DWORD Win32Backend::FormStyle(bool bordered, bool systemMenu, bool minimize, bool maximize) {
+    if (!bordered) return WS_POPUP | WS_CLIPCHILDREN;
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+    if (systemMenu) style |= WS_SYSMENU;
+    if (minimize) style |= WS_MINIMIZEBOX;
+    if (maximize) style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+TSize Win32Backend::FrameExtra(bool bordered) {
+    RECT rect{0, 0, 0, 0};
+    AdjustWindowRectEx(&rect, FormStyle(bordered, true, true, false), FALSE, 0);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+TColor Win32Backend::ColorToRGB(TColor color) {
+    return IsSystemColor(color) ? TColor(GetSysColor(SystemColorIndex(color))) : color;
+}
+
+TSize Win32Backend::ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+TPicture Win32Backend::LoadPicture(const std::string& path) {
+    std::string bytes(64, '\0');
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(std::size_t(in.gcount()));
+    auto header = ReadPictureHeader(bytes);
+    if (!header) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
+
+    TPicture picture;
+    picture.kind = header->kind;
+    picture.source = path;
+    if (header->kind == TPicture::Kind::Icon) {
+        // The icon's first image size: the picture keeps the size it was drawn at.
+        HANDLE icon = LoadImageA(nullptr, path.c_str(), IMAGE_ICON, header->width, header->height, LR_LOADFROMFILE);
+        if (!icon) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
+        picture.native = std::shared_ptr<void>(icon, [](void* h) { DestroyIcon(static_cast<HICON>(h)); });
+    } else {
+        HANDLE bitmap = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+        if (!bitmap) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
+        picture.native = std::shared_ptr<void>(bitmap, [](void* h) { DeleteObject(static_cast<HGDIOBJ>(h)); });
+    }
+    picture.width = header->width;
+    picture.height = header->height;
+    return picture;
+}
+
+TPicture Win32Backend::LoadResourcePicture(const std::string& name) {
+    HANDLE bitmap = LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+    if (!bitmap) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    TPicture picture;
+    picture.kind = TPicture::Kind::Bitmap;
+    picture.width = info.bmWidth;
+    picture.height = info.bmHeight;
+    picture.source = name;
+    picture.native = std::shared_ptr<void>(bitmap, [](void* h) { DeleteObject(static_cast<HGDIOBJ>(h)); });
+    return picture;
+}
+
+void Win32Backend::RunLoop(TApplication& app) {
+    app_ = &app;
+    quit_ = false;
+    running_ = true;
+    MSG message;
+    while (!quit_ && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // Tab, Enter and Escape are the form's: it moves the focus and
+        // presses the default and cancel buttons.
+        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (root && Win32FormPeer::IsForm(root) && IsDialogMessageA(root, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    running_ = false;
+}
+
+void Win32Backend::Quit() {
+    quit_ = true;
+    if (running_) PostQuitMessage(0);
+}
+
+void Win32Backend::Post(std::function<void()> work) {
+    posted_.push_back(std::move(work));
+    PostMessageA(postWindow_, kPostedWork, 0, 0);
+}
+
+void Win32Backend::RunOnePosted() {
+    if (posted_.empty()) return;
+    auto work = std::move(posted_.front());
+    posted_.pop_front();
+    if (app_) {
+        app_->Guard(work);
+    } else {
+        work();
+    }
+}
+
+void Win32Backend::ShowError(platform::WindowHandle owner, const std::string& title, const std::string& message) {
+    MessageBoxA(ToHwnd(owner), message.c_str(), title.empty() ? nullptr : title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace harbex::ui::win32

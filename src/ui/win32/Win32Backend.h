@@ -1,0 +1,74 @@
+// The kit on the Win32 API: every control is a child window of its form.
+//
+// Labels and images are STATIC windows too, so that screen readers and UI
+// drivers find their text and place, but the form paints them (after its
+// OnPaint, in creation order) so that they are truly transparent over a
+// painted background. Buttons, check boxes, edits and memos are the
+// system's controls; the gauge is a small window class of its own whose
+// window text is its percentage.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "ui/Backend.h"
+#include "ui/win32/Win32Headers.h"
+
+namespace harbex::ui::win32 {
+
+class Win32Backend : public Backend {
+public:
+    explicit Win32Backend(HINSTANCE instance);
+    ~Win32Backend() override;
+
+    std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) override;
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control, FormPeer& parent) override;
+    TSize MeasureText(const TFont& font, const std::string& text, const TextFlags& flags) override;
+    TSize FrameExtra(bool bordered) override;
+    TColor ColorToRGB(TColor color) override;
+    TSize ScreenSize() override;
+    TPicture LoadPicture(const std::string& path) override;
+    TPicture LoadResourcePicture(const std::string& name) override;
+    void RunLoop(TApplication& app) override;
+    void Quit() override;
+    void Post(std::function<void()> work) override;
+    void SetTitle(const std::string& title) override { title_ = title; }
+    void ShowError(platform::WindowHandle owner, const std::string& title, const std::string& message) override;
+
+    HINSTANCE Instance() const { return instance_; }
+    // One GDI font per distinct name, size and style; kept until the end.
+    HFONT Font(const TFont& font);
+    // The application whose forms this backend shows (the first form's).
+    TApplication* App() const { return app_; }
+    void SetApp(TApplication& app) { app_ = &app; }
+
+    // Window styles of a form, shared by the frame computation and the peer.
+    static DWORD FormStyle(bool bordered, bool systemMenu, bool minimize, bool maximize);
+
+    // Runs one posted item (from the post window's procedure).
+    void RunOnePosted();
+
+private:
+    HINSTANCE instance_;
+    HWND postWindow_ = nullptr;
+    std::deque<std::function<void()>> posted_;
+    std::map<std::string, HFONT> fonts_;
+    TApplication* app_ = nullptr;
+    std::string title_;
+    bool running_ = false;
+    bool quit_ = false;
+};
+
+// Window classes registered by the backend.
+inline constexpr const char* kFormClass = "HarbexForm";
+inline constexpr const char* kGaugeClass = "HarbexGauge";
+inline constexpr const char* kPostClass = "HarbexPost";
+inline constexpr UINT kPostedWork = WM_APP + 1;
+inline constexpr UINT kActivated = WM_APP + 2;
+
+inline HWND ToHwnd(platform::WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
+inline platform::WindowHandle FromHwnd(HWND hwnd) { return reinterpret_cast<platform::WindowHandle>(hwnd); }
+
+}  // namespace harbex::ui::win32

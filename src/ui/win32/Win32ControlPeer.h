@@ -1,0 +1,50 @@
+// A control's child window, subclassed so that its input reaches the kit.
+#pragma once
+
+#include "ui/Backend.h"
+#include "ui/Control.h"
+#include "ui/win32/Win32Headers.h"
+
+namespace harbex::ui::win32 {
+
+class Win32Backend;
+class Win32FormPeer;
+
+class Win32ControlPeer : public ControlPeer {
+public:
+    Win32ControlPeer(Win32Backend& backend, TControl& control, Win32FormPeer& form);
+    ~Win32ControlPeer() override;
+
+    void Changed(Change what) override;
+    void Invalidate() override;
+    void Repaint() override;
+    void SetFocus() override;
+    bool Focused() const override;
+    platform::WindowHandle Handle() const override;
+
+    TControl& Control() const { return control_; }
+    // A WM_COMMAND notification from the window (BN_CLICKED, EN_CHANGE).
+    void Notify(UINT code);
+
+    static Win32ControlPeer* FromWindow(HWND hwnd);
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool Graphic() const;  // drawn by the form: labels and images
+    void MirrorAll();
+    void ApplyStyle();
+    void MouseButton(UINT message, WPARAM wParam, LPARAM lParam);
+
+    Win32Backend& backend_;
+    TControl& control_;
+    Win32FormPeer& form_;
+    HWND hwnd_ = nullptr;
+    WNDPROC original_ = nullptr;
+    RECT shownAt_{};           // the area it last covered on the form
+    bool settingText_ = false; // our own SetWindowText, not the user's typing
+    bool pressed_ = false;     // a button went down on a label or image
+    bool tracking_ = false;
+};
+
+}  // namespace harbex::ui::win32

@@ -1,0 +1,296 @@
+#include "ui/win32/Win32FormPeer.h"
+
+#include <algorithm>
+
+#include "common/Errors.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32ControlPeer.h"
+#include "ui/win32/Win32Paint.h"
+
+namespace harbex::ui::win32 {
+namespace {
+
+Win32FormPeer* FromWindow(HWND hwnd) {
+    return reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+}  // namespace
+
+Win32FormPeer::Win32FormPeer(Win32Backend& backend, TForm& form) : backend_(backend), form_(form) {
+    const auto& icons = form_.BorderIcons();
+    DWORD style = Win32Backend::FormStyle(form_.BorderStyle() == TBorderStyle::Single, icons.systemMenu,
+                                          icons.minimize, icons.maximize);
+    hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, form_.Caption().c_str(), style, CW_USEDEFAULT,
+                            CW_USEDEFAULT, 100, 100, nullptr, nullptr, backend_.Instance(), this);
+    if (!hwnd_) throw EHarbex("The program's windows cannot be created.");
+    ApplyBounds();
+}
+
+Win32FormPeer::~Win32FormPeer() {
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+}
+
+bool Win32FormPeer::IsForm(HWND hwnd) {
+    char name[32];
+    return GetClassNameA(hwnd, name, sizeof name) && lstrcmpA(name, kFormClass) == 0 && FromWindow(hwnd);
+}
+
+void Win32FormPeer::ApplyBounds() {
+    const auto& icons = form_.BorderIcons();
+    bool bordered = form_.BorderStyle() == TBorderStyle::Single;
+    DWORD style = Win32Backend::FormStyle(bordered, icons.systemMenu, icons.minimize, icons.maximize);
+    DWORD visible = GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongA(hwnd_, GWL_STYLE, LONG(style | visible));
+    // The client area is exactly the size asked for.
+    RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    AdjustWindowRectEx(&outer, style, FALSE, WS_EX_CONTROLPARENT);
+    int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    int left = form_.Left(), top = form_.Top();
+    if (form_.Position() == TPosition::ScreenCenter) {
+        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    }
+    SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Win32FormPeer::Changed(Change what) {
+    switch (what) {
+        case Change::Bounds:
+        case Change::Style:
+            ApplyBounds();
+            break;
+        case Change::Caption:
+            SetWindowTextA(hwnd_, form_.Caption().c_str());
+            break;
+        case Change::Visible:
+            if (form_.Visible()) {
+                ShowWindow(hwnd_, SW_SHOW);
+                HWND focus = pendingFocus_;
+                pendingFocus_ = nullptr;
+                if (!focus || !IsWindowVisible(focus) || !IsWindowEnabled(focus))
+                    focus = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+                if (focus) ::SetFocus(focus);
+                UpdateDefaultLook();
+                UpdateWindow(hwnd_);
+            } else {
+                ShowWindow(hwnd_, SW_HIDE);
+            }
+            break;
+        case Change::Enabled:
+            EnableWindow(hwnd_, form_.Enabled());
+            break;
+        case Change::Picture: {
+            HICON icon = form_.Icon().kind == TPicture::Kind::Icon ? static_cast<HICON>(form_.Icon().native.get()) : nullptr;
+            SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            break;
+        }
+        case Change::Font:
+        case Change::Color:
+            Invalidate();
+            break;
+        default:
+            break;
+    }
+}
+
+void Win32FormPeer::Invalidate() { InvalidateRect(hwnd_, nullptr, FALSE); }
+
+void Win32FormPeer::Repaint() {
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void Win32FormPeer::RepaintArea(const RECT& area, bool now) {
+    RedrawWindow(hwnd_, &area, nullptr, RDW_INVALIDATE | (now ? RDW_UPDATENOW : 0));
+}
+
+void Win32FormPeer::SetFocus() { ::SetFocus(hwnd_); }
+bool Win32FormPeer::Focused() const { return GetFocus() == hwnd_; }
+platform::WindowHandle Win32FormPeer::Handle() const { return FromHwnd(hwnd_); }
+
+void Win32FormPeer::BringToFront() {
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd_);
+    SetActiveWindow(hwnd_);
+}
+
+void Win32FormPeer::UpdateDefaultLook() {
+    TButton* target = form_.DefaultButton();
+    for (const auto& control : form_.Controls()) {
+        if (control->Kind() != ControlKind::Button) continue;
+        HWND button = ToHwnd(control->Handle());
+        bool want = control.get() == target;
+        bool has = (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        if (want != has) SendMessageA(button, BM_SETSTYLE, want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
+void Win32FormPeer::ApplyTabOrder() {
+    // Windowed controls on top in tab order; labels and images below them,
+    // where they never hide a control from the mouse.
+    std::vector<TControl*> windowed, graphic;
+    for (const auto& control : form_.Controls())
+        (control->Kind() == ControlKind::Label || control->Kind() == ControlKind::Image ? graphic : windowed)
+            .push_back(control.get());
+    auto order = [](const TControl* c) { return c->TabOrder() < 0 ? 1 << 30 : c->TabOrder(); };
+    std::stable_sort(windowed.begin(), windowed.end(),
+                     [&](const TControl* a, const TControl* b) { return order(a) < order(b); });
+    windowed.insert(windowed.end(), graphic.begin(), graphic.end());
+    HWND after = HWND_TOP;
+    for (TControl* control : windowed) {
+        HWND child = ToHwnd(control->Handle());
+        SetWindowPos(child, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        after = child;
+    }
+}
+
+void Win32FormPeer::PointerAt(POINT screen) {
+    TApplication& app = form_.Application();
+    POINT client = screen;
+    ScreenToClient(hwnd_, &client);
+    RECT area;
+    GetClientRect(hwnd_, &area);
+    if (!PtInRect(&area, client) || WindowFromPoint(screen) == nullptr ||
+        GetAncestor(WindowFromPoint(screen), GA_ROOT) != hwnd_) {
+        app.MouseOver(nullptr);
+        return;
+    }
+    TControl* control = form_.ControlAt({client.x, client.y});
+    app.MouseOver(control ? control : &form_);
+}
+
+void Win32FormPeer::MoveFocus(bool backwards) {
+    HWND next = GetNextDlgTabItem(hwnd_, GetFocus(), backwards);
+    if (next) ::SetFocus(next);
+    UpdateDefaultLook();
+}
+
+void Win32FormPeer::Command(WPARAM wParam, LPARAM lParam) {
+    TApplication& app = form_.Application();
+    HWND child = reinterpret_cast<HWND>(lParam);
+    if (child) {
+        if (auto* peer = Win32ControlPeer::FromWindow(child)) peer->Notify(HIWORD(wParam));
+        return;
+    }
+    // Escape, as the dialog key handling reports it.
+    if (LOWORD(wParam) == IDCANCEL) {
+        if (TButton* cancel = form_.CancelButton()) app.Guard([&] { cancel->Click(); });
+    }
+}
+
+void Win32FormPeer::Paint(HDC dc, const RECT& area) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    // Drawn off screen and copied at once, so that the run's repaints after
+    // every item do not flicker.
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH background = CreateSolidBrush(backend_.ColorToRGB(form_.Color()));
+    FillRect(memory, &client, background);
+    DeleteObject(background);
+    Win32Canvas canvas(memory, backend_);
+    form_.Application().Guard([&] { form_.DoPaint(canvas); });
+    PaintGraphicControls(memory, backend_, form_, area);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    TApplication& app = form_.Application();
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // WM_PAINT paints everything
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd_, &ps);
+            Paint(dc, ps.rcPaint);
+            EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        case WM_COMMAND:
+            Command(wParam, lParam);
+            return 0;
+        case DM_GETDEFID: {
+            TButton* button = form_.DefaultButton();
+            if (!button) return 0;
+            return MAKELONG(GetDlgCtrlID(ToHwnd(button->Handle())), DC_HASDEFID);
+        }
+        case WM_NEXTDLGCTL:
+            if (LOWORD(lParam)) {
+                ::SetFocus(reinterpret_cast<HWND>(wParam));
+                UpdateDefaultLook();
+            } else {
+                MoveFocus(wParam != 0);
+            }
+            return 0;
+        case WM_MOUSEMOVE: {
+            POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd_, &screen);
+            PointerAt(screen);
+            if (!tracking_) {
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+                tracking_ = TrackMouseEvent(&track);
+            }
+            TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, false};
+            app.Guard([&] { form_.DoMouseMove(shift, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); });
+            return 0;
+        }
+        case WM_MOUSELEAVE: {
+            tracking_ = false;
+            POINT screen;
+            GetCursorPos(&screen);
+            PointerAt(screen);
+            return 0;
+        }
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT) {
+                auto* peer = Win32ControlPeer::FromWindow(reinterpret_cast<HWND>(wParam));
+                if (peer && peer->Control().Cursor() == crHandPoint) {
+                    SetCursor(LoadCursorA(nullptr, IDC_HAND));
+                    return TRUE;
+                }
+            }
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
+            } else {
+                if (savedFocus_ && IsWindow(savedFocus_) && IsChild(hwnd_, savedFocus_)) ::SetFocus(savedFocus_);
+                // Handlers may move the activation elsewhere; not inside
+                // the activation itself.
+                PostMessageA(hwnd_, kActivated, 0, 0);
+                return 0;
+            }
+            break;
+        case kActivated:
+            app.Guard([&] { form_.DoActivate(); });
+            return 0;
+        case WM_CLOSE:
+            app.Guard([&] { form_.Close(); });
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32FormPeer::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* peer = static_cast<Win32FormPeer*>(create->lpCreateParams);
+        peer->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+    }
+    Win32FormPeer* peer = FromWindow(hwnd);
+    if (!peer) return DefWindowProcA(hwnd, message, wParam, lParam);
+    return peer->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace harbex::ui::win32

@@ -1,0 +1,94 @@
+#include "ui/win32/Win32Paint.h"
+
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/win32/Win32Backend.h"
+
+namespace harbex::ui::win32 {
+namespace {
+
+RECT ToRect(const TRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+void PaintLabel(HDC dc, Win32Backend& backend, const TLabel& label) {
+    RECT rect = ToRect(label.BoundsRect());
+    if (!label.Transparent()) {
+        HBRUSH brush = CreateSolidBrush(backend.ColorToRGB(label.Color()));
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+    }
+    std::string text = label.Caption();
+    if (text.empty()) return;
+    UINT format = DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : 0) | (label.ShowAccelChar() ? 0 : DT_NOPREFIX);
+    switch (label.Alignment()) {
+        case TAlignment::Center: format |= DT_CENTER; break;
+        case TAlignment::RightJustify: format |= DT_RIGHT; break;
+        default: break;
+    }
+    HGDIOBJ old = SelectObject(dc, backend.Font(label.Font()));
+    SetBkMode(dc, TRANSPARENT);
+    if (label.Enabled()) {
+        SetTextColor(dc, backend.ColorToRGB(label.Font().color));
+        DrawTextA(dc, text.c_str(), int(text.size()), &rect, format);
+    } else {
+        // The system's greyed text: a highlight offset by one pixel, then shadow.
+        RECT offset = rect;
+        OffsetRect(&offset, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawTextA(dc, text.c_str(), int(text.size()), &offset, format);
+        SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+        DrawTextA(dc, text.c_str(), int(text.size()), &rect, format);
+    }
+    SelectObject(dc, old);
+}
+
+void PaintImage(HDC dc, const TImage& image) {
+    if (image.Picture().Empty()) return;
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, image.Left(), image.Top(), image.Right(), image.Bottom());
+    DrawPicture(dc, image.Picture(), image.Left(), image.Top(), image.Transparent());
+    RestoreDC(dc, saved);
+}
+
+}  // namespace
+
+void Win32Canvas::FillNoOutline(const TRect& rect, TColor color) {
+    HBRUSH brush = CreateSolidBrush(backend_.ColorToRGB(color));
+    HGDIOBJ oldBrush = SelectObject(dc_, brush);
+    HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+    Rectangle(dc_, rect.left, rect.top, rect.right, rect.bottom);
+    SelectObject(dc_, oldPen);
+    SelectObject(dc_, oldBrush);
+    DeleteObject(brush);
+}
+
+TColor Win32Canvas::ColorToRGB(TColor color) { return backend_.ColorToRGB(color); }
+
+void DrawPicture(HDC dc, const TPicture& picture, int x, int y, bool transparent) {
+    if (!picture.native) return;
+    if (picture.kind == TPicture::Kind::Icon) {
+        DrawIconEx(dc, x, y, static_cast<HICON>(picture.native.get()), picture.width, picture.height, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, static_cast<HBITMAP>(picture.native.get()));
+    if (transparent) {
+        COLORREF key = GetPixel(source, 0, picture.height - 1);
+        TransparentBlt(dc, x, y, picture.width, picture.height, source, 0, 0, picture.width, picture.height, key);
+    } else {
+        BitBlt(dc, x, y, picture.width, picture.height, source, 0, 0, SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void PaintGraphicControls(HDC dc, Win32Backend& backend, const TForm& form, const RECT& area) {
+    for (const auto& control : form.Controls()) {
+        if (!control->Visible()) continue;
+        RECT bounds = ToRect(control->BoundsRect()), meet;
+        if (!IntersectRect(&meet, &bounds, &area)) continue;
+        if (control->Kind() == ControlKind::Label) PaintLabel(dc, backend, static_cast<const TLabel&>(*control));
+        if (control->Kind() == ControlKind::Image) PaintImage(dc, static_cast<const TImage&>(*control));
+    }
+}
+
+}  // namespace harbex::ui::win32

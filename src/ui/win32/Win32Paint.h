@@ -1,0 +1,30 @@
+// Painting of the form's client area: its OnPaint canvas, labels, images.
+#pragma once
+
+#include "ui/Canvas.h"
+#include "ui/Form.h"
+#include "ui/win32/Win32Headers.h"
+
+namespace harbex::ui::win32 {
+
+class Win32Backend;
+
+class Win32Canvas : public TCanvas {
+public:
+    Win32Canvas(HDC dc, Win32Backend& backend) : dc_(dc), backend_(backend) {}
+    void FillNoOutline(const TRect& rect, TColor color) override;
+    TColor ColorToRGB(TColor color) override;
+
+private:
+    HDC dc_;
+    Win32Backend& backend_;
+};
+
+// Draws the form's labels and images that meet the area, in creation order.
+void PaintGraphicControls(HDC dc, Win32Backend& backend, const TForm& form, const RECT& area);
+
+// Draws a picture at a point; a transparent bitmap leaves its bottom-left
+// pixel's colour out. Icons are drawn with their mask.
+void DrawPicture(HDC dc, const TPicture& picture, int x, int y, bool transparent);
+
+}  // namespace harbex::ui::win32

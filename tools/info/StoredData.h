@@ -1,0 +1,25 @@
+// The data of one stored file, decompressed through the engine's streams.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "package/PackageReader.h"
+
+namespace harbex::info {
+
+struct StoredResult {
+    std::uint64_t size = 0;
+    std::uint32_t crc32 = 0;
+};
+
+// Seeks to position, reads the length field and inflates the data, handing
+// each piece to sink. Throws EHarbex for damaged or missing data.
+StoredResult ReadStoredFile(package::PackageReader& reader, std::int32_t position,
+                            const std::function<void(const char*, std::size_t)>& sink);
+
+// The CRC-32 of bytes held in memory (start-up files).
+std::uint32_t Crc32Of(const std::string& bytes);
+
+}  // namespace harbex::info
