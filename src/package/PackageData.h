@@ -74,7 +74,9 @@ struct TFileTypeAction {
     std::string Arguments;
     // Filled by the run and from a previous log (the file-types phase).
     bool LogOnly = false;
+    bool InPreviousLog = false;
     std::string PreviousCommand;
+    std::string PreviousLines;  // the action's three lines of the previous log, joined by CR LF
 };
 
 struct TFileType {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 
+#include "common/Errors.h"
 #include "package/FolderContent.h"
 #include "tools/build/InputFiles.h"
 #include "tools/build/Placeholders.h"
@@ -310,7 +311,7 @@ void Assembler::Information(Assembly& out) {
     out.spec.identityKeyPath = p_.identityKeyPath;
     out.spec.settings = {static_cast<std::uint8_t>(p_.advancedEnabled), static_cast<std::uint8_t>(p_.gradientBackground),
                          static_cast<std::uint8_t>(p_.background.has_value())};
-    if (p_.background) {
+    if (p_.background && d_.Empty()) {
         package::BackgroundRecord record;
         const auto& b = *p_.background;
         record.topColour = b.topColour;
@@ -356,11 +357,17 @@ Assembly Assembler::Run(const fs::path& uninstaller) {
             d_.Error(Where{}, error);
         }
     }
-    Components(out);
-    FileTypes(out);
-    Options(out);
-    Information(out);
-    out.spec.registryData = EncodeRegistry(p_.registry);
+    // The encoders refuse what the checks above should already have caught;
+    // whatever slips through is still the project's mistake.
+    try {
+        Components(out);
+        FileTypes(out);
+        Options(out);
+        Information(out);
+        out.spec.registryData = EncodeRegistry(p_.registry);
+    } catch (const EHarbex& error) {
+        d_.Error(Where{}, error.Message());
+    }
     out.spec.spanSize = p_.spanSize;
     out.spec.compressionLevel = p_.level;
     out.fileCount = startup_.size() + stored_.size();

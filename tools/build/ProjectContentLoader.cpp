@@ -45,8 +45,8 @@ std::uint8_t Mode(Fields& f) {
 }
 
 void LoadFolder(Fields& f, ProjectFolder& folder, bool top, Diagnostics& d) {
-    folder.where = f.Self();
     const char* nameKey = top ? "path" : "name";
+    folder.where = f.Has(nameKey) ? f.At(nameKey) : f.Self();
     if (auto name = f.Text(nameKey)) folder.name = *name;
     else if (!f.Has(nameKey)) d.Error(f.Self(), f.Context() + "." + nameKey + " is missing");
     if (top ? f.Has("name") : f.Has("path"))

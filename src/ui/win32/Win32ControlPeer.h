@@ -23,6 +23,7 @@ public:
     platform::WindowHandle Handle() const override;
 
     TControl& Control() const { return control_; }
+    Win32Backend& Backend() const { return backend_; }
     // A WM_COMMAND notification from the window (BN_CLICKED, EN_CHANGE).
     void Notify(UINT code);
 

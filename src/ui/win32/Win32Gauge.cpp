@@ -60,10 +60,7 @@ LRESULT CALLBACK GaugeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             // nothing to show.
             auto* peer = Win32ControlPeer::FromWindow(hwnd);
             if (peer) {
-                auto& gauge = static_cast<TGauge&>(peer->Control());
-                auto* form = GetParent(hwnd);
-                (void)form;
-                PaintGauge(hwnd, dc, gauge, *reinterpret_cast<Win32Backend*>(GetPropA(hwnd, "HarbexBackend")));
+                PaintGauge(hwnd, dc, static_cast<TGauge&>(peer->Control()), peer->Backend());
             }
             EndPaint(hwnd, &ps);
             return 0;

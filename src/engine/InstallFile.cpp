@@ -1,0 +1,138 @@
+#include "engine/InstallFile.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/AnsiCase.h"
+#include "common/Errors.h"
+#include "common/Paths.h"
+#include "engine/CrcUnit.h"
+#include "engine/RunTexts.h"
+#include "package/ExtractStoredFile.h"
+
+namespace harbex::engine {
+
+namespace {
+
+bool SignedLess(std::uint32_t a, std::uint32_t b) {
+    return static_cast<std::int32_t>(a) < static_cast<std::int32_t>(b);
+}
+
+}  // namespace
+
+bool IsOlderThanPackage(platform::FileSystem& files, const package::FileTable& table, const std::string& path,
+                        std::size_t index, std::uint32_t existingDos) {
+    if (index >= table.DosDateTime.size() || index >= table.VersionLs.size() || index >= table.VersionMs.size())
+        return false;
+    bool older = SignedLess(existingDos, table.DosDateTime[index]);
+    if (table.VersionLs[index] == package::kNoVersion) return older;
+    auto version = files.FileVersion(path);
+    if (!version) return older;
+    if (table.VersionMs[index] == version->ms) return SignedLess(version->ls, table.VersionLs[index]);
+    return SignedLess(version->ms, table.VersionMs[index]);
+}
+
+bool IsOlderThanPackage(platform::FileSystem& files, const package::FileTable& table, const std::string& path,
+                        std::size_t index) {
+    auto info = files.Query(path);
+    return IsOlderThanPackage(files, table, path, index, info ? info->lastWriteDos : 0);
+}
+
+bool IsSameFile(platform::FileSystem& files, const std::string& path, std::uint64_t size, std::uint32_t crc) {
+    try {
+        auto info = files.Query(path);
+        if (!info || info->directory || info->size != size) return false;
+        auto input = files.OpenRead(path);
+        if (input->Size() != size) return false;
+        std::vector<unsigned char> block(kCompareBlock);
+        std::uint32_t sum = 0;
+        std::uint64_t total = 0;
+        for (;;) {
+            std::size_t got = input->Read(block.data(), block.size());
+            if (got == 0) break;
+            sum = UpdateCrc32(block.data(), static_cast<std::uint16_t>(got), sum);
+            total += got;
+            if (got < block.size()) break;
+        }
+        return total == size && sum == crc;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void FileInstaller::OpenCountKey() {
+    countKeyOpen_ = platform_.Reg().CreateKey(platform::RegRoot::LocalMachine, kSharedDllsKey);
+}
+
+void FileInstaller::InstallFile(const TFileEntry& original) {
+    TFileEntry entry = original;
+    if (row_) row_->SetCaption(RunText(state_, 40, entry.Path));
+    try {
+        PlaceAndCount(entry);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHarbex& e) {
+        prompt_.AskContinueAfterError(e.Message());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        prompt_.AskContinueAfterError(e.what());
+    }
+    Log(entry);
+}
+
+void FileInstaller::PlaceAndCount(TFileEntry& entry) {
+    const auto& table = state_.Files;
+    const std::size_t index = entry.FileIndex;
+    if (!table.Valid(index) || index >= table.Size.size() || index >= table.Crc32.size())
+        throw EHarbex("List index out of bounds (" + std::to_string(index) + ")", ErrorKind::ListIndex);
+    auto& files = state_.Extraction.Files;
+
+    // One attribute query serves the decision and the count: existence,
+    // size and date of the target as it was before this run touched it.
+    const auto before = files.Query(entry.Path);
+    const bool existed = before.has_value();
+    bool skip = false;
+    if (entry.Mode != 0 && existed &&
+        (entry.Mode != 1 || !IsOlderThanPackage(files, table, entry.Path, index, before->lastWriteDos)))
+        skip = true;
+    else if (existed && !before->directory && before->size == table.Size[index] &&
+             IsSameFile(files, entry.Path, table.Size[index], table.Crc32[index]))
+        skip = true;
+
+    if (skip) {
+        if (state_.Extraction.AdvanceFilesGauge) state_.Extraction.AdvanceFilesGauge(table.Size[index]);
+    } else {
+        package::ExtractFileEntry(state_.Extraction, entry.Path, index, entry.Register);
+    }
+    ui_.Repaint();
+    Count(entry, existed);
+}
+
+void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
+    auto& registry = platform_.Reg();
+    std::uint32_t count;
+    if (auto value = registry.ReadDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path)) {
+        entry.Shared = true;
+        count = *value == 0xFFFFFFFFu ? *value : std::max<std::uint32_t>(*value + 1, 2);
+    } else {
+        // Without a count, a file that was there before has an owner we do
+        // not know of besides us; one that this run created has only us.
+        count = existedBefore ? 2 : 1;
+    }
+    if (entry.Shared && countKeyOpen_)
+        registry.WriteDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path, count);
+}
+
+void FileInstaller::Log(const TFileEntry& entry) {
+    if (entry.Permanent) {
+        if (state_.ObsoleteFiles) state_.ObsoleteFiles->Remove(entry.Path);
+        return;
+    }
+    lists_.LoggedPaths.Add(entry.Path);
+    log_.WriteLine(entry.Path);
+    // The help system's index file beside a help file goes with it.
+    if (AnsiSameText(ExtensionPart(entry.Path), ".hlp")) log_.WriteLine(ChangeExtension(entry.Path, ".gid"));
+}
+
+}  // namespace harbex::engine

@@ -1,0 +1,71 @@
+// Installing one file of the work list: deciding whether the target is
+// replaced, placing the package's copy, counting shared files and logging.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/ErrorPrompt.h"
+#include "engine/InstallationState.h"
+#include "engine/LogSink.h"
+#include "engine/RunUi.h"
+#include "engine/WorkLists.h"
+#include "platform/Platform.h"
+
+namespace harbex::engine {
+
+inline constexpr const char* kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+inline constexpr std::size_t kCompareBlock = 32768;
+
+// True when the existing file, last written at existingDos, is older than
+// the package's copy: by version when both have one, else by date. Signed
+// comparisons throughout, as the file table's values have always been read.
+bool IsOlderThanPackage(platform::FileSystem& files, const package::FileTable& table, const std::string& path,
+                        std::size_t index, std::uint32_t existingDos);
+// The same, asking the file system for the existing file's date.
+bool IsOlderThanPackage(platform::FileSystem& files, const package::FileTable& table, const std::string& path,
+                        std::size_t index);
+
+// True when path is a file of exactly size bytes whose CRC-32 is crc; reads
+// the file only when the size matches. Never fails: any error gives false.
+bool IsSameFile(platform::FileSystem& files, const std::string& path, std::uint64_t size, std::uint32_t crc);
+
+// The files phase's per-file step. One per run: it remembers whether the
+// count key could be opened.
+class FileInstaller {
+public:
+    FileInstaller(InstallationState& state, platform::Platform& platform, RunUi& ui, LogSink& log,
+                  ErrorPrompt& prompt, WorkLists& lists)
+        : state_(state), platform_(platform), ui_(ui), log_(log), prompt_(prompt), lists_(lists) {}
+
+    // Opens (creating when missing) the shared-library count key; without
+    // it, no count is written.
+    void OpenCountKey();
+    void CloseCountKey() { countKeyOpen_ = false; }
+    bool CountKeyOpen() const { return countKeyOpen_; }
+
+    // The row whose caption shows the file; may be null.
+    void SetProgressRow(ProgressRow* row) { row_ = row; }
+
+    // Installs or skips the file, counts and logs it. An error goes to the
+    // error prompt; after Yes the file is logged and its count left alone,
+    // after No the prompt's EAbortInstallation leaves this call.
+    void InstallFile(const TFileEntry& entry);
+
+private:
+    void PlaceAndCount(TFileEntry& entry);
+    void Count(TFileEntry& entry, bool existedBefore);
+    void Log(const TFileEntry& entry);
+
+    InstallationState& state_;
+    platform::Platform& platform_;
+    RunUi& ui_;
+    LogSink& log_;
+    ErrorPrompt& prompt_;
+    WorkLists& lists_;
+    ProgressRow* row_ = nullptr;
+    bool countKeyOpen_ = false;
+};
+
+}  // namespace harbex::engine

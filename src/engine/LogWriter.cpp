@@ -1,0 +1,46 @@
+#include "engine/LogWriter.h"
+
+#include "common/Errors.h"
+
+namespace harbex::engine {
+
+LogWriter::LogWriter(platform::FileSystem& files, std::string path) : path_(std::move(path)) {
+    // The platform's message already names the file and the reason.
+    file_ = files.CreateFile(path_);
+}
+
+LogWriter::~LogWriter() {
+    try {
+        Close();
+    } catch (const EHarbex&) {
+        // Only reached when the run is already ending through an error.
+    }
+}
+
+void LogWriter::Fail(const std::string& reason) const {
+    throw EHarbex("The installation log \"" + path_ + "\" cannot be written. " + reason, ErrorKind::InOut);
+}
+
+void LogWriter::WriteLine(const std::string& line) {
+    if (!file_) Fail("It is already closed.");
+    std::string text;
+    text.reserve(line.size() + 2);
+    text.append(line).append("\r\n");
+    try {
+        file_->Write(text.data(), text.size());
+    } catch (const EHarbex& e) {
+        Fail(e.Message());
+    }
+}
+
+void LogWriter::Close() {
+    if (!file_) return;
+    auto file = std::move(file_);
+    try {
+        file->Close();
+    } catch (const EHarbex& e) {
+        Fail(e.Message());
+    }
+}
+
+}  // namespace harbex::engine

@@ -1,0 +1,29 @@
+// The registry phase's walk over the package's registry data.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "common/SortedTextList.h"
+#include "folders/FolderSet.h"
+#include "platform/Platform.h"
+
+namespace harbex::engine {
+
+// Walks the registry data once (layout in package/Format.h): creates the
+// keys and writes the values of every HKEY_CURRENT_USER and
+// HKEY_LOCAL_MACHINE root, and adds to registryLogLines what the
+// uninstaller is to remove ("key path TAB value name" or "key path TAB *").
+//
+// Registry calls are not checked: a value that cannot be written is still
+// logged, and a subkey that cannot be created is still walked for its log
+// lines. A root of any other name is walked the same way but neither
+// writes nor logs anything, so that the roots after it are read in step.
+// Data that ends inside an item ends the walk there; nothing past the end
+// is ever read. gauge receives the 1-based position of each key's end byte
+// (at most the data's length) as the walk leaves that key.
+void WriteRegistryTree(const std::string& data, platform::Registry& registry, const folders::FolderSet& folders,
+                       SortedTextList& registryLogLines, const std::function<void(std::size_t)>& gauge);
+
+}  // namespace harbex::engine

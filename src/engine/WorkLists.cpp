@@ -1,0 +1,125 @@
+#include "engine/WorkLists.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <variant>
+
+#include "common/Errors.h"
+#include "common/FormatText.h"
+#include "common/Paths.h"
+#include "package/FolderContent.h"
+
+namespace harbex::engine {
+
+namespace {
+
+// An icon file the table lacks is treated as no icon file at all.
+std::uint16_t CheckedIconIndex(const package::FileTable& table, std::uint16_t index) {
+    return table.Valid(index) ? index : package::kNoFileIndex;
+}
+
+void AddFile(WorkLists& lists, InstallationState& state, const std::string& prefix, bool shared,
+             const package::ContentFile& file) {
+    const auto& table = state.Files;
+    if (!table.Valid(file.fileIndex)) return;
+    TFileEntry entry;
+    entry.Path = prefix + table.Names[file.fileIndex];
+    entry.FileIndex = file.fileIndex;
+    entry.Shared = shared;
+    entry.Mode = file.mode;
+    entry.Permanent = file.permanent;
+    entry.Register = file.registerFile;
+    auto& entries = lists.FileEntries;
+    auto at = std::upper_bound(entries.begin(), entries.end(), entry.FileIndex,
+                               [](std::uint16_t index, const TFileEntry& e) { return index < e.FileIndex; });
+    state.FileTargets[entry.FileIndex] = entry.Path;
+    entries.insert(at, std::move(entry));
+}
+
+void AddShortcut(WorkLists& lists, InstallationState& state, const std::string& prefix,
+                 const package::ContentShortcut& shortcut) {
+    const auto& table = state.Files;
+    if (!table.Valid(shortcut.targetIndex)) return;
+    TShortcutEntry entry;
+    entry.TargetIndex = shortcut.targetIndex;
+    entry.IconFileIndex = CheckedIconIndex(table, shortcut.iconFileIndex);
+    entry.Path = ChangeExtension(prefix + FileNamePart(table.Names[shortcut.targetIndex]), ".lnk");
+    entry.Name = shortcut.name;
+    entry.Description = shortcut.description;
+    entry.Arguments = shortcut.arguments;
+    entry.IconIndex = shortcut.iconIndex;
+    lists.ShortcutEntries.push_back(std::move(entry));
+}
+
+void AddUrl(WorkLists& lists, InstallationState& state, const std::string& prefix,
+            const package::ContentInternetShortcut& url) {
+    TUrlEntry entry;
+    entry.Url = url.url;
+    entry.Name = url.name;
+    entry.Path = prefix + url.name + ".url";
+    entry.IconFileIndex = CheckedIconIndex(state.Files, url.iconFileIndex);
+    entry.IconIndex = url.iconIndex;
+    lists.UrlEntries.push_back(std::move(entry));
+}
+
+std::string WithTitle(const InstallationState& state, int text) {
+    return FormatText(state.Texts.GetText(text), {state.Product.FullTitle}, UnusedArgs::Ignore);
+}
+
+}  // namespace
+
+void CollectFolderEntries(WorkLists& lists, InstallationState& state, std::string prefix,
+                          const package::TComponentFolder& folder) {
+    if (state.FileTargets.size() < state.Files.Count()) state.FileTargets.resize(state.Files.Count());
+    if (!prefix.empty() && prefix.back() != '\\') prefix += '\\';
+    for (const auto& [entryText, subfolder] : folder.Subfolders)
+        if (subfolder) CollectFolderEntries(lists, state, prefix + entryText, *subfolder);
+
+    for (const auto& entry : package::DecodeFolderContent(folder.Content).entries) {
+        std::visit(
+            [&](const auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, package::ContentFile>)
+                    AddFile(lists, state, prefix, folder.Shared, item);
+                else if constexpr (std::is_same_v<T, package::ContentShortcut>)
+                    AddShortcut(lists, state, prefix, item);
+                else
+                    AddUrl(lists, state, prefix, item);
+            },
+            entry);
+    }
+}
+
+WorkLists BuildWorkLists(InstallationState& state) {
+    if (state.Files.Count() == 0)
+        throw EHarbex("The package holds no files: the uninstaller is missing.", ErrorKind::ListIndex);
+    if (state.Files.Count() > 0x10000)
+        throw EHarbex("The package's file table holds more files than a file index can name.", ErrorKind::ListIndex);
+    WorkLists lists;
+    state.FileTargets.assign(state.Files.Count(), std::string());
+    for (const auto& component : state.Components)
+        if ((component.Selected || component.Required) && component.RootFolder)
+            CollectFolderEntries(lists, state, std::string(), *component.RootFolder);
+
+    const auto last = static_cast<std::uint16_t>(state.Files.Count() - 1);
+    TFileEntry uninstaller;
+    uninstaller.Path = state.Folders.Known.WindowsFolder + "\\" + kUninstallerName;
+    uninstaller.FileIndex = last;
+    uninstaller.Shared = true;
+    uninstaller.Mode = 1;
+    state.FileTargets[last] = uninstaller.Path;
+    lists.FileEntries.insert(lists.FileEntries.begin(), std::move(uninstaller));
+
+    if (state.Uninstall.uninstallShortcut) {
+        TShortcutEntry shortcut;
+        shortcut.TargetIndex = last;
+        shortcut.Path = state.Folders.ExpandFolder("%APPMENU%\\UnHarbex.lnk").first;
+        shortcut.Name = WithTitle(state, 65);
+        shortcut.Description = WithTitle(state, 59);
+        shortcut.Arguments = "\"" + state.LogFileName + "\"";
+        if (shortcut.Path.empty() || shortcut.Path[0] != '%') lists.ShortcutEntries.push_back(std::move(shortcut));
+    }
+    return lists;
+}
+
+}  // namespace harbex::engine

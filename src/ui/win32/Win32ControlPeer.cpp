@@ -1,0 +1,369 @@
+#include "ui/win32/Win32ControlPeer.h"
+
+#include "common/Errors.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Edit.h"
+#include "ui/Form.h"
+#include "ui/Gauge.h"
+#include "ui/Image.h"
+#include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32FormPeer.h"
+
+namespace harbex::ui::win32 {
+namespace {
+
+struct WindowKind {
+    const char* windowClass;
+    DWORD style;
+    DWORD exStyle;
+};
+
+WindowKind KindOf(const TControl& control) {
+    switch (control.Kind()) {
+        case ControlKind::Label:
+        case ControlKind::Image:
+            // Drawn by the form; the window carries text and place for
+            // screen readers and takes the mouse.
+            return {"STATIC", SS_LEFT | SS_NOTIFY, WS_EX_TRANSPARENT};
+        case ControlKind::Button:
+            return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case ControlKind::CheckBox:
+            return {"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0};
+        case ControlKind::Edit:
+            return {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case ControlKind::Memo: {
+            const auto& memo = static_cast<const TMemo&>(control);
+            return {"EDIT",
+                    WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | (memo.VerticalScrollBar() ? WS_VSCROLL : 0u) |
+                        (memo.WantReturns() ? ES_WANTRETURN : 0u),
+                    WS_EX_CLIENTEDGE};
+        }
+        case ControlKind::Gauge:
+            return {kGaugeClass, 0, WS_EX_STATICEDGE};
+        default:
+            throw EHarbex("This kind of control cannot be shown.");
+    }
+}
+
+RECT Bounds(const TControl& control) {
+    TRect r = control.BoundsRect();
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+TShiftState KeyShift() {
+    return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+}
+
+}  // namespace
+
+Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win32FormPeer& form)
+    : backend_(backend), control_(control), form_(form) {
+    WindowKind kind = KindOf(control_);
+    const bool graphic = Graphic();
+    const std::string text = control_.Kind() == ControlKind::Image ? "" : control_.Caption();
+    RECT at = Bounds(control_);
+    hwnd_ = CreateWindowExA(kind.exStyle, kind.windowClass, text.c_str(), WS_CHILD | kind.style, at.left, at.top,
+                            at.right - at.left, at.bottom - at.top, form_.Hwnd(),
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(form_.NextControlId())),
+                            backend_.Instance(), nullptr);
+    if (!hwnd_) throw EHarbex("The program's windows cannot be created.");
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32ControlPeer::Proc)));
+    (void)graphic;
+    MirrorAll();
+}
+
+Win32ControlPeer::~Win32ControlPeer() {
+    if (GetFocus() == hwnd_) {
+        HWND next = GetNextDlgTabItem(form_.Hwnd(), hwnd_, FALSE);
+        if (next && next != hwnd_) ::SetFocus(next);
+    }
+    RECT area = shownAt_;
+    SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    if (Graphic()) form_.RepaintArea(area, false);
+}
+
+Win32ControlPeer* Win32ControlPeer::FromWindow(HWND hwnd) {
+    if (!hwnd || GetWindowLongPtrA(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Win32ControlPeer::Proc))
+        return nullptr;
+    return reinterpret_cast<Win32ControlPeer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+bool Win32ControlPeer::Graphic() const {
+    return control_.Kind() == ControlKind::Label || control_.Kind() == ControlKind::Image;
+}
+
+void Win32ControlPeer::MirrorAll() {
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font())), FALSE);
+    EnableWindow(hwnd_, control_.Enabled());
+    ApplyStyle();
+    Changed(Change::Value);
+    Changed(Change::Picture);
+    form_.ApplyTabOrder();
+    shownAt_ = Bounds(control_);
+    if (control_.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
+    if (Graphic()) form_.RepaintArea(shownAt_, false);
+    if (control_.Kind() == ControlKind::Button) form_.UpdateDefaultLook();
+}
+
+void Win32ControlPeer::ApplyStyle() {
+    switch (control_.Kind()) {
+        case ControlKind::Button:
+            form_.UpdateDefaultLook();
+            break;
+        case ControlKind::Edit:
+        case ControlKind::Memo: {
+            const auto& edit = static_cast<const TEdit&>(control_);
+            SendMessageA(hwnd_, EM_SETREADONLY, edit.ReadOnly(), 0);
+            SendMessageA(hwnd_, EM_LIMITTEXT, edit.MaxLength(), 0);
+            if (control_.Kind() == ControlKind::Memo) {
+                DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_VSCROLL | ES_WANTRETURN);
+                style |= KindOf(control_).style & (WS_VSCROLL | ES_WANTRETURN);
+                SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
+                SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Win32ControlPeer::Changed(Change what) {
+    const bool graphic = Graphic();
+    switch (what) {
+        case Change::Bounds: {
+            RECT before = shownAt_, now = Bounds(control_), both;
+            SetWindowPos(hwnd_, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            shownAt_ = now;
+            UnionRect(&both, &before, &now);
+            if (graphic) form_.RepaintArea(both, false);
+            return;
+        }
+        case Change::Caption:
+            if (control_.Kind() != ControlKind::Image) {
+                settingText_ = true;
+                SetWindowTextA(hwnd_, control_.Caption().c_str());
+                settingText_ = false;
+            }
+            break;
+        case Change::Visible:
+            if (!control_.Visible() && GetFocus() == hwnd_) {
+                HWND next = GetNextDlgTabItem(form_.Hwnd(), hwnd_, FALSE);
+                ::SetFocus(next && next != hwnd_ ? next : form_.Hwnd());
+            }
+            ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+            form_.UpdateDefaultLook();
+            break;
+        case Change::Enabled:
+            EnableWindow(hwnd_, control_.Enabled());
+            form_.UpdateDefaultLook();
+            break;
+        case Change::Font:
+            SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font())), !graphic);
+            break;
+        case Change::Style:
+            ApplyStyle();
+            break;
+        case Change::Value:
+            if (control_.Kind() == ControlKind::CheckBox) {
+                SendMessageA(hwnd_, BM_SETCHECK, static_cast<TCheckBox&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+            } else if (control_.Kind() == ControlKind::Gauge) {
+                SetWindowTextA(hwnd_, static_cast<TGauge&>(control_).PercentText().c_str());
+                InvalidateRect(hwnd_, nullptr, FALSE);
+            }
+            return;
+        case Change::Picture:
+            if (control_.Kind() == ControlKind::Button) {
+                const TPicture& glyph = static_cast<TButton&>(control_).Glyph();
+                DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(BS_BITMAP | BS_ICON);
+                if (!glyph.Empty()) style |= glyph.kind == TPicture::Kind::Icon ? BS_ICON : BS_BITMAP;
+                SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
+                SendMessageA(hwnd_, BM_SETIMAGE, glyph.kind == TPicture::Kind::Icon ? IMAGE_ICON : IMAGE_BITMAP,
+                             reinterpret_cast<LPARAM>(glyph.native.get()));
+                InvalidateRect(hwnd_, nullptr, TRUE);
+            }
+            break;
+        case Change::TabOrder:
+            form_.ApplyTabOrder();
+            return;
+        case Change::Color:
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            break;
+        case Change::Cursor:
+            return;
+    }
+    if (graphic) form_.RepaintArea(shownAt_, false);
+}
+
+void Win32ControlPeer::Invalidate() {
+    if (Graphic()) {
+        form_.RepaintArea(shownAt_, false);
+    } else {
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+}
+
+void Win32ControlPeer::Repaint() {
+    if (Graphic()) {
+        form_.RepaintArea(shownAt_, true);
+    } else {
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+}
+
+void Win32ControlPeer::SetFocus() {
+    if (!control_.Visible() || !control_.Enabled()) return;
+    if (!IsWindowVisible(form_.Hwnd())) {
+        form_.FocusWhenShown(hwnd_);
+        return;
+    }
+    ::SetFocus(hwnd_);
+    form_.UpdateDefaultLook();
+}
+
+bool Win32ControlPeer::Focused() const { return GetFocus() == hwnd_; }
+
+platform::WindowHandle Win32ControlPeer::Handle() const { return FromHwnd(hwnd_); }
+
+void Win32ControlPeer::Notify(UINT code) {
+    TApplication& app = control_.Form().Application();
+    switch (control_.Kind()) {
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+            if (code == BN_CLICKED) app.Guard([&] { control_.DoClick(); });
+            break;
+        case ControlKind::Edit:
+        case ControlKind::Memo:
+            if (code == EN_CHANGE && !settingText_) {
+                int length = GetWindowTextLengthA(hwnd_);
+                std::string text(std::size_t(length) + 1, '\0');
+                text.resize(std::size_t(GetWindowTextA(hwnd_, text.data(), length + 1)));
+                app.Guard([&] { static_cast<TEdit&>(control_).DoTextEdited(std::move(text)); });
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Win32ControlPeer::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
+    TApplication& app = control_.Form().Application();
+    TMouseButton button = TMouseButton::Left;
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK) button = TMouseButton::Right;
+    if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK) button = TMouseButton::Middle;
+    const bool down = message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP;
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0};
+    if (down) {
+        // Labels and images follow the pointer until the release, wherever it goes.
+        if (Graphic()) {
+            SetCapture(hwnd_);
+            pressed_ = true;
+        }
+        app.Guard([&] { control_.DoMouseDown(button, shift, x, y); });
+        return;
+    }
+    if (Graphic()) {
+        if (GetCapture() == hwnd_) ReleaseCapture();
+        const bool wasPressed = pressed_;
+        pressed_ = false;
+        const bool inside = x >= 0 && y >= 0 && x < control_.Width() && y < control_.Height();
+        if (button == TMouseButton::Left && wasPressed && inside) app.Guard([&] { control_.DoClick(); });
+    }
+    app.Guard([&] { control_.DoMouseUp(button, shift, x, y); });
+}
+
+LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    TApplication& app = control_.Form().Application();
+    const bool graphic = Graphic();
+    switch (message) {
+        case WM_MOUSEMOVE: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            RECT client;
+            GetClientRect(hwnd_, &client);
+            if (PtInRect(&client, at)) {
+                app.MouseOver(&control_);
+            } else {
+                POINT screen = at;
+                ClientToScreen(hwnd_, &screen);
+                form_.PointerAt(screen);
+            }
+            if (!tracking_) {
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+                tracking_ = TrackMouseEvent(&track);
+            }
+            TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, false};
+            app.Guard([&] { control_.DoMouseMove(shift, at.x, at.y); });
+            break;
+        }
+        case WM_MOUSELEAVE: {
+            tracking_ = false;
+            POINT screen;
+            GetCursorPos(&screen);
+            form_.PointerAt(screen);
+            break;
+        }
+        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+            MouseButton(message, wParam, lParam);
+            if (graphic) return 0;
+            break;
+        case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+            if (graphic) {
+                MouseButton(message, wParam, lParam);
+                return 0;
+            } else {
+                // The button's own handling sends BN_CLICKED: the click comes first.
+                LRESULT result = CallWindowProcA(original_, hwnd_, message, wParam, lParam);
+                MouseButton(message, wParam, lParam);
+                return result;
+            }
+        case WM_KEYDOWN: {
+            TKey key = TKey(wParam);
+            app.Guard([&] { control_.DoKeyDown(key, KeyShift()); });
+            if (key == 0) return 0;
+            break;
+        }
+        case WM_GETDLGCODE: {
+            LRESULT code = CallWindowProcA(original_, hwnd_, message, wParam, lParam);
+            if (control_.Kind() == ControlKind::Memo && !static_cast<TMemo&>(control_).WantReturns())
+                code &= ~LRESULT(DLGC_WANTALLKEYS);
+            return code;
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            LRESULT result = CallWindowProcA(original_, hwnd_, message, wParam, lParam);
+            form_.UpdateDefaultLook();
+            return result;
+        }
+        case WM_PAINT:
+            if (graphic) {
+                PAINTSTRUCT ps;
+                BeginPaint(hwnd_, &ps);
+                EndPaint(hwnd_, &ps);
+                return 0;
+            }
+            break;
+        case WM_ERASEBKGND:
+            if (graphic) return 1;
+            break;
+        default:
+            break;
+    }
+    return CallWindowProcA(original_, hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32ControlPeer::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* peer = reinterpret_cast<Win32ControlPeer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!peer) return DefWindowProcA(hwnd, message, wParam, lParam);
+    return peer->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace harbex::ui::win32

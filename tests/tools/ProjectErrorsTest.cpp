@@ -1,0 +1,127 @@
+// Mistakes in a project are reported as file:line: message, all of them,
+// and nothing is written.
+#include <sstream>
+
+#include "ToolsFixture.h"
+#include "tools/build/BuildCommand.h"
+#include "tools/build/PackageAssembler.h"
+#include "tools/build/ProjectLoader.h"
+
+namespace harbex::build {
+namespace {
+
+// Three lines; a case's own lines start at line 4.
+const std::string kHead = "[product]\nname = \"P\"\nrelease_date = 2024-01-02\n";
+const std::string kComponent = "[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\"\n";
+
+std::string Repeat(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+std::string ManyComponents(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += "[[components]]\nname = \"C" + std::to_string(i) + "\"\n";
+    return out;
+}
+
+class ProjectErrors : public testing::ScratchTest {
+protected:
+    std::vector<std::string> Mistakes(const std::string& body) {
+        Write("a.txt", "alpha");
+        Write("sub/a.txt", "alpha again");
+        Write("UnHarbex.exe", "uninstaller");
+        const auto project = Write("project.toml", kHead + body);
+        Diagnostics diagnostics("project.toml");
+        Project p = LoadProject(project, diagnostics);
+        if (p.parsed) AssemblePackage(p, Dir() / "UnHarbex.exe", diagnostics);
+        return diagnostics.Sorted();
+    }
+};
+
+TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
+    struct Case {
+        std::string body;
+        std::string expected;  // "line: part of the message"
+    };
+    const Case cases[] = {
+        {kComponent + "files = [\"missing.txt\"]\n", "8: file not found: \"missing.txt\""},
+        {kComponent + "files = [\"*.none\"]\n", "8: \"*.none\" matches no file"},
+        {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%NOWHERE%\\\\A\"\n",
+         "7: unknown placeholder %NOWHERE%"},
+        {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%APPFOLDER%\"\n",
+         "7: unknown placeholder %APPFOLDER% (define it under [folders])"},
+        {"[[components]]\nname = \"A\"\ndepends = [\"B\"]\n", "6: no component is named \"B\""},
+        {"[texts]\n40 = \"Installing\"\n", "5: text 40 must hold the placeholder %s"},
+        {"[texts]\n37 = \"%d of %s\"\n", "5: text 37 must hold the placeholders %s, %d, in this order"},
+        {"[texts]\n12 = \"E%sit\"\n", "5: text 12 is shown as it stands and takes no placeholder"},
+        {"[texts]\n66 = \"%s failed\"\n67 = \"Continue %s?\"\n", "6: texts 66 and 67 may hold only one %s"},
+        {"[texts]\n75 = \"x\"\n", "5: texts are numbered 0 to 74"},
+        {"[texts]\n4 = \"Two\\nlines\"\n", "5: a text cannot hold a line break"},
+        {"[[components]]\nname = \"" + Repeat("n", 256) + "\"\n", "4: a component's name is longer than 255"},
+        {ManyComponents(256), "514: a package holds at most 255 components"},
+        {"[background]\n[background.top_font]\nname = \"" + Repeat("f", 32) + "\"\n",
+         "6: background.top_font.name is longer than 31 characters"},
+        {"[product.extra]\n", "4: unknown key product.extra"},
+        {"[wizard]\nadvanced = \"yes\"\n", "5: wizard.advanced must be true or false"},
+        {"[background]\ntop_colour = \"blue\"\n", "5: background.top_colour must be a colour written #RRGGBB"},
+        {"[package]\nlevel = 10\n", "5: package.level must be a whole number from 0 to 9"},
+        {"[update]\nminimum_release = 2100-01-01\n", "5: update.minimum_release must lie between"},
+        {kComponent + "files = [\"a.txt\"]\nshortcuts = [{ target = \"b.exe\" }]\n",
+         "9: no file of the package is installed as \"b.exe\""},
+        {kComponent + "files = [\"a.txt\", \"sub/a.txt\"]\n[[components.folders.folders]]\nname = \"S\"\n"
+             "shortcuts = [{ target = \"a.txt\" }]\n",
+         "11: several files are named \"a.txt\""},
+        {kComponent + "files = [\"a.txt\"]\n[uninstall]\nmain_program = \"a.txt\"\n",
+         "10: the main program cannot be the package's first file"},
+        {kComponent + "[[components.folders.folders]]\nname = \"..\"\n", "9: \"..\" is no folder name"},
+        {"[[registry]]\nkey = \"HKEY_USERS\\\\X\"\n", "5: a registry key starts with HKEY_CURRENT_USER"},
+        {"[[registry]]\nkey = \"HKCU\\\\X\"\nvalues = [{ name = \"v\", text = \"t\", number = 1 }]\n",
+         "6: a registry value has exactly one of"},
+        {"[[file_types]]\nextension = \"abc\"\n", "5: a file type's extension is a dot and a name"},
+        {"[product]\n", "4: "},  // TOML itself: a table defined twice
+        {"[identity]\nvia_registry = true\nkey = \"Software\\\\X\"\n", "6: identity.key must start with"},
+        {"[[components]]\nname = \"\xE6\x97\xA5\"\n", "5: components.name holds a character that Windows-1252 cannot spell"},
+    };
+    for (const auto& c : cases) {
+        const auto lines = Mistakes(c.body);
+        ASSERT_FALSE(lines.empty()) << c.body;
+        bool found = false;
+        for (const auto& line : lines) found = found || line.find("project.toml:" + c.expected) == 0;
+        EXPECT_TRUE(found) << "expected project.toml:" << c.expected << "\ngot: " << lines.front();
+    }
+}
+
+TEST_F(ProjectErrors, AllMistakesAreReportedTogether) {
+    const auto lines = Mistakes("[[components]]\nname = \"A\"\ndepends = [\"X\", \"Y\"]\n[texts]\n40 = \"no\"\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(":6: "), std::string::npos);
+    EXPECT_NE(lines[2].find(":8: "), std::string::npos);
+}
+
+TEST_F(ProjectErrors, ABrokenProjectWritesNothing) {
+    Write("UnHarbex.exe", "uninstaller");
+    BuildOptions options;
+    options.project = Write("p.toml", kHead + kComponent + "files = [\"gone.txt\"]\n");
+    options.output = Dir() / "out" / "setup.pkg";
+    options.uninstaller = Dir() / "UnHarbex.exe";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBuild(options, out, err), 1);
+    EXPECT_FALSE(std::filesystem::exists(options.output));
+    EXPECT_NE(err.str().find("nothing was written"), std::string::npos);
+}
+
+TEST_F(ProjectErrors, AMissingUninstallerIsNamed) {
+    BuildOptions options;
+    options.project = Write("p.toml", kHead);
+    options.output = Dir() / "setup.pkg";
+    options.defaultUninstaller = Dir() / "tools" / "UnHarbex.exe";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBuild(options, out, err), 1);
+    EXPECT_NE(err.str().find("tools/UnHarbex.exe\" is missing"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(options.output));
+}
+
+}  // namespace
+}  // namespace harbex::build
