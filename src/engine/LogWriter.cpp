@@ -25,7 +25,12 @@ void LogWriter::WriteLine(const std::string& line) {
     if (!file_) Fail("It is already closed.");
     std::string text;
     text.reserve(line.size() + 2);
-    text.append(line).append("\r\n");
+    text.append(line);
+    // A line break inside a value would shift every later line for the
+    // readers of the log; one value stays one line.
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    text.append("\r\n");
     try {
         file_->Write(text.data(), text.size());
     } catch (const EHarbex& e) {

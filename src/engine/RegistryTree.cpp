@@ -37,7 +37,7 @@ public:
             std::string name;
             while (position_ <= data_.size()) {
                 auto byte = ByteAt(position_);
-                if (byte < 32 || byte == package::kRegEnd) break;
+                if (byte < 32 || byte == package::format::kRegEnd) break;
                 name.push_back(static_cast<char>(byte));
                 ++position_;
             }
@@ -75,8 +75,7 @@ private:
 
     // count raw bytes from the read position; nullopt when fewer remain.
     std::optional<std::string> ReadBytes(std::size_t count) {
-        std::size_t available = data_.size() + 1 - position_;
-        if (position_ > data_.size() + 1 || count > available) {
+        if (position_ > data_.size() + 1 || count > data_.size() + 1 - position_) {
             Truncated();
             return std::nullopt;
         }
@@ -120,7 +119,7 @@ private:
                 if (gauge_) gauge_(data_.size());
                 return;
             }
-            if (ByteAt(position_) == package::kRegEnd) {
+            if (ByteAt(position_) == package::format::kRegEnd) {
                 if (gauge_) gauge_(position_);
                 ++position_;
                 levels.pop_back();
@@ -128,7 +127,7 @@ private:
             }
             auto tag = ByteAt(position_);
             ++position_;
-            if (tag == package::kRegSubkey) {
+            if (tag == package::format::kRegSubkey) {
                 auto name = ReadName();
                 if (!name) continue;
                 const KeyTarget& key = levels.back().key;
@@ -147,13 +146,13 @@ private:
     // Every item but a subkey. Returns with the walk ended when the item is cut short.
     void HandleItem(std::uint8_t tag, const KeyTarget& key, std::string& valueName) {
         switch (tag) {
-        case package::kRegValueName:
+        case package::format::kRegValueName:
             if (auto name = ReadName()) valueName = *name;
             break;
-        case package::kRegRecordOnly:
+        case package::format::kRegRecordOnly:
             Log(key, valueName);
             break;
-        case package::kRegText:
+        case package::format::kRegText:
             if (auto text = ReadName()) {
                 std::string value = text->empty() ? std::string() : folders_.ExpandFolder(*text).first;
                 value.push_back('\0');
@@ -161,13 +160,13 @@ private:
                 Log(key, valueName);
             }
             break;
-        case package::kRegNumber:
+        case package::format::kRegNumber:
             if (auto bytes = ReadBytes(4)) {
                 Write(key, valueName, platform::RegType::Dword, std::move(*bytes));
                 Log(key, valueName);
             }
             break;
-        case package::kRegBinary:
+        case package::format::kRegBinary:
             if (auto length = ReadBytes(4)) {
                 // A length beyond the data (a negative int32 among them) is data cut short.
                 if (auto bytes = ReadBytes(LittleEndian(*length))) {
@@ -176,7 +175,7 @@ private:
                 }
             }
             break;
-        case package::kRegWholeKey:
+        case package::format::kRegWholeKey:
             Log(key, "*");
             break;
         default:

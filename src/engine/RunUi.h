@@ -33,4 +33,27 @@ public:
     virtual std::string Caption() = 0;
 };
 
+// The controls of the end page, shown after the run. The window wires its
+// buttons: the Done button to BtnDoneClick, the exit button (the aborted
+// page's) to the window's exit, restart now to BtnRebootNowClick (then the
+// message loop ends), restart later to the window's exit.
+class EndPage {
+public:
+    virtual ~EndPage() = default;
+    // LabelDone with text, shown.
+    virtual void ShowDoneText(const std::string& text) = 0;
+    // BtnDone with caption, shown; its click is BtnDoneClick.
+    virtual void ShowDoneButton(const std::string& caption) = 0;
+    // BtnDone with caption, shown; its click leaves the program (the
+    // aborted page's button).
+    virtual void ShowExitButton(const std::string& caption) = 0;
+    // LabelReboot, BtnRebootNow (the default button) and BtnRebootLater
+    // (the cancel button), shown.
+    virtual void ShowRestartOffer(const std::string& label, const std::string& restartNow,
+                                  const std::string& restartLater) = 0;
+    // Posts the close request to the setup window and closes the background
+    // window, as the exit button does.
+    virtual void Leave() = 0;
+};
+
 }  // namespace harbex::engine

@@ -159,6 +159,8 @@ struct ShellLinkSpec {
     std::string workingFolder;
     std::string iconFile;     // empty = none
     int iconIndex = 0;
+    std::uint16_t hotKey = 0; // the shell's hot-key encoding; 0 = none
+    int showCmd = 1;          // SW_ value; the shell treats unknown ones as normal
 };
 
 class Shell {
@@ -173,6 +175,10 @@ public:
     virtual bool RegisterServer(const std::string& path) = 0;
     virtual bool UnregisterServer(const std::string& path) = 0;
     virtual bool RegisterTypeLibrary(const std::string& path) = 0;
+    // RegisterTypeLibrary that says why it failed: throws EHarbex with the
+    // system's message for the step that failed. The default knows only
+    // the outcome and gives the system's text for a library that fails to load.
+    virtual void RegisterTypeLibraryChecked(const std::string& path);
     virtual bool UnregisterTypeLibrary(const std::string& path) = 0;
 };
 

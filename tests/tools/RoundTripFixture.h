@@ -132,6 +132,19 @@ refusal_lines = ["Needs an earlier release.", "See the web site.", ""]
 45 = "%s is ready."
 )toml";
 
+// Bytes that do not compress, so that the package spreads over volumes.
+inline std::string Noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& b : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 class FullProjectTest : public ScratchTest {
 protected:
     void SetUp() override {
@@ -143,7 +156,7 @@ protected:
             {"support.dll", MakePeImage(0x00050006, 0x00070008)},
             {"back.bmp", "BM picture"},
             {"bin/tool.exe", MakePeImage(0x00010002, 0x00030004)},
-            {"bin/helper.dll", std::string(70000, 'h') + "end"},
+            {"bin/helper.dll", Noise(70000)},
             {"docs/a.txt", "alpha"},
             {"docs/b.txt", ""},
             {"UnHarbex.exe", "uninstaller"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32Parts.h"
 
 namespace harbex::platform::win32 {
@@ -90,9 +91,10 @@ public:
         // when the link is saved or used, so their results are not checked.
         shellLink->SetArguments(link.arguments.c_str());
         shellLink->SetDescription(link.description.c_str());
+        shellLink->SetHotkey(link.hotKey);
         shellLink->SetIconLocation(link.iconFile.c_str(), link.iconIndex);
         shellLink->SetPath(link.target.c_str());
-        shellLink->SetShowCmd(SW_SHOWNORMAL);
+        shellLink->SetShowCmd(link.showCmd);
         shellLink->SetWorkingDirectory(link.workingFolder.c_str());
         std::wstring path = Wide(link.path);
         if (path.size() > MAX_PATH) path.resize(MAX_PATH);
@@ -105,14 +107,24 @@ public:
     }
 
     bool RegisterTypeLibrary(const std::string& path) override {
+        try {
+            RegisterTypeLibraryChecked(path);
+            return true;
+        } catch (const EHarbex&) {
+            return false;
+        }
+    }
+
+    void RegisterTypeLibraryChecked(const std::string& path) override {
         std::wstring widePath = Wide(path);
         ITypeLib* library = nullptr;
-        if (FAILED(LoadTypeLibEx(widePath.c_str(), REGKIND_NONE, &library))) return false;
+        HRESULT result = LoadTypeLibEx(widePath.c_str(), REGKIND_NONE, &library);
+        if (FAILED(result)) throw EHarbex(SystemMessage(static_cast<unsigned long>(result)));
         std::wstring helpFolder = Wide(path.substr(0, path.find_last_of('\\') + 1));
-        bool ok = SUCCEEDED(RegisterTypeLib(library, const_cast<wchar_t*>(widePath.c_str()),
-                                            helpFolder.empty() ? nullptr : const_cast<wchar_t*>(helpFolder.c_str())));
+        result = RegisterTypeLib(library, const_cast<wchar_t*>(widePath.c_str()),
+                                 helpFolder.empty() ? nullptr : const_cast<wchar_t*>(helpFolder.c_str()));
         library->Release();
-        return ok;
+        if (FAILED(result)) throw EHarbex(SystemMessage(static_cast<unsigned long>(result)));
     }
 
     bool UnregisterTypeLibrary(const std::string& path) override {

@@ -60,7 +60,6 @@ TShiftState KeyShift() {
 Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win32FormPeer& form)
     : backend_(backend), control_(control), form_(form) {
     WindowKind kind = KindOf(control_);
-    const bool graphic = Graphic();
     const std::string text = control_.Kind() == ControlKind::Image ? "" : control_.Caption();
     RECT at = Bounds(control_);
     hwnd_ = CreateWindowExA(kind.exStyle, kind.windowClass, text.c_str(), WS_CHILD | kind.style, at.left, at.top,
@@ -71,7 +70,6 @@ Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32ControlPeer::Proc)));
-    (void)graphic;
     MirrorAll();
 }
 

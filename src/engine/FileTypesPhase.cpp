@@ -1,0 +1,131 @@
+#include "engine/FileTypesPhase.h"
+
+#include <optional>
+
+namespace harbex::engine {
+
+namespace {
+
+using platform::RegRoot;
+
+// The registry's values are read back through a buffer of this size; a
+// longer value counts as absent.
+constexpr std::size_t kValueBuffer = 256;
+
+const std::string* InstalledPath(const std::vector<std::string>& fileTargets, std::uint16_t index) {
+    if (index == package::kNoFileIndex || index >= fileTargets.size() || fileTargets[index].empty()) return nullptr;
+    return &fileTargets[index];
+}
+
+// Writes lines that the previous log held joined by CR LF, one by one, so
+// that the new log holds exactly the same bytes.
+void WriteJoinedLines(LogSink& log, const std::string& lines) {
+    std::size_t start = 0;
+    for (;;) {
+        auto end = lines.find("\r\n", start);
+        if (end == std::string::npos) {
+            log.WriteLine(lines.substr(start));
+            return;
+        }
+        log.WriteLine(lines.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+void WritePreviousBlock(const package::TFileType& type, LogSink& log) {
+    WriteJoinedLines(log, type.PreviousLines);
+    for (const auto& [verb, action] : type.Actions)
+        if (action && action->InPreviousLog) WriteJoinedLines(log, action->PreviousLines);
+    log.WriteLine("%");
+}
+
+std::string CurrentDefault(platform::Registry& registry, const std::string& key) {
+    return registry.ReadString(RegRoot::ClassesRoot, key, "", kValueBuffer).value_or("");
+}
+
+bool RunsInstalledProgram(const package::TFileType& type, const std::vector<std::string>& fileTargets) {
+    for (const auto& [verb, action] : type.Actions)
+        if (action && !action->LogOnly && InstalledPath(fileTargets, action->ProgramFileIndex)) return true;
+    return false;
+}
+
+// The class the extension's key names, or a new one made from the
+// extension (".abc" gives "abcfile") and set as its name; nullopt when
+// the new one cannot be recorded.
+std::optional<std::string> ClassName(platform::Registry& registry, const std::string& extension) {
+    if (auto named = registry.ReadString(RegRoot::ClassesRoot, extension, "", kValueBuffer)) return named;
+    std::string className = extension.substr(1) + "file";
+    if (!registry.CreateKey(RegRoot::ClassesRoot, extension)) return std::nullopt;
+    if (!registry.WriteString(RegRoot::ClassesRoot, extension, "", className)) return std::nullopt;
+    return className;
+}
+
+void WriteIcon(const package::TFileType& type, const std::vector<std::string>& fileTargets,
+               platform::Registry& registry, const std::string& className, LogSink& log) {
+    const std::string* iconFile = InstalledPath(fileTargets, type.IconFileIndex);
+    const std::string previousFromLog = type.InPreviousLog ? type.PreviousIcon : std::string();
+    if (!iconFile) {
+        // The icon is left as it is; the block still says what it was before.
+        log.WriteLine(previousFromLog);
+        log.WriteLine(previousFromLog);
+        return;
+    }
+    const std::string iconText = *iconFile + "," + std::to_string(type.IconIndex);
+    const std::string iconKey = className + "\\DefaultIcon";
+    registry.CreateKey(RegRoot::ClassesRoot, iconKey);
+    log.WriteLine(type.InPreviousLog ? type.PreviousIcon : CurrentDefault(registry, iconKey));
+    log.WriteLine(iconText);
+    registry.WriteString(RegRoot::ClassesRoot, iconKey, "", iconText);
+}
+
+void WriteAction(const std::string& verb, const package::TFileTypeAction& action,
+                 const std::vector<std::string>& fileTargets, platform::Registry& registry,
+                 const std::string& className, LogSink& log) {
+    const std::string* program = action.LogOnly ? nullptr : InstalledPath(fileTargets, action.ProgramFileIndex);
+    const std::string commandKey = className + "\\shell\\" + verb + "\\command";
+    if (!program || !registry.CreateKey(RegRoot::ClassesRoot, commandKey)) {
+        if (action.InPreviousLog) WriteJoinedLines(log, action.PreviousLines);
+        return;
+    }
+    const std::string command = "\"" + *program + "\" " + action.Arguments;
+    log.WriteLine(action.Verb);
+    log.WriteLine(action.InPreviousLog ? action.PreviousCommand : CurrentDefault(registry, commandKey));
+    registry.WriteString(RegRoot::ClassesRoot, commandKey, "", command);
+    log.WriteLine(command);
+}
+
+void RegisterFileType(const package::TFileType& type, const std::vector<std::string>& fileTargets,
+                      platform::Registry& registry, LogSink& log) {
+    // An extension must name a key of its own below the root: without one
+    // the writes would land on HKEY_CLASSES_ROOT itself or on a deeper key.
+    if (type.Extension.size() < 2 || type.Extension.find('\\') != std::string::npos) return;
+    if (!RunsInstalledProgram(type, fileTargets)) return;
+    auto className = ClassName(registry, type.Extension);
+    if (!className || !registry.CreateKey(RegRoot::ClassesRoot, *className)) return;
+
+    log.WriteLine(type.Extension);
+    log.WriteLine(type.InPreviousLog ? type.PreviousDescription : CurrentDefault(registry, *className));
+    registry.WriteString(RegRoot::ClassesRoot, *className, "", type.Description);
+    log.WriteLine(type.Description);
+    WriteIcon(type, fileTargets, registry, *className, log);
+    for (const auto& [verb, action] : type.Actions)
+        if (action) WriteAction(verb, *action, fileTargets, registry, *className, log);
+    log.WriteLine("%");
+}
+
+}  // namespace
+
+void WriteFileTypes(const std::vector<package::TFileType>& fileTypes, const std::vector<std::string>& fileTargets,
+                    platform::Registry& registry, LogSink& log, const std::function<void(std::size_t)>& progress) {
+    std::size_t handled = 0;
+    for (const auto& type : fileTypes) {
+        if (type.LogOnly || (!type.Register && type.InPreviousLog))
+            WritePreviousBlock(type, log);
+        else if (type.Register)
+            RegisterFileType(type, fileTargets, registry, log);
+        ++handled;
+        if (progress) progress(handled);
+    }
+}
+
+}  // namespace harbex::engine

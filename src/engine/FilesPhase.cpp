@@ -1,0 +1,67 @@
+#include "engine/FilesPhase.h"
+
+#include "engine/InstallFile.h"
+#include "engine/ObsoleteFiles.h"
+
+namespace harbex::engine {
+
+namespace {
+
+// The files gauge follows the extraction while the phase runs, and nothing
+// is left pointing at the row once the phase is over.
+class FilesGauge {
+public:
+    FilesGauge(package::ExtractionContext& context, ProgressRow& row) : context_(context) {
+        context_.AdvanceFilesGauge = [this, &row](std::uint64_t bytes) {
+            position_ += bytes;
+            row.SetPosition(position_);
+        };
+    }
+    ~FilesGauge() { context_.AdvanceFilesGauge = nullptr; }
+    FilesGauge(const FilesGauge&) = delete;
+    FilesGauge& operator=(const FilesGauge&) = delete;
+
+private:
+    package::ExtractionContext& context_;
+    std::uint64_t position_ = 0;
+};
+
+std::uint64_t GaugeMaximum(const InstallationState& state, const WorkLists& lists) {
+    if (state.SelectionSize != 0) return state.SelectionSize;
+    // A session that did not size the selection still gets a gauge that fills.
+    std::uint64_t total = 0;
+    for (const auto& entry : lists.FileEntries)
+        if (entry.FileIndex < state.Files.Size.size()) total += state.Files.Size[entry.FileIndex];
+    return total;
+}
+
+}  // namespace
+
+void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi& ui, RunPhases& phases,
+                   RunLog& log, ErrorPrompt& prompt, WorkLists& lists) {
+    FileInstaller installer(state, platform, ui, log, prompt, lists);
+    installer.OpenCountKey();
+    RunGuardedPhase(
+        log, prompt,
+        [&] {
+            if (!lists.FileEntries.empty()) {
+                ProgressRow& row = ui.AddProgressRow(std::string());
+                row.SetMax(GaugeMaximum(state, lists));
+                installer.SetProgressRow(&row);
+                FilesGauge gauge(state.Extraction, row);
+                for (const auto& entry : lists.FileEntries) installer.InstallFile(entry);
+            }
+            ProgressRow* shortcutRow = nullptr;
+            if (!lists.ShortcutEntries.empty() || !lists.UrlEntries.empty()) {
+                shortcutRow = &ui.AddProgressRow(std::string());
+                shortcutRow->SetMax(lists.ShortcutEntries.size() + lists.UrlEntries.size());
+            }
+            phases.CreateShortcuts(state, lists, log, ui, shortcutRow);
+            installer.CloseCountKey();
+            HandleObsoleteFiles(state, lists, log, ui);
+            log.EndSection();
+        },
+        [&] { installer.CloseCountKey(); });
+}
+
+}  // namespace harbex::engine

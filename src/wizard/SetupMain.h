@@ -1,0 +1,139 @@
+// The setup window: one fixed-size window whose pages are sets of its own
+// controls, shown and hidden in turn.
+//
+// The window is presentation only. It knows nothing of the package: the
+// session (session::SetupSession) owns it, reads the package and hands it
+// the texts to show. What the user asks for (Install, leaving) reaches the
+// session through the window's events.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/URLLabel.h"
+#include "engine/RunUi.h"
+#include "platform/Platform.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Edit.h"
+#include "ui/Form.h"
+#include "ui/Gauge.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+
+namespace harbex::wizard {
+
+// The product's information as the welcome screen's first line shows it.
+struct WelcomeProduct {
+    std::string PublisherName;
+    std::string PublisherUrl;
+    std::string ProductName;
+    std::string ProductUrl;
+    std::string ProductVersion;
+};
+
+// Publisher, product and version joined with blanks, the empty ones left out.
+std::string FullTitle(const WelcomeProduct& product);
+
+class TFormSetup : public ui::TForm, public engine::RunUi {
+public:
+    static constexpr int kClientWidth = 511;
+    static constexpr int kClientHeight = 302;
+
+    TFormSetup(ui::TApplication& app, platform::Platform& platform);
+    ~TFormSetup() override;
+
+    // ---- the window's controls, in the order of its layout
+    ui::TImage& ImageIconTop;
+    ui::TImage& ImageIconBottom;
+    ui::TLabel& LabelLicense;
+    ui::TLabel& LabelIdentity;
+    ui::TLabel& LabelHint;
+    ui::TLabel& LabelDone;
+    ui::TLabel& LabelReboot;
+    ui::TMemo& MemoLicense;    // stands in for the rich-text view
+    ui::TMemo& MemoComponent;
+    ui::TButton& BtnInstall;
+    ui::TButton& BtnReadme;
+    ui::TButton& BtnComponents;
+    ui::TButton& BtnAdvanced;
+    ui::TButton& BtnExit;
+    ui::TButton& BtnBack;
+    ui::TButton& BtnPrint;
+    ui::TCheckBox& CheckComponentsDetail;
+    ui::TButton& BtnLicenseYes;
+    ui::TButton& BtnProceed;
+    ui::TButton& BtnLicenseNo;
+    ui::TButton& BtnAbort;
+    ui::TButton& BtnDone;
+    ui::TButton& BtnRebootNow;
+    ui::TButton& BtnRebootLater;
+
+    // ---- welcome screen
+    // A plain label showing its text literally ("&" is no accelerator mark).
+    ui::TLabel& AddInfoLabel(int left, int top, const std::string& text);
+    // A hyperlink label; its hint shows the text and, below, the address.
+    controls::TURLLabel& AddLinkLabel(int left, int top, const std::string& text, const std::string& url);
+
+    // The three information lines. textBefore and textAfter are texts 1
+    // and 2; dateLine and infoLine the second and third lines.
+    void BuildWelcomeLines(const WelcomeProduct& product, const std::string& textBefore,
+                           const std::string& textAfter, const std::string& dateLine, const std::string& infoLine);
+    // The bottom of the third line (0 before the lines are built).
+    int WelcomeLinesBottom() const { return linesBottom_; }
+    // The window's caption, which is also the application's title.
+    void SetTitle(const std::string& caption);
+    void SetIconFile(const std::string& path);
+    // No readme: the buttons below it move up one slot.
+    void SetReadmeAvailable(bool available);
+    // Installing is not allowed: the two refusal lines, and every way
+    // towards installing greyed.
+    void ShowRefusal(const std::string& line1, const std::string& line2);
+    // The end of preparation closes up the stack for the pages it found missing.
+    void CloseUpButtonStack(bool componentsAvailable, bool advancedEnabled);
+    void SetAdvancedEnabled(bool enabled) { advancedEnabled_ = enabled; }
+    void SetGradientBackground(bool gradient) { gradient_ = gradient; }
+    bool ReadmeAvailable() const { return readmeAvailable_; }
+    bool ComponentsAvailable() const { return componentsAvailable_; }
+
+    // Lines that the detection of a previous installation adds above the
+    // page heading, one below the other.
+    ui::TLabel& AddExtraWelcomeLabel(const std::string& text);
+    const std::vector<ui::TLabel*>& ExtraWelcomeLabels() const { return extraWelcomeLabels_; }
+
+    void ShowWelcome();
+    void HideWelcome();
+
+    // Install hands over to whoever owns the window.
+    ui::TNotifyEvent OnInstall;
+    void BtnInstallClick();
+    // Every way out: the close is posted, so the window closes after the
+    // click's handler has returned.
+    void BtnExitClick();
+
+    // ---- the installation run's view of the window
+    engine::ProgressRow& AddProgressRow(const std::string& text) override;
+    void FreeProgressRows() override;
+    void Repaint() override { Update(); }
+    platform::WindowHandle Owner() override { return Handle(); }
+    std::string Caption() override { return ui::TForm::Caption(); }
+    int ProgressRowTop() const { return progressRowTop_; }
+
+private:
+    class Row;
+    void FormPaint(ui::TCanvas& canvas);
+    int BlankWidth();
+
+    platform::Platform& platform_;
+    std::vector<ui::TLabel*> extraWelcomeLabels_;
+    std::vector<std::unique_ptr<Row>> rows_;
+    int progressRowTop_ = 0;
+    int linesBottom_ = 0;
+    bool readmeAvailable_ = true;
+    bool componentsAvailable_ = false;
+    bool advancedEnabled_ = false;
+    bool gradient_ = false;
+};
+
+}  // namespace harbex::wizard
