@@ -40,11 +40,13 @@ function(harbex_library name)
   endif()
 endfunction()
 
-# harbex_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [NO_MAIN])
+# harbex_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [LOCKS ...] [NO_MAIN])
+# LOCKS names CTest resource locks (wine_machine, wine_desktop) for tests
+# that must not run at the same time as others holding the same lock.
 # A GoogleTest program registered with CTest. In the Windows build it runs
 # under Wine through the toolchain's emulator and needs the Wine fixture.
 function(harbex_test name)
-  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${HARBEX_SRC_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${HARBEX_GTEST_LIBS})
@@ -54,6 +56,9 @@ function(harbex_test name)
   if(HARBEX_WINDOWS)
     add_test(NAME win32_${name} COMMAND ${name})
     set_tests_properties(win32_${name} PROPERTIES FIXTURES_REQUIRED wine LABELS "wine;${ARG_LABELS}")
+    if(ARG_LOCKS)
+      set_tests_properties(win32_${name} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
+    endif()
   else()
     add_test(NAME ${name} COMMAND ${name})
     if(ARG_LABELS)

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/AnsiCase.h"
 #include "platform/Platform.h"
 
 namespace harbex::package {
@@ -45,6 +47,11 @@ struct ExtractionContext {
     // Advanced by the number of bytes written while a stored file is
     // decompressed; may be left empty.
     std::function<void(std::uint64_t)> AdvanceFilesGauge;
+
+    // Folders MakeFolder made or found during the installation run (without
+    // trailing backslash), so that a run asks for each folder once. The run
+    // clears it when it starts; whoever removes folders meanwhile drops them.
+    std::set<std::string, AnsiLessText> FoldersMade;
 
     void SetRestartNeeded() { FinishFlags |= kFinishRestartNeeded; }
 };

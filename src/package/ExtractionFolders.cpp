@@ -26,6 +26,8 @@ bool ForceFolder(platform::FileSystem& files, const std::string& path) {
 }
 
 void MakeFolder(ExtractionContext& context, const std::string& path) {
+    const std::string folder = StripTrailingBackslash(path);
+    if (context.FoldersMade.count(folder)) return;
     bool created = false;
     try {
         created = ForceFolder(context.Files, path);
@@ -35,6 +37,7 @@ void MakeFolder(ExtractionContext& context, const std::string& path) {
         throw EHarbex(FolderErrorMessage(context, path, &e.Message()));
     }
     if (!created) throw EHarbex(FolderErrorMessage(context, path, nullptr));
+    context.FoldersMade.insert(folder);
 }
 
 void RemoveEmptyFolders(platform::FileSystem& files, const std::string& folder) {

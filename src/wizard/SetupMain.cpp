@@ -1,0 +1,134 @@
+#include "wizard/SetupMain.h"
+
+#include "ui/Canvas.h"
+#include "wizard/PaintGradient.h"
+
+namespace harbex::wizard {
+namespace {
+
+template <class T>
+T& Place(T& control, const char* name, int left, int top, int width, int height, int tabOrder, bool visible) {
+    control.SetName(name);
+    control.SetBounds(left, top, width, height);
+    if (tabOrder >= 0) control.SetTabOrder(tabOrder);
+    control.SetVisible(visible);
+    return control;
+}
+
+ui::TLabel& PlaceLabel(ui::TLabel& label, const char* name, int left, int top, bool visible) {
+    label.SetName(name);
+    label.SetTransparent(true);
+    label.SetShowAccelChar(false);
+    label.SetLeft(left);
+    label.SetTop(top);
+    label.SetVisible(visible);
+    return label;
+}
+
+// A label of fixed size (the hint area, the done page's lines).
+ui::TLabel& PlaceFixedLabel(ui::TLabel& label, const char* name, int left, int top, int width, int height,
+                            bool visible) {
+    label.SetAutoSize(false);
+    PlaceLabel(label, name, left, top, visible);
+    label.SetBounds(left, top, width, height);
+    return label;
+}
+
+ui::TImage& PlaceIcon(ui::TImage& image, const char* name, int left, int top) {
+    image.SetTransparent(true);
+    return Place(image, name, left, top, 32, 32, -1, true);
+}
+
+}  // namespace
+
+std::string FullTitle(const WelcomeProduct& product) {
+    std::string title = product.ProductName;
+    if (!product.ProductVersion.empty()) title += " " + product.ProductVersion;
+    if (!product.PublisherName.empty()) title = product.PublisherName + " " + title;
+    return title;
+}
+
+TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
+    : ui::TForm(app),
+      ImageIconTop(PlaceIcon(Add<ui::TImage>(), "ImageIconTop", 473, 7)),
+      ImageIconBottom(PlaceIcon(Add<ui::TImage>(), "ImageIconBottom", 7, 265)),
+      LabelLicense(PlaceLabel(Add<ui::TLabel>(), "LabelLicense", 7, 247, false)),
+      LabelIdentity(PlaceLabel(Add<ui::TLabel>(), "LabelIdentity", 7, 70, true)),
+      LabelHint(PlaceFixedLabel(Add<ui::TLabel>(), "LabelHint", 259, 126, 246, 134, true)),
+      LabelDone(PlaceFixedLabel(Add<ui::TLabel>(), "LabelDone", 7, 112, 498, 15, false)),
+      LabelReboot(PlaceFixedLabel(Add<ui::TLabel>(), "LabelReboot", 7, 147, 498, 15, false)),
+      MemoLicense(Place(Add<ui::TMemo>(), "MemoLicense", 7, 7, 498, 238, 5, false)),
+      MemoComponent(Place(Add<ui::TMemo>(), "MemoComponent", 7, 190, 498, 56, 7, false)),
+      BtnInstall(Place(Add<ui::TButton>(), "BtnInstall", 49, 126, 200, 29, 0, true)),
+      BtnReadme(Place(Add<ui::TButton>(), "BtnReadme", 49, 161, 200, 29, 1, true)),
+      BtnComponents(Place(Add<ui::TButton>(), "BtnComponents", 49, 196, 200, 29, 2, true)),
+      BtnAdvanced(Place(Add<ui::TButton>(), "BtnAdvanced", 49, 231, 200, 29, 3, true)),
+      BtnExit(Place(Add<ui::TButton>(), "BtnExit", 49, 266, 200, 29, 4, true)),
+      BtnBack(Place(Add<ui::TButton>(), "BtnBack", 49, 266, 106, 29, 8, false)),
+      BtnPrint(Place(Add<ui::TButton>(), "BtnPrint", 182, 266, 43, 29, 9, false)),
+      CheckComponentsDetail(Place(Add<ui::TCheckBox>(), "CheckComponentsDetail", 161, 273, 120, 17, 12, false)),
+      BtnLicenseYes(Place(Add<ui::TButton>(), "BtnLicenseYes", 252, 266, 120, 29, 10, false)),
+      BtnProceed(Place(Add<ui::TButton>(), "BtnProceed", 287, 266, 106, 29, 13, false)),
+      BtnLicenseNo(Place(Add<ui::TButton>(), "BtnLicenseNo", 385, 266, 120, 29, 11, false)),
+      BtnAbort(Place(Add<ui::TButton>(), "BtnAbort", 399, 266, 106, 29, 14, false)),
+      BtnDone(Place(Add<ui::TButton>(), "BtnDone", 196, 140, 120, 29, 15, false)),
+      BtnRebootNow(Place(Add<ui::TButton>(), "BtnRebootNow", 129, 175, 120, 29, 16, false)),
+      BtnRebootLater(Place(Add<ui::TButton>(), "BtnRebootLater", 262, 175, 120, 29, 17, false)),
+      platform_(platform) {
+    SetName("FormSetup");
+    SetBorderStyle(ui::TBorderStyle::Single);
+    SetBorderIcons(ui::TBorderIcons{true, true, false});
+    SetPosition(ui::TPosition::ScreenCenter);
+    SetClientSize(kClientWidth, kClientHeight);
+
+    LabelHint.SetWordWrap(true);
+    LabelDone.SetAlignment(ui::TAlignment::Center);
+    LabelReboot.SetAlignment(ui::TAlignment::Center);
+    LabelIdentity.SetCaption("");
+    LabelHint.SetCaption("");
+    MemoLicense.SetReadOnly(true);
+    MemoLicense.SetVerticalScrollBar(true);
+    MemoComponent.SetReadOnly(true);
+    MemoComponent.SetWantReturns(false);
+
+    BtnInstall.SetDefault(true);
+    BtnProceed.SetDefault(true);
+    BtnDone.SetDefault(true);
+    BtnRebootNow.SetDefault(true);
+    BtnRebootLater.SetCancel(true);
+
+    BtnInstall.OnClick = [this] { BtnInstallClick(); };
+    for (ui::TButton* exit : {&BtnExit, &BtnAbort, &BtnLicenseNo, &BtnRebootLater})
+        exit->OnClick = [this] { BtnExitClick(); };
+
+    OnPaint = [this](ui::TCanvas& canvas) { FormPaint(canvas); };
+}
+
+TFormSetup::~TFormSetup() = default;
+
+void TFormSetup::SetTitle(const std::string& caption) {
+    SetCaption(caption);
+    Application().SetTitle(caption);
+}
+
+void TFormSetup::SetIconFile(const std::string& path) {
+    ui::TPicture icon = Application().GetBackend().LoadPicture(path);
+    ImageIconTop.SetPicture(icon);
+    ImageIconBottom.SetPicture(icon);
+    SetIcon(icon);
+}
+
+void TFormSetup::FormPaint(ui::TCanvas& canvas) {
+    // Below 15 bits per pixel the bands would dither into a pattern.
+    if (!gradient_ || platform_.Sys().ColourDepth() <= 14) return;
+    PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
+}
+
+void TFormSetup::BtnInstallClick() {
+    HideWelcome();
+    if (OnInstall) OnInstall();
+}
+
+void TFormSetup::BtnExitClick() { PostClose(); }
+
+}  // namespace harbex::wizard

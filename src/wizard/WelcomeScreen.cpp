@@ -1,0 +1,131 @@
+// The welcome screen of the setup window: its information lines, the
+// button stack and the ways into and out of it.
+#include "wizard/SetupMain.h"
+
+namespace harbex::wizard {
+
+namespace {
+constexpr int kLeftMargin = 7;
+constexpr int kRefusalGap = 14;
+}  // namespace
+
+ui::TLabel& TFormSetup::AddInfoLabel(int left, int top, const std::string& text) {
+    auto& label = Add<ui::TLabel>();
+    label.SetTransparent(true);
+    label.SetShowAccelChar(false);
+    label.SetCaption(text);
+    label.SetLeft(left);
+    label.SetTop(top);
+    return label;
+}
+
+controls::TURLLabel& TFormSetup::AddLinkLabel(int left, int top, const std::string& text, const std::string& url) {
+    auto& label = Add<controls::TURLLabel>(platform_.ShellApi());
+    label.SetTransparent(true);
+    label.SetShowAccelChar(false);
+    label.SetCaption(text);
+    label.SetURL(url);
+    label.SetHint(text + "\r" + url);
+    ui::TFont font = label.Font();
+    font.name = Font().name;
+    font.color = ui::clBlue;
+    font.style |= ui::fsUnderline;
+    label.SetFont(font);
+    label.SetLeft(left);
+    label.SetTop(top);
+    return label;
+}
+
+int TFormSetup::BlankWidth() {
+    ui::TextFlags flags;
+    flags.showAccelChar = false;
+    return Application().GetBackend().MeasureText(Font(), " ", flags).cx;
+}
+
+void TFormSetup::BuildWelcomeLines(const WelcomeProduct& product, const std::string& textBefore,
+                                   const std::string& textAfter, const std::string& dateLine,
+                                   const std::string& infoLine) {
+    const int top = kLeftMargin;
+    ui::TLabel* last = &AddInfoLabel(kLeftMargin, top, textBefore + " ");
+    int left = last->Right();
+    auto nameLabel = [&](const std::string& text, const std::string& url) -> ui::TLabel& {
+        if (url.empty()) return AddInfoLabel(left, top, text);
+        return AddLinkLabel(left, top, text, url);
+    };
+    if (!product.PublisherName.empty()) {
+        last = &nameLabel(product.PublisherName, product.PublisherUrl);
+        left = last->Right() + BlankWidth();
+    }
+    std::string productText = product.ProductName;
+    if (!product.ProductVersion.empty()) productText += " " + product.ProductVersion;
+    last = &nameLabel(productText, product.ProductUrl);
+    last = &AddInfoLabel(last->Right(), top, " " + textAfter);
+
+    ui::TLabel& second = AddInfoLabel(kLeftMargin, last->Bottom(), dateLine);
+    ui::TLabel& third = AddInfoLabel(kLeftMargin, second.Bottom(), infoLine);
+    linesBottom_ = third.Bottom();
+}
+
+void TFormSetup::SetReadmeAvailable(bool available) {
+    readmeAvailable_ = available;
+    if (available) return;
+    BtnExit.SetTop(BtnAdvanced.Top());
+    BtnAdvanced.SetTop(BtnComponents.Top());
+    BtnComponents.SetTop(BtnReadme.Top());
+    BtnReadme.Hide();
+}
+
+void TFormSetup::ShowRefusal(const std::string& line1, const std::string& line2) {
+    BtnInstall.SetEnabled(false);
+    BtnComponents.SetEnabled(false);
+    BtnAdvanced.SetEnabled(false);
+    ui::TLabel& first = AddInfoLabel(kLeftMargin, linesBottom_ + kRefusalGap, line1);
+    AddInfoLabel(kLeftMargin, first.Bottom(), line2);
+}
+
+void TFormSetup::CloseUpButtonStack(bool componentsAvailable, bool advancedEnabled) {
+    componentsAvailable_ = componentsAvailable;
+    advancedEnabled_ = advancedEnabled;
+    if (!componentsAvailable) {
+        BtnExit.SetTop(BtnAdvanced.Top());
+        BtnAdvanced.SetTop(BtnComponents.Top());
+        BtnComponents.Hide();
+    }
+    if (!advancedEnabled) {
+        BtnExit.SetTop(BtnAdvanced.Top());
+        BtnAdvanced.Hide();
+    }
+}
+
+ui::TLabel& TFormSetup::AddExtraWelcomeLabel(const std::string& text) {
+    // The first line stands 7 pixels above the page heading, each further
+    // one below the previous.
+    int top = extraWelcomeLabels_.empty() ? LabelIdentity.Top() - kLeftMargin : extraWelcomeLabels_.back()->Bottom();
+    ui::TLabel& label = AddInfoLabel(kLeftMargin, top, text);
+    extraWelcomeLabels_.push_back(&label);
+    return label;
+}
+
+void TFormSetup::ShowWelcome() {
+    BtnInstall.Show();
+    BtnExit.Show();
+    BtnReadme.SetVisible(readmeAvailable_);
+    BtnComponents.SetVisible(componentsAvailable_);
+    BtnAdvanced.SetVisible(advancedEnabled_);
+    LabelHint.Show();
+    for (ui::TLabel* label : extraWelcomeLabels_) label->Show();
+    BtnBack.Hide();
+    BtnProceed.Hide();
+    BtnAbort.Hide();
+}
+
+void TFormSetup::HideWelcome() {
+    for (ui::TControl* control : {static_cast<ui::TControl*>(&BtnInstall), static_cast<ui::TControl*>(&BtnReadme),
+                                  static_cast<ui::TControl*>(&BtnComponents),
+                                  static_cast<ui::TControl*>(&BtnAdvanced), static_cast<ui::TControl*>(&BtnExit),
+                                  static_cast<ui::TControl*>(&LabelHint)})
+        control->Hide();
+    for (ui::TLabel* label : extraWelcomeLabels_) label->Hide();
+}
+
+}  // namespace harbex::wizard
