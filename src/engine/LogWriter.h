@@ -25,7 +25,7 @@ public:
     // (a full disk) or the log was closed.
     void WriteLine(const std::string& line) override;
     // Throws EHarbex(InOut) when the file cannot be closed; closing twice is harmless.
-    void Close();
+    void Close() override;
 
     const std::string& Path() const { return path_; }
 

@@ -13,6 +13,8 @@ void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSi
         if (obsolete.Empty()) return;
         ProgressRow& row = ui.AddProgressRow(RunText(state, 44, std::string()));
         row.SetMax(obsolete.Size());
+        // Removing files removes the folders they empty.
+        state.Extraction.FoldersMade.clear();
         // A file that can be neither deleted nor scheduled stays in the log,
         // so that the uninstaller still knows of it.
         for (const auto& path : obsolete)

@@ -18,9 +18,7 @@ std::optional<std::string> ReadIndexValue(platform::Registry& registry, const st
     using platform::RegRoot;
     // The key must be writable too: a user who could not update the index
     // could not complete an update either, so that counts as no installation.
-    if (!registry.KeyExists(RegRoot::LocalMachine, kInstallationIndexKey) ||
-        !registry.CreateKey(RegRoot::LocalMachine, kInstallationIndexKey))
-        return std::nullopt;
+    if (!registry.KeyWritable(RegRoot::LocalMachine, kInstallationIndexKey)) return std::nullopt;
     auto value = registry.ReadValue(RegRoot::LocalMachine, kInstallationIndexKey, productName);
     if (!value || value->data.size() > kIndexValueMaxBytes) return std::nullopt;
     if (value->type != platform::RegType::String && value->type != platform::RegType::ExpandString)
@@ -38,7 +36,8 @@ std::optional<InstallationLogModel> ReadLogFile(platform::FileSystem& files, con
         // A log that cannot be opened is treated like one that is empty.
         InstallationLogModel empty;
         empty.HeaderStop = LogStop{};
-        empty.BodyStop = LogStop{LogSection::Folders};
+        empty.BodyStop = LogStop{};
+        empty.BodyStop->Section = LogSection::Folders;
         return empty;
     }
 }

@@ -12,16 +12,10 @@ namespace harbex::engine {
 namespace {
 
 using platform::RegRoot;
+namespace format = package::format;
 
-// Where the walk writes one key's content. A key that could not be created
-// is walked with open = false; a root that is not written at all has no
-// registry root and records nothing.
-struct KeyTarget {
-    std::optional<RegRoot> root;
-    std::string key;      // below the root; "" = the root itself
-    std::string logPath;  // root name as spelled, then "\" and each subkey
-    bool open = false;
-};
+// The registry's own limit on the depth of keys.
+constexpr std::size_t kDeepestKey = 512;
 
 class RegistryWalk {
 public:
@@ -37,19 +31,19 @@ public:
             std::string name;
             while (position_ <= data_.size()) {
                 auto byte = ByteAt(position_);
-                if (byte < 32 || byte == package::format::kRegEnd) break;
+                if (byte < 32 || byte == format::kRegEnd) break;
                 name.push_back(static_cast<char>(byte));
                 ++position_;
             }
             if (position_ > data_.size()) break;  // a root name cut short names nothing
-            KeyTarget root;
+            root_.reset();
             if (AnsiSameText(name, "HKEY_CURRENT_USER"))
-                root.root = RegRoot::CurrentUser;
+                root_ = RegRoot::CurrentUser;
             else if (AnsiSameText(name, "HKEY_LOCAL_MACHINE"))
-                root.root = RegRoot::LocalMachine;
-            root.logPath = name;
-            root.open = root.root.has_value();
-            WriteRegistryKey(root);
+                root_ = RegRoot::LocalMachine;
+            key_.clear();
+            logPath_ = name;
+            WriteRegistryKey();
         }
     }
 
@@ -90,93 +84,109 @@ private:
         return value;
     }
 
-    void Log(const KeyTarget& key, const std::string& valueName) {
-        if (key.root) logLines_.Add(key.logPath + "\t" + valueName);
+    // The current key: key_ below root_ ("" = the root itself) and its
+    // path for the log. A root of another name has no root_ and records
+    // nothing; a key that could not be created is walked with open false.
+    struct Level {
+        std::size_t keyLength = 0, logLength = 0;
+        bool open = false;
+        bool record = true;
+        std::string valueName;  // each key starts without one
+    };
+
+    void Log(const Level& level, const std::string& valueName) {
+        if (root_ && level.record) logLines_.Add(logPath_ + "\t" + valueName);
     }
 
-    void Write(const KeyTarget& key, const std::string& valueName, platform::RegType type, std::string bytes) {
-        if (!key.open) return;
+    void Write(const Level& level, const std::string& valueName, platform::RegType type, std::string bytes) {
+        if (!root_ || !level.open) return;
         platform::RegValue value;
         value.type = type;
         value.data = std::move(bytes);
         // "(Default)" is the data's spelling of the key's unnamed value.
-        registry_.WriteValue(*key.root, key.key, AnsiSameText(valueName, "(Default)") ? "" : valueName, value);
+        registry_.WriteValue(*root_, key_, AnsiSameText(valueName, "(Default)") ? "" : valueName, value);
     }
 
-    // One key's content up to and including its end byte. Subkeys are
-    // walked on an explicit stack rather than by recursion, so that data
-    // nested thousands of levels deep cannot exhaust the program's stack.
-    void WriteRegistryKey(const KeyTarget& start) {
-        struct Level {
-            KeyTarget key;
-            std::string valueName;  // each key starts without one
-        };
+    // One root's content up to and including its end byte. Subkeys are
+    // walked on an explicit stack rather than by recursion, and their paths
+    // share one text that grows and shrinks, so that data nested hundreds of
+    // thousands of levels deep exhausts neither the stack nor the memory.
+    void WriteRegistryKey() {
         std::vector<Level> levels;
-        levels.push_back({start, {}});
+        levels.push_back({key_.size(), logPath_.size(), root_.has_value(), true, {}});
         while (!levels.empty()) {
             if (position_ > data_.size()) {
                 // The data ended inside this key, or an item was cut short.
                 if (gauge_) gauge_(data_.size());
                 return;
             }
-            if (ByteAt(position_) == package::format::kRegEnd) {
+            if (ByteAt(position_) == format::kRegEnd) {
                 if (gauge_) gauge_(position_);
                 ++position_;
                 levels.pop_back();
+                if (!levels.empty()) {
+                    key_.resize(levels.back().keyLength);
+                    logPath_.resize(levels.back().logLength);
+                }
                 continue;
             }
             auto tag = ByteAt(position_);
             ++position_;
-            if (tag == package::format::kRegSubkey) {
+            if (tag == format::kRegSubkey) {
                 auto name = ReadName();
                 if (!name) continue;
-                const KeyTarget& key = levels.back().key;
-                Level subkey;
-                subkey.key.root = key.root;
-                subkey.key.key = key.key.empty() ? *name : key.key + "\\" + *name;
-                subkey.key.logPath = key.logPath + "\\" + *name;
-                subkey.key.open = key.open && registry_.CreateKey(*key.root, subkey.key.key);
-                levels.push_back(std::move(subkey));
+                if (levels.size() > kDeepestKey) {
+                    // No registry holds keys this deep: walked, not written or logged.
+                    levels.push_back({key_.size(), logPath_.size(), false, false, {}});
+                    continue;
+                }
+                const bool parentOpen = levels.back().open;
+                if (!key_.empty()) key_ += "\\";
+                key_ += *name;
+                logPath_ += "\\" + *name;
+                const bool open = parentOpen && registry_.CreateKey(*root_, key_);
+                levels.push_back({key_.size(), logPath_.size(), open, true, {}});
                 continue;
             }
-            HandleItem(tag, levels.back().key, levels.back().valueName);
+            HandleItem(tag, levels.back());
         }
     }
 
-    // Every item but a subkey. Returns with the walk ended when the item is cut short.
-    void HandleItem(std::uint8_t tag, const KeyTarget& key, std::string& valueName) {
+    // Every item but a subkey; an item cut short ends the walk.
+    void HandleItem(std::uint8_t tag, Level& level) {
+        std::string& valueName = level.valueName;
         switch (tag) {
-        case package::format::kRegValueName:
+        case format::kRegValueName:
             if (auto name = ReadName()) valueName = *name;
             break;
-        case package::format::kRegRecordOnly:
-            Log(key, valueName);
+        case format::kRegRecordOnly:
+            Log(level, valueName);
             break;
-        case package::format::kRegText:
+        case format::kRegText:
             if (auto text = ReadName()) {
                 std::string value = text->empty() ? std::string() : folders_.ExpandFolder(*text).first;
                 value.push_back('\0');
-                Write(key, valueName, platform::RegType::String, std::move(value));
-                Log(key, valueName);
+                Write(level, valueName, platform::RegType::String, std::move(value));
+                Log(level, valueName);
             }
             break;
-        case package::format::kRegNumber:
+        case format::kRegNumber:
             if (auto bytes = ReadBytes(4)) {
-                Write(key, valueName, platform::RegType::Dword, std::move(*bytes));
-                Log(key, valueName);
+                Write(level, valueName, platform::RegType::Dword, std::move(*bytes));
+                Log(level, valueName);
             }
             break;
-        case package::format::kRegBinary:
+        case format::kRegBinary:
             if (auto length = ReadBytes(4)) {
                 // A length beyond the data (a negative int32 among them) is data cut short.
                 if (auto bytes = ReadBytes(LittleEndian(*length))) {
-                    Write(key, valueName, platform::RegType::Binary, std::move(*bytes));
-                    Log(key, valueName);
+                    Write(level, valueName, platform::RegType::Binary, std::move(*bytes));
+                    Log(level, valueName);
                 }
             }
             break;
-        case package::format::kRegWholeKey:
-            Log(key, "*");
+        case format::kRegWholeKey:
+            Log(level, "*");
             break;
         default:
             break;  // an unknown tag is the tag byte alone
@@ -189,6 +199,9 @@ private:
     SortedTextList& logLines_;
     const std::function<void(std::size_t)>& gauge_;
     std::size_t position_ = 1;
+    std::optional<RegRoot> root_;
+    std::string key_;
+    std::string logPath_;
 };
 
 }  // namespace

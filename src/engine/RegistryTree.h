@@ -18,8 +18,9 @@ namespace harbex::engine {
 //
 // Registry calls are not checked: a value that cannot be written is still
 // logged, and a subkey that cannot be created is still walked for its log
-// lines. A root of any other name is walked the same way but neither
-// writes nor logs anything, so that the roots after it are read in step.
+// lines. A root of any other name, and a key nested deeper than the
+// registry allows (512 levels), is walked the same way but neither writes
+// nor logs anything, so that what follows it is read in step.
 // Data that ends inside an item ends the walk there; nothing past the end
 // is ever read. gauge receives the 1-based position of each key's end byte
 // (at most the data's length) as the walk leaves that key.

@@ -55,6 +55,7 @@ void RunPhasesInOrder(InstallationState& state, platform::Platform& platform, Ru
     const std::string appFolder = ApplicationFolder(state);
     ChooseLogFileName(state, appFolder);
     WorkLists lists = BuildWorkLists(state);
+    state.Extraction.FoldersMade.clear();
     package::MakeFolder(state.Extraction, appFolder);
 
     RunLog log(phases.CreateLog(state));
@@ -90,6 +91,7 @@ RunOutcome RunInstallation(InstallationState& state, platform::Platform& platfor
             throw;
         }
         ui.FreeProgressRows();
+        state.Extraction.FoldersMade.clear();
         outcome.ErrorsIgnored = state.ErrorsIgnored;
         outcome.RestartNeeded = (state.Extraction.FinishFlags & package::kFinishRestartNeeded) != 0;
         ShowEndOfRun(state, platform, ui, page, finishDeployment);

@@ -130,6 +130,8 @@ public:
     virtual ~Registry() = default;
     virtual bool KeyExists(RegRoot root, const std::string& key) = 0;
     virtual bool CreateKey(RegRoot root, const std::string& key) = 0;
+    // Whether an existing key opens with read and write access; creates nothing.
+    virtual bool KeyWritable(RegRoot root, const std::string& key) = 0;
     virtual std::optional<RegValue> ReadValue(RegRoot root, const std::string& key, const std::string& name) = 0;
     virtual bool WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) = 0;
     virtual bool DeleteValue(RegRoot root, const std::string& key, const std::string& name) = 0;

@@ -5,9 +5,11 @@
 
 #include "platform/win32/Win32Platform.h"
 #include "session/ProgramEntry.h"
+#include "ui/win32/Win32BackendFactory.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto platform = harbex::platform::CreateWin32Platform();
-    return harbex::session::ProgramEntry(*platform, args);
+    auto backend = harbex::ui::win32::CreateWin32Backend();
+    return harbex::session::ProgramEntry(*platform, *backend, args);
 }

@@ -1,5 +1,11 @@
 #include "session/ProgramEntry.h"
 
+#include <exception>
+
+#include "common/AnsiCase.h"
+#include "session/SetupSession.h"
+#include "ui/Application.h"
+
 namespace harbex::session {
 namespace {
 
@@ -15,7 +21,7 @@ void ShowEngineError(platform::Platform& platform, const std::string& text) {
 
 }  // namespace
 
-int ProgramEntry(platform::Platform& platform, const std::vector<std::string>& args) {
+int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args) {
     if (args.empty()) {
         ShowEngineError(platform,
                         "This executable is part of an installation program and serves no purpose on its own.\r"
@@ -27,11 +33,31 @@ int ProgramEntry(platform::Platform& platform, const std::vector<std::string>& a
         return kExitPackageNotFound;
     }
 
-    // Still to come here: creating the setup window (which opens the
-    // package and reads its leading sections), then either the silent
-    // session for "/silent" as the second argument or the interactive one
-    // with its message loop, and the clean-up when the window is destroyed.
-    return kExitSuccess;
+    ui::TApplication app(backend);
+    int exitCode = kExitPackageUnreadable;
+    {
+        SetupSession session(platform, app, args[0]);
+        try {
+            session.FormCreate();
+        } catch (...) {
+            // Without its leading sections the package offers nothing to
+            // go on with: the error is shown and the session ends.
+            app.HandleException(std::current_exception());
+            return kExitPackageUnreadable;
+        }
+        // Only the second argument can ask for silence; later ones are ignored.
+        const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
+        try {
+            if (silent)
+                session.RunSilent();
+            else
+                session.RunInteractive();
+            exitCode = session.ExitCode();
+        } catch (...) {
+            app.HandleException(std::current_exception());
+        }
+    }  // the window is destroyed and the session cleans up here
+    return exitCode;
 }
 
 }  // namespace harbex::session

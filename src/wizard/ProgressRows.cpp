@@ -30,6 +30,8 @@ private:
     ui::TGauge& gauge_;
 };
 
+TFormSetup::~TFormSetup() = default;
+
 engine::ProgressRow& TFormSetup::AddProgressRow(const std::string& text) {
     if (rows_.empty()) progressRowTop_ = LabelIdentity.Top();
     ui::TLabel& label = AddInfoLabel(7, progressRowTop_, text);

@@ -104,7 +104,6 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     OnPaint = [this](ui::TCanvas& canvas) { FormPaint(canvas); };
 }
 
-TFormSetup::~TFormSetup() = default;
 
 void TFormSetup::SetTitle(const std::string& caption) {
     SetCaption(caption);

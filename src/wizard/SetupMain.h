@@ -36,7 +36,7 @@ struct WelcomeProduct {
 // Publisher, product and version joined with blanks, the empty ones left out.
 std::string FullTitle(const WelcomeProduct& product);
 
-class TFormSetup : public ui::TForm, public engine::RunUi {
+class TFormSetup : public ui::TForm, public engine::RunUi, public engine::EndPage {
 public:
     static constexpr int kClientWidth = 511;
     static constexpr int kClientHeight = 302;
@@ -120,6 +120,17 @@ public:
     std::string Caption() override { return ui::TForm::Caption(); }
     int ProgressRowTop() const { return progressRowTop_; }
 
+    // ---- the end page
+    void ShowDoneText(const std::string& text) override;
+    void ShowDoneButton(const std::string& caption) override;
+    void ShowExitButton(const std::string& caption) override;
+    void ShowRestartOffer(const std::string& label, const std::string& restartNow,
+                          const std::string& restartLater) override;
+    void Leave() override { BtnExitClick(); }
+    // What Done and Restart now do needs the session's state.
+    ui::TNotifyEvent OnDone;
+    ui::TNotifyEvent OnRebootNow;
+
 private:
     class Row;
     void FormPaint(ui::TCanvas& canvas);
@@ -127,7 +138,7 @@ private:
 
     platform::Platform& platform_;
     std::vector<ui::TLabel*> extraWelcomeLabels_;
-    std::vector<std::unique_ptr<Row>> rows_;
+    std::vector<std::unique_ptr<engine::ProgressRow>> rows_;
     int progressRowTop_ = 0;
     int linesBottom_ = 0;
     bool readmeAvailable_ = true;

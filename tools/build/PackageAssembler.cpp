@@ -179,7 +179,7 @@ package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const P
     for (std::size_t i = 0; i < folder.files.size() && i < pending.fileIndexes.size(); ++i) {
         const ProjectFile& file = folder.files[i];
         for (std::uint16_t index : pending.fileIndexes[i])
-            entries.push_back(package::ContentFile{index, file.mode, file.permanent, file.registerFile});
+            entries.emplace_back(std::in_place_type<package::ContentFile>, package::ContentFile{index, file.mode, file.permanent, file.registerFile});
     }
     for (const ProjectShortcut& sc : folder.shortcuts) {
         CheckShort(sc.name, sc.where, "a shortcut's name");
@@ -187,15 +187,17 @@ package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const P
         CheckShort(sc.arguments, sc.where, "a shortcut's arguments");
         if (sc.name.find_first_of("\\/:*?\"<>|") != std::string::npos)
             d_.Error(sc.where, "a shortcut's name is a file name without folder");
-        entries.push_back(package::ContentShortcut{Resolve(sc.target), sc.name, sc.description, sc.arguments,
-                                                   sc.iconIndex, ResolveOptional(sc.icon)});
+        entries.emplace_back(std::in_place_type<package::ContentShortcut>,
+                             package::ContentShortcut{Resolve(sc.target), sc.name, sc.description, sc.arguments,
+                                                      sc.iconIndex, ResolveOptional(sc.icon)});
     }
     for (const ProjectUrl& url : folder.urls) {
         CheckShort(url.url, url.where, "an internet shortcut's url");
         CheckShort(url.name, url.where, "an internet shortcut's name");
         if (url.name.find_first_of("\\/:*?\"<>|") != std::string::npos)
             d_.Error(url.where, "an internet shortcut's name is a file name without folder");
-        entries.push_back(package::ContentInternetShortcut{url.url, url.name, url.iconIndex, ResolveOptional(url.icon)});
+        entries.emplace_back(std::in_place_type<package::ContentInternetShortcut>,
+                             package::ContentInternetShortcut{url.url, url.name, url.iconIndex, ResolveOptional(url.icon)});
     }
     if (!entries.empty() && d_.Empty()) spec.SetContent(package::EncodeFolderContent(entries));
     for (std::size_t i = 0; i < folder.folders.size() && i < pending.children.size(); ++i)

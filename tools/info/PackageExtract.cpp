@@ -41,13 +41,13 @@ std::optional<fs::path> TopFolderPath(const std::string& storedName) {
     if (rest.empty()) return path;
     if (rest[0] != '\\') return std::nullopt;
     rest.erase(0, 1);
+    // One trailing backslash ends the path; any other empty part is refused.
+    if (!rest.empty() && rest.back() == '\\') rest.pop_back();
+    if (rest.empty()) return path;
     std::size_t start = 0;
-    while (start <= rest.size()) {
+    for (;;) {
         const auto end = rest.find('\\', start);
-        const std::string part = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        // A trailing backslash ends the path; an empty part inside it is refused.
-        if (part.empty() && end == std::string::npos && start > 0) break;
-        auto name = PlainName(part);
+        auto name = PlainName(rest.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (!name) return std::nullopt;
         *path /= *name;
         if (end == std::string::npos) break;

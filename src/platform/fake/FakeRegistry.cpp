@@ -78,6 +78,10 @@ bool FakeRegistry::KeyExists(RegRoot root, const std::string& key) { return Open
 
 bool FakeRegistry::CreateKey(RegRoot root, const std::string& key) { return OpenOrCreate(root, key) != nullptr; }
 
+bool FakeRegistry::KeyWritable(RegRoot root, const std::string& key) {
+    return !readOnly_[static_cast<int>(root)] && Open(root, key) != nullptr;
+}
+
 std::optional<RegValue> FakeRegistry::ReadValue(RegRoot root, const std::string& key, const std::string& name) {
     Key* node = Open(root, key);
     if (!node) return std::nullopt;

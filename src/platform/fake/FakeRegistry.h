@@ -24,6 +24,7 @@ public:
 
     bool KeyExists(RegRoot root, const std::string& key) override;
     bool CreateKey(RegRoot root, const std::string& key) override;
+    bool KeyWritable(RegRoot root, const std::string& key) override;
     std::optional<RegValue> ReadValue(RegRoot root, const std::string& key, const std::string& name) override;
     bool WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) override;
     bool DeleteValue(RegRoot root, const std::string& key, const std::string& name) override;

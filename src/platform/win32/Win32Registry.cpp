@@ -68,6 +68,10 @@ public:
 
     bool CreateKey(RegRoot root, const std::string& key) override { return Key().Create(root, key, KEY_WRITE); }
 
+    bool KeyWritable(RegRoot root, const std::string& key) override {
+        return Key().Open(root, key, KEY_READ | KEY_WRITE);
+    }
+
     std::optional<RegValue> ReadValue(RegRoot root, const std::string& key, const std::string& name) override {
         Key handle;
         if (!handle.Open(root, key, KEY_QUERY_VALUE)) return std::nullopt;

@@ -1,0 +1,102 @@
+// Preparation: between showing the welcome screen and letting the user act.
+// The support library is asked first, then the computer's folders are
+// found, the rest of the package is read up to the stored file data, a
+// previous installation is taken over and the component tree is built.
+#include "engine/ComponentStates.h"
+#include "folders/InstallFolders.h"
+#include "folders/KnownFolders.h"
+#include "session/SetupSession.h"
+
+namespace harbex::session {
+
+bool SetupSession::Prepare() {
+    if (prepared_) return true;
+    prepared_ = true;
+
+    hooks_.SetOwnerWindow(window_->Handle());
+    if (startupFiles_.SupportLibrary >= 0)
+        hooks_.Load(state_.Extraction.StartupFilePaths[startupFiles_.SupportLibrary]);
+    if (hooks_.HasAllowInstallation() && !hooks_.AllowInstallation(window_->Handle())) {
+        exitCode_ = kExitInstallRefused;
+        return false;
+    }
+
+    auto& folders = state_.Folders;
+    folders.Known = folders::DiscoverKnownFolders(platform_);
+    state_.Extraction.WininitPath = folders.Known.WininitPath;
+    if (hooks_.HasGetSystemFolders()) folders.SystemFolderText = hooks_.GetSystemFolders();
+    if (hooks_.HasGetInstallFolders()) folders::AddInstallFoldersText(folders.Named, hooks_.GetInstallFolders());
+    folders.ExpandNamedFolders();
+
+    auto& sections = *sections_;
+    state_.Components = sections.ReadComponents();
+    state_.Files = sections.ReadFileTable(state_.Extraction.StartupFileNames);
+    state_.Extraction.Table = &state_.Files;
+    sections.ReadFolderTrees(state_.Components, folders);
+    // Taken from the package's own flags: the library's choices below do
+    // not change whether the Components page is offered.
+    componentsAvailable_ = false;
+    for (const auto& component : state_.Components) componentsAvailable_ = componentsAvailable_ || component.Selectable;
+
+    state_.RegistryData = sections.ReadRegistryData();
+    state_.FileTypes = sections.ReadFileTypes();
+    state_.Finish = sections.ReadFinishOptions();
+    state_.Uninstall = sections.ReadUninstallOptions();
+    state_.Update = sections.ReadUpdateOptions();
+
+    ApplyPreviousInstallation(engine::PreviousInstallation(state_, platform_, componentsAvailable_));
+    if (state_.InstallBlocked) exitCode_ = kExitNoProductToUpdate;
+
+    if (hooks_.HasGetComponentSelection()) {
+        for (auto& component : state_.Components) {
+            bool selectable = component.Selectable;
+            bool selected = component.Selected;
+            hooks_.GetComponentSelection(component.Name, selectable, selected, component.PreviouslyInstalled);
+            component.Selectable = selectable;
+            component.Selected = selected;
+        }
+    }
+
+    engine::UpdateComponentStates(state_.Components);
+    tree_.UpdateStateImages(state_.Components);
+    ExpandComponentFolders();
+    tree_.RebuildComponentTree(state_.Components, true);
+    window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
+    return true;
+}
+
+void SetupSession::ExpandComponentFolders() {
+    for (auto& component : state_.Components) {
+        if (!component.RootFolder) continue;
+        for (auto& [entry, folder] : component.RootFolder->Subfolders)
+            if (folder) entry = state_.Folders.ExpandFolder(folder->StoredName).first;
+    }
+}
+
+void SetupSession::ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome) {
+    using Button = engine::PreviousInstallationOutcome::Button;
+    auto& w = *window_;
+    for (const auto& line : outcome.WelcomeLines) w.AddExtraWelcomeLabel(line);
+    w.BtnInstall.SetHint(w.BtnInstall.Hint() + outcome.InstallHintSuffix);
+    w.BtnComponents.SetHint(w.BtnComponents.Hint() + outcome.ComponentsHintSuffix);
+    auto button = [&w](Button which) -> ui::TButton& {
+        switch (which) {
+        case Button::Components: return w.BtnComponents;
+        case Button::Exit: return w.BtnExit;
+        case Button::Install: break;
+        }
+        return w.BtnInstall;
+    };
+    if (outcome.DefaultButton != Button::Install) {
+        w.BtnInstall.SetDefault(false);
+        button(outcome.DefaultButton).SetDefault(true);
+    }
+    if (outcome.DisableInstallButtons) {
+        w.BtnInstall.SetEnabled(false);
+        w.BtnComponents.SetEnabled(false);
+        w.BtnAdvanced.SetEnabled(false);
+    }
+    if (outcome.FocusButton && !state_.SilentMode) button(*outcome.FocusButton).SetFocus();
+}
+
+}  // namespace harbex::session

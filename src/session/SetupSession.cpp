@@ -1,0 +1,160 @@
+#include "session/SetupSession.h"
+
+#include "common/Errors.h"
+#include "common/Paths.h"
+#include "engine/RunInstallation.h"
+#include "package/ScheduleAtRestart.h"
+#include "session/TempFolder.h"
+
+namespace harbex::session {
+namespace {
+
+// The application's title until the package gives one: the program's
+// file name without its extension.
+std::string ProgramTitle(platform::Platform& platform) {
+    std::string name = FileNamePart(platform.Sys().ModuleFileName());
+    std::string extension = ExtensionPart(name);
+    return name.substr(0, name.size() - extension.size());
+}
+
+}  // namespace
+
+SetupSession::SetupSession(platform::Platform& platform, ui::TApplication& app, std::string packagePath)
+    : platform_(platform),
+      app_(app),
+      state_(platform.Files(), platform.Restart()),
+      volumePrompt_(platform.Dialog()),
+      reader_(platform.Files(), std::move(packagePath), &volumePrompt_),
+      hooks_(platform),
+      window_(std::make_unique<wizard::TFormSetup>(app, platform)) {
+    if (app_.Title().empty()) app_.SetTitle(ProgramTitle(platform));
+    window_->OnInstall = [this] { Install(); };
+    window_->OnDone = [this] {
+        engine::BtnDoneClick(state_, platform_.ShellApi(), window_->Handle(), *window_);
+    };
+    window_->OnRebootNow = [this] {
+        engine::BtnRebootNowClick(platform_.Sys());
+        window_->Close();
+    };
+}
+
+SetupSession::~SetupSession() {
+    window_.reset();
+    FormDestroy();
+}
+
+std::string SetupSession::Text(int n) const { return state_.Texts.GetText(n); }
+
+void SetupSession::FormCreate() {
+    app_.OnHint = [this] {
+        if (window_) window_->LabelHint.SetCaption(app_.Hint());
+    };
+
+    state_.Extraction.TempFolder = CreateSessionFolder(platform_.Files(), SystemTempBase(platform_));
+    startupFiles_ = StartupFileIndexes();
+    state_.Extraction.Reader = &reader_;
+    state_.Extraction.Texts = &state_.Texts;
+
+    reader_.OpenPackage();
+    sections_ = std::make_unique<package::PackageSections>(reader_);
+    package::LeadingSections leading = package::ReadLeadingSections(*sections_);
+    state_.Texts = std::move(leading.texts);
+    info_ = std::move(leading.info);
+    state_.IdentityFlags = info_.IdentityFlags();
+    state_.IdentityKeyPath = leading.identityKeyPath.value_or(std::string());
+    settings_ = leading.settings;
+    state_.Settings = settings_;
+    backgroundRecord_ = leading.background;
+    reader_.SetMissingVolumeText(Text(50));
+
+    window_->BtnBack.SetCaption(Text(28));
+    window_->BtnProceed.SetCaption(Text(29));
+    window_->BtnAbort.SetCaption(Text(30));
+    window_->CheckComponentsDetail.SetCaption(Text(38));
+    window_->SetAdvancedEnabled(settings_.advancedEnabled);
+    window_->SetGradientBackground(settings_.gradientBackground);
+}
+
+void SetupSession::FormShow() {
+    BuildWelcomeScreen();
+    AddPackageFolders();
+    if (settings_.backgroundWindowEnabled) ReadBackgroundFields();
+}
+
+void SetupSession::RunSilent() {
+    state_.SilentMode = true;
+    BuildWelcomeScreen();
+    if (!installAllowed_) {
+        platform::MessageBoxSpec box;
+        box.text = Text(14) + "\r" + Text(15);
+        platform_.Dialog().MessageBox(box);
+        exitCode_ = kExitInstallRefused;
+        return;
+    }
+    AddPackageFolders();
+    if (settings_.backgroundWindowEnabled) ReadBackgroundFields();
+    if (!Prepare()) return;
+    if (state_.InstallBlocked) {
+        exitCode_ = kExitNoProductToUpdate;
+        return;
+    }
+    Install();
+}
+
+void SetupSession::RunInteractive() {
+    try {
+        FormShow();
+    } catch (...) {
+        // The window stays as far as the welcome screen got, for reading
+        // and leaving; installing is no longer offered.
+        ReportAndFail(std::current_exception());
+        installAllowed_ = false;
+    }
+    window_->Show();
+    window_->Update();
+    if (installAllowed_) {
+        try {
+            if (!Prepare()) window_->PostClose();
+        } catch (...) {
+            ReportAndFail(std::current_exception());
+            return;
+        }
+    }
+    app_.Run(*window_);
+}
+
+void SetupSession::ReportAndFail(std::exception_ptr error) {
+    app_.HandleException(error);
+    exitCode_ = kExitPackageUnreadable;
+}
+
+void SetupSession::Install() {
+    auto phases = engine::CreateRunPhases(platform_);
+    engine::FinishDeploymentHook finish = [this](const std::string& logPath) { hooks_.FinishDeployment(logPath); };
+    engine::RunOutcome outcome = engine::RunInstallation(state_, platform_, *window_, *phases, *window_, finish);
+    exitCode_ = engine::ExitCodeFor(outcome);
+}
+
+void SetupSession::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // The library's file is one of the start-up files deleted below.
+    hooks_.Unload();
+    reader_.ClosePackage();
+    state_.Extraction.Reader = nullptr;
+    auto& files = platform_.Files();
+    const auto& paths = state_.Extraction.StartupFilePaths;
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) files.DeleteFile(*it);
+    if (!state_.Extraction.TempFolder.empty())
+        files.RemoveDirectory(StripTrailingBackslash(state_.Extraction.TempFolder));
+    // The program is still running, so this normally ends in the restart
+    // list; on the 9x family that list is WININIT.INI, wherever preparation
+    // got to.
+    if (state_.Extraction.WininitPath.empty()) {
+        std::string windows = platform_.Sys().WindowsDirectory();
+        if (!windows.empty()) state_.Extraction.WininitPath = IncludeTrailingBackslash(windows) + "WININIT.INI";
+    }
+    package::DeleteOrSchedule(state_.Extraction, platform_.Sys().ModuleFileName());
+}
+
+}  // namespace harbex::session

@@ -1,0 +1,123 @@
+// The setup session: everything one run of the program holds, from the
+// creation of the setup window to its destruction.
+//
+// Ownership: the session owns the installation state (texts, product,
+// components, file table, folders, extraction context), the package reader
+// and its section readers, the support library, the component tree model
+// and the setup window. The window only presents; the session reads the
+// package in its one order and tells the window what to show. The window is
+// destroyed before the rest, and FormDestroy then cleans up.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/InstallationState.h"
+#include "engine/PreviousInstallation.h"
+#include "package/DialogVolumePrompt.h"
+#include "package/InfoRecord.h"
+#include "package/PackageReader.h"
+#include "package/PackageSections.h"
+#include "platform/Platform.h"
+#include "session/ExitCodes.h"
+#include "session/hooks/SupportHooks.h"
+#include "ui/Application.h"
+#include "wizard/ComponentTree.h"
+#include "wizard/SetupMain.h"
+
+namespace harbex::session {
+
+// What the package asks the backdrop to show, read in both sessions so
+// that the package is read at the same place.
+struct BackgroundTexts {
+    std::string ImageFile;
+    std::string ImagePath;  // its start-up copy; empty without a picture
+    std::string TopText;
+    std::string BottomText;
+};
+
+// A start-up file: its index in the file numbering, -1 = the package has none.
+struct StartupFileIndexes {
+    int Icon = -1;
+    int Readme = -1;
+    int Licence = -1;
+    int BackgroundImage = -1;
+    int SupportLibrary = -1;
+};
+
+class SetupSession {
+public:
+    SetupSession(platform::Platform& platform, ui::TApplication& app, std::string packagePath);
+    ~SetupSession();
+    SetupSession(const SetupSession&) = delete;
+    SetupSession& operator=(const SetupSession&) = delete;
+
+    // Window creation: the session's folder, the package opened and its
+    // leading sections read. Throws EHarbex when the package cannot be read.
+    void FormCreate();
+    // The welcome screen, the package's named folders and the backdrop's texts.
+    void FormShow();
+    // False only when the support library refused the installation.
+    bool Prepare();
+    // Runs the silent session to its end.
+    void RunSilent();
+    // Shows the window, prepares and runs the message loop until it closes.
+    void RunInteractive();
+    // Library unloaded, package closed, start-up files deleted, the
+    // session's folder removed and the program's own file scheduled for
+    // deletion at restart. Runs once, also from the destructor.
+    void FormDestroy();
+
+    // Install: the installation run, with the window as its view.
+    void Install();
+
+    int ExitCode() const { return exitCode_; }
+    const std::string& TempFolder() const { return state_.Extraction.TempFolder; }
+    bool SilentMode() const { return state_.SilentMode; }
+    bool InstallAllowed() const { return installAllowed_; }
+    bool Prepared() const { return prepared_; }
+    bool ComponentsAvailable() const { return componentsAvailable_; }
+    const StartupFileIndexes& StartupFiles() const { return startupFiles_; }
+    const BackgroundTexts& Background() const { return backgroundTexts_; }
+    const std::optional<package::BackgroundRecord>& BackgroundRecord() const { return backgroundRecord_; }
+
+    engine::InstallationState& State() { return state_; }
+    wizard::TFormSetup& Window() { return *window_; }
+    wizard::ComponentTree& ComponentTree() { return tree_; }
+    SupportHooks& Hooks() { return hooks_; }
+    package::PackageReader& Reader() { return reader_; }
+
+private:
+    void BuildWelcomeScreen();
+    void AddPackageFolders();
+    void ReadBackgroundFields();
+    int ExtractStartupField(const std::string& name);
+    std::string Text(int n) const;
+    void ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome);
+    void ExpandComponentFolders();
+    void ReportAndFail(std::exception_ptr error);
+
+    platform::Platform& platform_;
+    ui::TApplication& app_;
+    engine::InstallationState state_;
+    package::DialogVolumePrompt volumePrompt_;
+    package::PackageReader reader_;
+    std::unique_ptr<package::PackageSections> sections_;
+    package::InfoRecord info_;
+    package::Settings settings_;
+    std::optional<package::BackgroundRecord> backgroundRecord_;
+    BackgroundTexts backgroundTexts_;
+    StartupFileIndexes startupFiles_;
+    SupportHooks hooks_;
+    wizard::ComponentTree tree_;
+    bool installAllowed_ = false;
+    bool prepared_ = false;
+    bool componentsAvailable_ = false;
+    bool destroyed_ = false;
+    int exitCode_ = kExitUserLeft;
+    // Last: destroyed first, while everything it shows still exists.
+    std::unique_ptr<wizard::TFormSetup> window_;
+};
+
+}  // namespace harbex::session

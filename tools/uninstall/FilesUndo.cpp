@@ -1,0 +1,86 @@
+#include "tools/uninstall/FilesUndo.h"
+
+#include <algorithm>
+
+#include "common/AnsiCase.h"
+#include "common/Paths.h"
+#include "package/ExtractionContext.h"
+#include "package/ScheduleAtRestart.h"
+#include "tools/uninstall/RegistryUndo.h"
+
+namespace harbex::uninstall {
+
+using platform::RegRoot;
+
+FileRemover::FileRemover(platform::Platform& platform, const std::vector<std::string>& keepFolders)
+    : platform_(platform) {
+    for (const auto& folder : keepFolders)
+        if (!folder.empty()) keep_.Add(StripTrailingBackslash(folder));
+    const std::string windows = platform.Sys().WindowsDirectory();
+    if (!windows.empty()) wininitPath_ = StripTrailingBackslash(windows) + "\\WININIT.INI";
+}
+
+bool FileRemover::IsKept(const std::string& folder) const {
+    // "C:" and shorter: a drive's root.
+    return folder.size() <= 2 || keep_.Contains(folder);
+}
+
+void FileRemover::RemoveEmptyFolders(const std::string& folder) {
+    std::string current = StripTrailingBackslash(folder);
+    while (!IsKept(current) && platform_.Files().RemoveDirectory(current))
+        current = StripTrailingBackslash(FolderPart(current));
+}
+
+FileOutcome FileRemover::Remove(const std::string& path) {
+    auto& files = platform_.Files();
+    auto info = files.Query(path);
+    if (!info) return FileOutcome::Removed;
+    if (info->directory) return FileOutcome::Failed;
+    // The log lists the file as the product's, so a read-only attribute,
+    // the package's or the user's, does not keep it.
+    if (info->readOnly) files.SetReadOnly(path, false);
+    if (files.DeleteFile(path)) {
+        RemoveEmptyFolders(FolderPart(path));
+        return FileOutcome::Removed;
+    }
+    package::ExtractionContext context(files, platform_.Restart());
+    context.WininitPath = wininitPath_;
+    if (!package::DeleteOrSchedule(context, path)) {
+        if (info->readOnly) files.SetReadOnly(path, true);
+        return FileOutcome::Failed;
+    }
+    if (!files.Query(path)) return FileOutcome::Removed;
+    std::string folder = StripTrailingBackslash(FolderPart(path));
+    for (; !IsKept(folder); folder = StripTrailingBackslash(FolderPart(folder))) {
+        bool known = false;
+        for (const auto& f : scheduledFolders_) known = known || AnsiSameText(f, folder);
+        if (!known) scheduledFolders_.push_back(folder);
+    }
+    return FileOutcome::Scheduled;
+}
+
+void FileRemover::ScheduleFolders() {
+    // Deepest first, so that a parent comes after the folders inside it.
+    std::vector<std::string> folders = scheduledFolders_;
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const auto& folder : folders) platform_.Restart().MoveAtRestart(platform_.Files().ShortPath(folder), "");
+    scheduledFolders_.clear();
+}
+
+FileOutcome FileRemover::RemoveCounted(const std::string& path) {
+    auto& registry = platform_.Reg();
+    auto count = registry.ReadDword(RegRoot::LocalMachine, kSharedDllsKey, path);
+    if (!count) return Remove(path);
+    if (*count > 1)
+        return registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count - 1) ? FileOutcome::Kept
+                                                                                           : FileOutcome::Failed;
+    // The last user: the count goes first, so that a count that cannot be
+    // removed keeps its file, and comes back when the file stays.
+    if (!RemoveValue(registry, RegRoot::LocalMachine, kSharedDllsKey, path)) return FileOutcome::Failed;
+    const FileOutcome outcome = Remove(path);
+    if (outcome == FileOutcome::Failed) registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count);
+    return outcome;
+}
+
+}  // namespace harbex::uninstall

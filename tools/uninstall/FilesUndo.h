@@ -1,0 +1,48 @@
+// Removing the product's files: shared counts, files in use, and the
+// folders that removing them leaves empty.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/SortedTextList.h"
+#include "platform/Platform.h"
+
+namespace harbex::uninstall {
+
+inline constexpr const char* kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+enum class FileOutcome {
+    Removed,    // gone (or it was not there)
+    Scheduled,  // deleted at the next restart
+    Kept,       // another product still counts it
+    Failed,     // still there and not scheduled either
+};
+
+class FileRemover {
+public:
+    // Folders that are never removed, even when empty: the computer's
+    // well-known folders and the log's shared ones; drive roots never are.
+    FileRemover(platform::Platform& platform, const std::vector<std::string>& keepFolders);
+
+    // A file with a count in the shared list is counted down and removed
+    // only when its count reaches zero; a file without one is removed.
+    FileOutcome RemoveCounted(const std::string& path);
+    // Deletes the file and the folders that became empty; a file in use is
+    // deleted at restart, on the 9x family through WININIT.INI.
+    FileOutcome Remove(const std::string& path);
+    // Asks for the folders of files deleted at restart to go after them
+    // (the delayed move removes a folder only when it is empty by then).
+    void ScheduleFolders();
+
+private:
+    void RemoveEmptyFolders(const std::string& folder);
+    bool IsKept(const std::string& folder) const;
+
+    platform::Platform& platform_;
+    SortedTextList keep_;
+    std::string wininitPath_;
+    std::vector<std::string> scheduledFolders_;
+};
+
+}  // namespace harbex::uninstall

@@ -1,0 +1,39 @@
+// The installation log as the uninstaller takes it: read whole and checked
+// before anything is removed.
+//
+// A log that cannot be read to the end of a section, or that names anything
+// the installation could not have written (a relative path, a path that
+// climbs with "..", a registry line outside HKEY_CURRENT_USER and
+// HKEY_LOCAL_MACHINE or on one of the system's own keys), is refused as a
+// whole: nothing of it is removed. A log that stops cleanly after a closed
+// section, as the log of an installation that stopped early does, is taken
+// with the sections it has.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/LogReaderModel.h"
+#include "platform/Platform.h"
+#include "tools/uninstall/LogEntryChecks.h"
+
+namespace harbex::uninstall {
+
+struct UninstallLog {
+    std::string Path;
+    engine::InstallationLogModel Model;
+    // The files section without repeats (ignoring case), in log order, so
+    // that no shared count is taken down twice for one installation.
+    std::vector<std::string> Files;
+    std::vector<RegistryLine> Registry;
+    std::vector<engine::LogFileType> FileTypes;
+    std::vector<std::string> Registrations;
+    // Folders the log marks as shared ("*"): they are never removed.
+    std::vector<std::string> SharedFolders;
+};
+
+// Throws EHarbex with the message for the user when the log cannot be
+// opened or read, or is damaged; the message names the line.
+UninstallLog LoadUninstallLog(platform::FileSystem& files, const std::string& path);
+
+}  // namespace harbex::uninstall

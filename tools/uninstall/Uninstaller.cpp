@@ -1,0 +1,190 @@
+#include "tools/uninstall/Uninstaller.h"
+
+#include <algorithm>
+
+#include "common/AnsiCase.h"
+#include "common/Paths.h"
+#include "folders/KnownFolders.h"
+#include "tools/uninstall/FileTypesUndo.h"
+#include "tools/uninstall/FilesUndo.h"
+#include "tools/uninstall/RegistryUndo.h"
+#include "tools/uninstall/RemainingLog.h"
+
+namespace harbex::uninstall {
+
+using platform::RegRoot;
+
+namespace {
+
+constexpr const char* kIndexKey = "Software\\Ulverin\\Harbex";
+constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::vector<std::string> FoldersToKeep(platform::Platform& platform, const UninstallLog& log) {
+    const folders::KnownFolders k = folders::DiscoverKnownFolders(platform);
+    std::vector<std::string> keep = {k.WindowsFolder,      k.SystemFolder,      k.ProgramFilesFolder,
+                                     k.CommonFilesFolder,  k.StartMenuFolder,   k.ProgramsMenuFolder,
+                                     k.StartupFolder,      k.DesktopFolder,     k.SendToFolder,
+                                     k.MyDocumentsFolder,  k.AppDataFolder,     platform.Files().TempPath()};
+    keep.insert(keep.end(), log.SharedFolders.begin(), log.SharedFolders.end());
+    return keep;
+}
+
+}  // namespace
+
+// What is left to do after a run, for the rewritten log.
+struct Uninstaller::Left {
+    RemainingEntries entries;
+};
+
+Uninstaller::Uninstaller(platform::Platform& platform, const UninstallLog& log)
+    : platform_(platform), log_(log), ownFile_(platform.Sys().ModuleFileName()) {}
+
+int Uninstaller::StepCount() const {
+    return static_cast<int>(log_.Registrations.size() + log_.FileTypes.size() + log_.Registry.size() +
+                            log_.Files.size()) + 1;
+}
+
+void Uninstaller::Step(const std::string& item) {
+    if (OnStep) OnStep(item);
+}
+
+bool Uninstaller::IsOwnFile(const std::string& path) const {
+    return !ownFile_.empty() && AnsiSameText(path, ownFile_);
+}
+
+bool Uninstaller::IsListingLine(const RegistryLine& line) const {
+    if (line.Root != RegRoot::LocalMachine || line.WholeKey) return false;
+    const std::string& product = log_.Model.Header.ProductName;
+    if (AnsiSameText(line.Key, kIndexKey)) return AnsiSameText(line.ValueName, product);
+    return AnsiSameText(line.Key, kUninstallKey + product) &&
+           (AnsiSameText(line.ValueName, "DisplayName") || AnsiSameText(line.ValueName, "UninstallString"));
+}
+
+void Uninstaller::UndoRegistrations(UninstallResult& result, Left& left) {
+    auto& shell = platform_.ShellApi();
+    for (auto it = log_.Registrations.rbegin(); it != log_.Registrations.rend(); ++it) {
+        const std::string& path = *it;
+        Step(path);
+        if (!platform_.Files().FileExists(path)) {
+            // Nothing can unregister a file that is gone; say so, once.
+            result.NotRemoved.push_back(path + " (registration; the file is missing)");
+            continue;
+        }
+        const bool typeLibrary = AnsiSameText(ExtensionPart(path), ".tlb");
+        const bool done = typeLibrary ? shell.UnregisterTypeLibrary(path) : shell.UnregisterServer(path);
+        if (!done) {
+            result.NotRemoved.push_back(path + " (registration)");
+            left.entries.Registrations.insert(left.entries.Registrations.begin(), path);
+        }
+    }
+}
+
+void Uninstaller::UndoFileTypes(UninstallResult& result, Left& left) {
+    for (const auto& type : log_.FileTypes) {
+        Step(type.Extension);
+        if (!RestoreFileType(platform_.Reg(), type)) {
+            result.NotRemoved.push_back("HKEY_CLASSES_ROOT\\" + type.Extension + " (file type)");
+            left.entries.FileTypes.push_back(type);
+        }
+    }
+}
+
+void Uninstaller::UndoRegistry(UninstallResult& result, Left& left) {
+    auto& registry = platform_.Reg();
+    for (const auto& line : log_.Registry) {
+        if (IsListingLine(line)) continue;
+        Step(line.Text);
+        const bool removed = line.WholeKey ? RemoveKey(registry, line.Root, line.Key)
+                                           : RemoveValue(registry, line.Root, line.Key, line.ValueName);
+        if (!removed) {
+            std::string shown = line.Text;
+            std::replace(shown.begin(), shown.end(), '\t', '\\');
+            result.NotRemoved.push_back(shown);
+            left.entries.RegistryLines.push_back(line.Text);
+            continue;
+        }
+        RemoveEmptyKeys(registry, line.Root, line.WholeKey ? ParentKey(line.Key) : line.Key);
+    }
+}
+
+void Uninstaller::UndoFiles(UninstallResult& result, Left& left, FileRemover& remover) {
+    for (const auto& path : log_.Files) {
+        if (IsOwnFile(path)) continue;
+        Step(path);
+        switch (remover.RemoveCounted(path)) {
+            case FileOutcome::Scheduled: result.RestartNeeded = true; break;
+            case FileOutcome::Failed:
+                result.NotRemoved.push_back(path);
+                left.entries.Files.push_back(path);
+                break;
+            default: break;
+        }
+    }
+}
+
+void Uninstaller::UndoListing(UninstallResult& result) {
+    auto& registry = platform_.Reg();
+    const std::string& product = log_.Model.Header.ProductName;
+    // A later installation of the product elsewhere owns these once they
+    // name another log.
+    auto indexed = ReadText(registry, RegRoot::LocalMachine, kIndexKey, product);
+    if (indexed && AnsiSameText(*indexed, log_.Path) &&
+        !RemoveValue(registry, RegRoot::LocalMachine, kIndexKey, product))
+        result.NotRemoved.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kIndexKey + "\\" + product);
+
+    const std::string uninstallKey = kUninstallKey + product;
+    auto command = ReadText(registry, RegRoot::LocalMachine, uninstallKey, "UninstallString");
+    const std::string quotedLog = AnsiUpperCase("\"" + log_.Path + "\"");
+    if (!command || AnsiUpperCase(*command).find(quotedLog) != std::string::npos) {
+        for (const char* name : {"UninstallString", "DisplayName"})
+            if (!RemoveValue(registry, RegRoot::LocalMachine, uninstallKey, name))
+                result.NotRemoved.push_back("HKEY_LOCAL_MACHINE\\" + uninstallKey + "\\" + name);
+        RemoveEmptyKeys(registry, RegRoot::LocalMachine, uninstallKey);
+    }
+}
+
+void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {
+    RemainingEntries entries = left.entries;
+    // The listing stays with the log, so that the product can still be
+    // found and removed.
+    for (const auto& line : log_.Registry)
+        if (IsListingLine(line)) entries.RegistryLines.push_back(line.Text);
+    for (const auto& path : log_.Files)
+        if (IsOwnFile(path)) entries.Files.insert(entries.Files.begin(), path);
+    if (!ReplaceLog(platform_.Files(), log_.Path, FormatRemainingLog(log_.Model, entries)))
+        result.NotRemoved.push_back(log_.Path + " (could not be updated to list what is left)");
+}
+
+UninstallResult Uninstaller::Run() {
+    UninstallResult result;
+    Left left;
+    FileRemover remover(platform_, FoldersToKeep(platform_, log_));
+    UndoRegistrations(result, left);
+    UndoFileTypes(result, left);
+    UndoRegistry(result, left);
+    UndoFiles(result, left, remover);
+    Step(log_.Path);
+    const bool retryable = !left.entries.Files.empty() || !left.entries.RegistryLines.empty() ||
+                           !left.entries.FileTypes.empty() || !left.entries.Registrations.empty();
+    if (retryable) {
+        RewriteLog(left, result);
+        remover.ScheduleFolders();
+        return result;
+    }
+    UndoListing(result);
+    switch (remover.Remove(log_.Path)) {
+        case FileOutcome::Scheduled: result.RestartNeeded = true; break;
+        case FileOutcome::Failed: result.NotRemoved.push_back(log_.Path); break;
+        default: break;
+    }
+    for (const auto& path : log_.Files) {
+        if (!IsOwnFile(path)) continue;
+        // The running program's file goes at the next restart; that alone
+        // is no reason to ask for one.
+        if (remover.RemoveCounted(path) == FileOutcome::Failed) result.NotRemoved.push_back(path);
+    }
+    remover.ScheduleFolders();
+    return result;
+}
+
+}  // namespace harbex::uninstall
