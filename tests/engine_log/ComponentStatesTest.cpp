@@ -5,16 +5,16 @@
 namespace harbex::engine {
 namespace {
 
-struct Spec {
+struct ComponentRow {
     bool selected;
     std::vector<std::uint8_t> dependencies;
 };
 
-std::vector<bool> RequiredOf(const std::vector<Spec>& specs) {
-    std::vector<package::Component> components(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        components[i].Selected = specs[i].selected;
-        components[i].Dependencies = specs[i].dependencies;
+std::vector<bool> RequiredOf(const std::vector<ComponentRow>& rows) {
+    std::vector<package::Component> components(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        components[i].Selected = rows[i].selected;
+        components[i].Dependencies = rows[i].dependencies;
         components[i].Required = true;  // stale marks must not survive
     }
     UpdateComponentStates(components);
@@ -26,7 +26,7 @@ std::vector<bool> RequiredOf(const std::vector<Spec>& specs) {
 TEST(UpdateComponentStates, RequiresWhatSelectedComponentsDependOn) {
     struct Case {
         const char* name;
-        std::vector<Spec> components;
+        std::vector<ComponentRow> components;
         std::vector<bool> required;
     };
     const Case cases[] = {

@@ -72,7 +72,10 @@ protected:
         fake.Files().HoldOpen(kProgramPath);
     }
 
-    void Save() { package::SaveVolumes(package::WritePackage(spec), fake.Files(), kPackagePath); }
+    void Save() {
+        fake.Files().MakeFolders("C:\\PKG");
+        package::SaveVolumes(package::WritePackage(spec), fake.Files(), kPackagePath);
+    }
 
     // Writes the package, creates the session and runs window creation.
     SetupSession& Create() {

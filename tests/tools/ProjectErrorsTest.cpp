@@ -119,7 +119,7 @@ TEST_F(ProjectErrors, AMissingUninstallerIsNamed) {
     options.defaultUninstaller = Dir() / "tools" / "UnHarbex.exe";
     std::ostringstream out, err;
     EXPECT_EQ(RunBuild(options, out, err), 1);
-    EXPECT_NE(err.str().find("tools/UnHarbex.exe\" is missing"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("UnHarbex.exe\" is missing"), std::string::npos) << err.str();
     EXPECT_FALSE(std::filesystem::exists(options.output));
 }
 

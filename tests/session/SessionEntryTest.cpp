@@ -1,0 +1,75 @@
+// The program entry with a package: which session the command line
+// chooses, and how a package that cannot be read ends.
+#include "session/ExitCodes.h"
+#include "session/ProgramEntry.h"
+#include "session/SessionFixture.h"
+
+namespace harbex::session::testing {
+namespace {
+
+struct SilentCase {
+    const char* name;
+    std::vector<std::string> extra;  // arguments after the package
+    bool silent;
+};
+
+class SilentArgumentTest : public SessionTest, public ::testing::WithParamInterface<SilentCase> {};
+
+// Refused installing tells the sessions apart: the silent one says so in a
+// box, the interactive one on the welcome screen.
+TEST_P(SilentArgumentTest, OnlyTheSecondArgumentAsksForSilence) {
+    fake.Reg().SetReadOnly(platform::RegRoot::LocalMachine, true);
+    Save();
+    std::vector<std::string> args{kPackagePath};
+    for (const auto& a : GetParam().extra) args.push_back(a);
+    EXPECT_EQ(ProgramEntry(fake, backend, args), kExitInstallRefused);
+    EXPECT_EQ(fake.Dialog().shown.size(), GetParam().silent ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentArgumentTest,
+                         ::testing::Values(SilentCase{"Lower", {"/silent"}, true},
+                                           SilentCase{"Upper", {"/SILENT"}, true},
+                                           SilentCase{"Mixed", {"/Silent"}, true},
+                                           SilentCase{"Dash", {"-silent"}, false},
+                                           SilentCase{"Third", {"/other", "/silent"}, false},
+                                           SilentCase{"None", {}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, UnreadablePackageIsReportedAndLeavesNothingBehind) {
+    fake.Files().PutFile(kPackagePath, std::string(400, 'x'));
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath}), kExitPackageUnreadable);
+    EXPECT_EQ(backend.Errors().size(), 1u);
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
+    ASSERT_EQ(fake.Restart().Moves().size(), 1u);
+}
+
+TEST_F(SessionTest, CancelledVolumePromptEndsTheSessionAsFailed) {
+    spec.spanSize = 600;
+    spec.storedFiles[0].content = std::string(3000, 'u');
+    spec.compressionLevel = 0;
+    auto image = package::WritePackage(spec);
+    ASSERT_GT(image.volumes.size(), 1u);
+    // Only the first volume is there; the prompt is cancelled.
+    fake.Files().PutFile(kPackagePath, image.volumes[0]);
+    fake.Dialog().Answer(platform::MsgAnswer::Cancel);
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent"}), kExitPackageUnreadable);
+    ASSERT_GE(fake.Dialog().shown.size(), 1u);
+    EXPECT_EQ(fake.Dialog().shown[0].text.rfind("Insert disk 2", 0), 0u) << fake.Dialog().shown[0].text;
+    EXPECT_EQ(fake.Dialog().shown[0].caption, "Ulverin Tidy 2.1 Setup");
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
+}
+
+TEST_F(SessionTest, InteractiveSessionShowsTheWindowAndEndsWhenItCloses) {
+    Save();
+    backend.OnIdle = [&] {
+        // The user leaves from the welcome screen.
+        auto* form = app.MainForm();
+        if (form && !form->Closed()) backend.Click(*form->FindControl("BtnExit"));
+        return backend.PendingPosts() > 0;
+    };
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath}), kExitUserLeft);
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
+}
+
+}  // namespace
+}  // namespace harbex::session::testing

@@ -1,0 +1,15 @@
+// UnHarbex.exe: the Windows program around the uninstaller.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32Platform.h"
+#include "tools/uninstall/UninstallProgram.h"
+#include "ui/win32/Win32BackendFactory.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto platform = harbex::platform::CreateWin32Platform();
+    auto backend = harbex::ui::win32::CreateWin32Backend();
+    return harbex::uninstall::RunUninstallProgram(*platform, backend.get(), args, std::cerr);
+}

@@ -1,0 +1,136 @@
+#include "tools/uninstall/UninstallProgram.h"
+
+#include <optional>
+
+#include "common/AnsiCase.h"
+#include "common/Errors.h"
+#include "common/Paths.h"
+#include "tools/uninstall/CommandLine.h"
+#include "tools/uninstall/UninstallLog.h"
+#include "tools/uninstall/UninstallTexts.h"
+#include "tools/uninstall/UninstallWindow.h"
+#include "tools/uninstall/Uninstaller.h"
+#include "ui/Application.h"
+
+namespace harbex::uninstall {
+
+namespace {
+
+constexpr const char* kProgramTitle = "UnHarbex";
+
+class Reporter {
+public:
+    Reporter(platform::Platform& platform, std::ostream& errors, bool noPrompt, std::string logPath)
+        : platform_(platform), errors_(errors), noPrompt_(noPrompt), logPath_(std::move(logPath)) {}
+
+    std::string caption = kProgramTitle;
+
+    void Error(const std::string& message, platform::MsgIcon icon = platform::MsgIcon::Error) {
+        if (!noPrompt_) {
+            platform_.Dialog().MessageBox({0, message, caption, platform::MsgButtons::Ok, icon});
+            return;
+        }
+        errors_ << message << '\n';
+        WriteReport(message);
+    }
+
+    bool Ask(const std::string& question) {
+        if (noPrompt_) return true;
+        return platform_.Dialog().MessageBox({0, question, caption, platform::MsgButtons::YesNo,
+                                              platform::MsgIcon::Question}) == platform::MsgAnswer::Yes;
+    }
+
+private:
+    // Beside the log, whose folder is still there whenever something is left.
+    void WriteReport(const std::string& message) {
+        if (logPath_.empty()) return;
+        const std::string folder = FolderPart(logPath_);
+        if (folder.empty() || !platform_.Files().DirectoryExists(StripTrailingBackslash(folder))) return;
+        try {
+            auto out = platform_.Files().CreateFile(folder + kReportName);
+            const std::string text = message + "\r\n";
+            out->Write(text.data(), text.size());
+            out->Close();
+        } catch (const EHarbex& error) {
+            errors_ << error.Message() << '\n';
+        }
+    }
+
+    platform::Platform& platform_;
+    std::ostream& errors_;
+    bool noPrompt_;
+    std::string logPath_;
+};
+
+std::string ListOf(const UninstallTexts& texts, const UninstallResult& result) {
+    std::string text = texts.NotRemoved;
+    for (const auto& item : result.NotRemoved) text += "\r\n" + item;
+    return text;
+}
+
+UninstallResult RunInWindow(ui::Backend& backend, platform::Platform& platform, Uninstaller& uninstaller,
+                            const UninstallTexts& texts, const std::string& fullTitle, bool closeAtEnd) {
+    ui::TApplication app(backend);
+    TFormUninstall form(app, platform, texts, fullTitle);
+    UninstallResult result;
+    std::optional<EHarbex> failure;
+    const int total = uninstaller.StepCount();
+    int done = 0;
+    uninstaller.OnStep = [&](const std::string& item) { form.ShowStep(item, done++, total); };
+    form.OnShow = [&] {
+        app.Post([&] {
+            try {
+                result = uninstaller.Run();
+            } catch (const EHarbex& error) {
+                failure = error;
+                form.Close();
+                return;
+            }
+            form.ShowOutcome(result);
+            if (closeAtEnd) form.PostClose();
+        });
+    };
+    app.Run(form);
+    if (failure) throw *failure;
+    return result;
+}
+
+}  // namespace
+
+int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, const std::vector<std::string>& args,
+                        std::ostream& errors) {
+    auto options = ParseCommandLine(args);
+    if (!options) {
+        bool noPrompt = false;
+        for (const auto& arg : args) noPrompt = noPrompt || AnsiSameText(arg, "/noprompt");
+        Reporter(platform, errors, noPrompt, {}).Error(kUsage);
+        return kExitFailed;
+    }
+    Reporter report(platform, errors, options->NoPrompt, options->LogPath);
+    try {
+        const UninstallLog log = LoadUninstallLog(platform.Files(), options->LogPath);
+        const auto& header = log.Model.Header;
+        const UninstallTexts texts = TextsFromLog(header);
+        report.caption = header.FullTitle.empty() ? kProgramTitle : header.FullTitle;
+        if (!options->Silent && !report.Ask(texts.Heading + "\r\n\r\n" + texts.Question)) return kExitDeclined;
+
+        Uninstaller uninstaller(platform, log);
+        UninstallResult result;
+        if (!options->Silent && backend)
+            result = RunInWindow(*backend, platform, uninstaller, texts, report.caption, options->NoPrompt);
+        else
+            result = uninstaller.Run();
+        if (!result.Complete()) {
+            // The window has shown the list already.
+            if (options->Silent || !backend || options->NoPrompt)
+                report.Error(ListOf(texts, result), platform::MsgIcon::Warning);
+            return kExitFailed;
+        }
+        return result.RestartNeeded ? kExitRestartNeeded : kExitRemoved;
+    } catch (const EHarbex& error) {
+        report.Error(error.Message());
+        return kExitFailed;
+    }
+}
+
+}  // namespace harbex::uninstall

@@ -1,0 +1,95 @@
+#include "tools/uninstall/UninstallWindow.h"
+
+#include "ui/Application.h"
+#include "wizard/PaintGradient.h"
+
+namespace harbex::uninstall {
+
+namespace {
+
+constexpr int kClientWidth = 420;
+constexpr int kClientHeight = 200;
+constexpr int kInner = kClientWidth - 14;
+
+ui::TLabel& AddLine(ui::TForm& form, int top, int height) {
+    auto& label = form.Add<ui::TLabel>();
+    label.SetTransparent(true);
+    label.SetShowAccelChar(false);
+    label.SetAutoSize(false);
+    label.SetWordWrap(true);
+    label.SetBounds(7, top, kInner, height);
+    return label;
+}
+
+}  // namespace
+
+TFormUninstall::TFormUninstall(ui::TApplication& app, platform::Platform& platform, const UninstallTexts& texts,
+                               const std::string& fullTitle)
+    : ui::TForm(app),
+      LabelHeading(AddLine(*this, 7, 28)),
+      LabelStatus(AddLine(*this, 42, 28)),
+      LabelItem(AddLine(*this, 76, 15)),
+      GaugeProgress(Add<ui::TGauge>()),
+      MemoLeft(Add<ui::TMemo>()),
+      BtnOk(Add<ui::TButton>()),
+      platform_(platform),
+      texts_(texts) {
+    SetName("FormUninstall");
+    SetCaption(fullTitle);
+    app.SetTitle(fullTitle);
+    SetBorderStyle(ui::TBorderStyle::Single);
+    SetPosition(ui::TPosition::ScreenCenter);
+    SetClientSize(kClientWidth, kClientHeight);
+    LabelHeading.SetName("LabelHeading");
+    LabelHeading.SetCaption(texts.Heading);
+    LabelStatus.SetName("LabelStatus");
+    LabelStatus.SetCaption(texts.Progress);
+    LabelItem.SetName("LabelItem");
+    GaugeProgress.SetName("GaugeProgress");
+    GaugeProgress.SetBounds(7, 100, kInner, 20);
+    GaugeProgress.SetForeColor(ui::clActiveCaption);
+    MemoLeft.SetName("MemoLeft");
+    MemoLeft.SetBounds(7, 76, kInner, 80);
+    MemoLeft.SetReadOnly(true);
+    MemoLeft.SetWantReturns(false);
+    MemoLeft.SetVerticalScrollBar(true);
+    MemoLeft.Hide();
+    BtnOk.SetName("BtnOk");
+    BtnOk.SetCaption("OK");
+    BtnOk.SetBounds((kClientWidth - 120) / 2, kClientHeight - 36, 120, 29);
+    BtnOk.SetDefault(true);
+    BtnOk.SetCancel(true);
+    BtnOk.SetTabOrder(0);
+    BtnOk.Hide();
+    BtnOk.OnClick = [this] { PostClose(); };
+    OnPaint = [this](ui::TCanvas& canvas) { FormPaint(canvas); };
+}
+
+void TFormUninstall::FormPaint(ui::TCanvas& canvas) {
+    if (platform_.Sys().ColourDepth() > 14) wizard::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
+}
+
+void TFormUninstall::ShowStep(const std::string& item, int done, int total) {
+    LabelItem.SetCaption(item);
+    GaugeProgress.SetMaxValue(total > 0 ? total : 1);
+    GaugeProgress.SetProgress(done);
+    Update();
+}
+
+void TFormUninstall::ShowOutcome(const UninstallResult& result) {
+    GaugeProgress.SetProgress(GaugeProgress.MaxValue());
+    GaugeProgress.Hide();
+    LabelItem.Hide();
+    if (result.Complete()) {
+        LabelStatus.SetCaption(result.RestartNeeded ? texts_.Done + " " + texts_.Restart : texts_.Done);
+    } else {
+        LabelStatus.SetCaption(texts_.NotRemoved);
+        MemoLeft.SetLines(result.NotRemoved);
+        MemoLeft.Show();
+    }
+    BtnOk.Show();
+    BtnOk.SetFocus();
+    Update();
+}
+
+}  // namespace harbex::uninstall
