@@ -4,7 +4,7 @@
 #include "package/ByteReader.h"
 #include "package/Format.h"
 #include "package/PackageMessages.h"
-#include "package/TextFormat.h"
+#include "common/FormatText.h"
 
 namespace harbex::package {
 
@@ -15,7 +15,7 @@ Component ParseComponent(std::string_view block, int index) {
     std::string deps;
     if (!in.Byte(flags) || !in.Byte(nameLength) || !in.Bytes(nameLength, c.Name) || !in.Byte(depCount) ||
         !in.Bytes(depCount, deps))
-        throw EHarbex(FormatText(messages::kShortComponent, {std::to_string(index + 1)}));
+        throw EHarbex(FormatTextWith(messages::kShortComponent, index + 1));
     c.Selected = (flags & format::kComponentSelected) != 0;
     c.Selectable = (flags & format::kComponentSelectable) != 0;
     c.Dependencies.assign(deps.begin(), deps.end());

@@ -2,7 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Paths.h"
-#include "package/TextFormat.h"
+#include "common/FormatText.h"
 #include "package/TextTable.h"
 
 namespace harbex::package {
@@ -27,16 +27,16 @@ std::string Closing(const ExtractionContext& context, std::string first) {
 }  // namespace
 
 std::string ReadErrorMessage(const ExtractionContext& context, const std::string& target) {
-    return Closing(context, FormatText(Text(context, kReadErrorText), {FileNamePart(target), context.PublisherContact}));
+    return Closing(context, FormatTextWith(Text(context, kReadErrorText), FileNamePart(target), context.PublisherContact));
 }
 
 std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target) {
-    return Closing(context, FormatText(Text(context, kWriteErrorText), {target}));
+    return Closing(context, FormatTextWith(Text(context, kWriteErrorText), target));
 }
 
 std::string FolderErrorMessage(const ExtractionContext& context, const std::string& folder,
                                const std::string* caught) {
-    std::string first = FormatText(Text(context, kFolderErrorText), {folder});
+    std::string first = FormatTextWith(Text(context, kFolderErrorText), folder);
     if (caught) first += "  (" + *caught + ")";
     return Closing(context, std::move(first));
 }

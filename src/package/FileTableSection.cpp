@@ -4,7 +4,7 @@
 #include "package/Format.h"
 #include "package/PackageMessages.h"
 #include "package/PackageReader.h"
-#include "package/TextFormat.h"
+#include "common/FormatText.h"
 #include "package/TextTable.h"
 
 namespace harbex::package {
@@ -27,7 +27,7 @@ FileTable ReadFileTable(PackageReader& reader, const std::vector<std::string>& s
     if (n == 0) throw EHarbex(messages::kNoFiles);
     // 0xFFFF means "no file" wherever an index is stored.
     if (n > kNoFileIndex)
-        throw EHarbex(FormatText(messages::kBadFileIndex, {"the file table", std::to_string(n), "65535"}));
+        throw EHarbex(FormatTextWith(messages::kBadFileIndex, "the file table", n, 65535));
 
     ReadColumn(reader, table.StoredOffset, n);
     ReadColumn(reader, table.DosDateTime, n);
@@ -42,7 +42,7 @@ FileTable ReadFileTable(PackageReader& reader, const std::vector<std::string>& s
 
     for (std::size_t i = startupNames.size(); i < n; ++i)
         if (table.StoredOffset[i] < 0)
-            throw EHarbex(FormatText(messages::kBadStoredOffset, {std::to_string(i)}));
+            throw EHarbex(FormatTextWith(messages::kBadStoredOffset, i));
     return table;
 }
 

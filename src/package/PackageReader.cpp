@@ -7,7 +7,7 @@
 #include "package/Decompress.h"
 #include "package/Format.h"
 #include "package/PackageMessages.h"
-#include "package/TextFormat.h"
+#include "common/FormatText.h"
 #include "package/Volumes.h"
 #include "platform/Platform.h"
 
@@ -128,7 +128,7 @@ std::size_t PackageReader::ReadInVolume(void* buffer, std::size_t count) {
 }
 
 std::string PackageReader::VolumeMessage(int volume) const {
-    return FormatText(missingVolumeText_, {std::to_string(volume)});
+    return FormatTextWith(missingVolumeText_, volume);
 }
 
 void PackageReader::OpenVolume(int volume) {

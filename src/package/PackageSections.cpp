@@ -11,7 +11,7 @@
 #include "package/PackageMessages.h"
 #include "package/PackageReader.h"
 #include "package/PackageValidation.h"
-#include "package/TextFormat.h"
+#include "common/FormatText.h"
 
 namespace harbex::package {
 
@@ -35,7 +35,7 @@ void PackageSections::Expect(Section section, const char* what) {
     };
     while (next_ != section && static_cast<int>(next_) < static_cast<int>(section) && absent(next_))
         next_ = After(next_);
-    if (next_ != section) throw EHarbex(FormatText(messages::kOutOfOrder, {what}));
+    if (next_ != section) throw EHarbex(FormatTextWith(messages::kOutOfOrder, what));
     next_ = After(section);
 }
 

@@ -7,7 +7,7 @@
 #include "package/FolderContent.h"
 #include "package/Format.h"
 #include "package/PackageMessages.h"
-#include "package/TextFormat.h"
+#include "common/FormatText.h"
 
 namespace harbex::package {
 namespace {
@@ -15,8 +15,7 @@ namespace {
 void CheckIndex(std::uint16_t index, std::size_t fileCount, const std::string& where, bool noneAllowed) {
     if (noneAllowed && index == kNoFileIndex) return;
     if (index < fileCount) return;
-    throw EHarbex(FormatText(messages::kBadFileIndex,
-                             {where, std::to_string(index), std::to_string(fileCount)}));
+    throw EHarbex(FormatTextWith(messages::kBadFileIndex, where, index, fileCount));
 }
 
 void CheckFolder(const TComponentFolder& folder, std::size_t fileCount, const std::string& where) {

@@ -44,8 +44,8 @@ TEST_F(SessionTest, UnreadablePackageIsReportedAndLeavesNothingBehind) {
 }
 
 TEST_F(SessionTest, CancelledVolumePromptEndsTheSessionAsFailed) {
-    spec.spanSize = 600;
-    spec.storedFiles[0].content = std::string(3000, 'u');
+    spec.spanSize = 2000;
+    spec.storedFiles[0].content = std::string(6000, 'u');
     spec.compressionLevel = 0;
     auto image = package::WritePackage(spec);
     ASSERT_GT(image.volumes.size(), 1u);
