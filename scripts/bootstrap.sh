@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ zlib1g-dev googletest libgtest-dev libgmock-dev
-  g++-mingw-w64-i686 libz-mingw-w64-dev
+  g++-mingw-w64-i686 libz-mingw-w64-dev mingw-w64-tools
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev libbenchmark-dev
   wine wine32:i386 wine64 xvfb xauth imagemagick
   clang zip unzip

@@ -9,7 +9,7 @@ The mix is what a desktop product ships: many small text-like files
 binary-like files that do not compress (images, archives, signed
 programs), a few medium files half of each, and a handful of large ones
 (a database, media, a program with resources). Folders nest up to five
-levels. With the default scale: 2,430 files, 144 folders, about 330 MB.
+levels. With the default scale: 2,430 files in 149 folders, 334 MB.
 
 --scale multiplies every file's size (not the number of files), so a quick
 trial run can use --scale 0.1. OUT_DIR is replaced.

@@ -8,9 +8,12 @@ namespace {
 
 using platform::RegRoot;
 
-// The registry's values are read back through a buffer of this size; a
-// longer value counts as absent.
-constexpr std::size_t kValueBuffer = 256;
+// The values found before a type is registered are kept in the log so that
+// the uninstaller can put them back, so they are read whole (up to a size
+// no description or command reaches) rather than cut at 255 bytes.
+constexpr std::size_t kValueBuffer = 32768;
+// A class name names a key, and key names are at most 255 bytes.
+constexpr std::size_t kClassNameBuffer = 256;
 
 const std::string* InstalledPath(const std::vector<std::string>& fileTargets, std::uint16_t index) {
     if (index == package::kNoFileIndex || index >= fileTargets.size() || fileTargets[index].empty()) return nullptr;
@@ -39,8 +42,12 @@ void WritePreviousBlock(const package::TFileType& type, LogSink& log) {
     log.WriteLine("%");
 }
 
+// A value holding a line break would split its log line and shift every
+// line after it, so such a value is recorded as absent.
 std::string CurrentDefault(platform::Registry& registry, const std::string& key) {
-    return registry.ReadString(RegRoot::ClassesRoot, key, "", kValueBuffer).value_or("");
+    auto value = registry.ReadString(RegRoot::ClassesRoot, key, "", kValueBuffer);
+    if (!value || value->find_first_of("\r\n") != std::string::npos) return std::string();
+    return *value;
 }
 
 bool RunsInstalledProgram(const package::TFileType& type, const std::vector<std::string>& fileTargets) {
@@ -53,7 +60,7 @@ bool RunsInstalledProgram(const package::TFileType& type, const std::vector<std:
 // extension (".abc" gives "abcfile") and set as its name; nullopt when
 // the new one cannot be recorded.
 std::optional<std::string> ClassName(platform::Registry& registry, const std::string& extension) {
-    if (auto named = registry.ReadString(RegRoot::ClassesRoot, extension, "", kValueBuffer)) return named;
+    if (auto named = registry.ReadString(RegRoot::ClassesRoot, extension, "", kClassNameBuffer)) return named;
     std::string className = extension.substr(1) + "file";
     if (!registry.CreateKey(RegRoot::ClassesRoot, extension)) return std::nullopt;
     if (!registry.WriteString(RegRoot::ClassesRoot, extension, "", className)) return std::nullopt;

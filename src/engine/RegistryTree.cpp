@@ -35,7 +35,10 @@ public:
                 name.push_back(static_cast<char>(byte));
                 ++position_;
             }
-            if (position_ > data_.size()) break;  // a root name cut short names nothing
+            if (position_ > data_.size()) {  // a root name cut short names nothing
+                if (gauge_) gauge_(data_.size());
+                break;
+            }
             root_.reset();
             if (AnsiSameText(name, "HKEY_CURRENT_USER"))
                 root_ = RegRoot::CurrentUser;

@@ -84,7 +84,7 @@ std::int32_t PackageReader::ReadInt32() {
                                      (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24));
 }
 
-std::string PackageReader::ReadBlock() {
+std::string PackageReader::ReadBlock(std::size_t hint) {
     std::int32_t length = ReadInt32();
     if (length <= 0) return {};
     // A length beyond what the open volume still holds cannot be read; say
@@ -93,7 +93,7 @@ std::string PackageReader::ReadBlock() {
         ReadBeyondEnd();
     std::vector<unsigned char> data(static_cast<std::size_t>(length));
     ReadRaw(data.data(), data.size());
-    return DecompressBuffer(data.data(), data.size(), 0);
+    return DecompressBuffer(data.data(), data.size(), hint);
 }
 
 std::int64_t PackageReader::Position() const {

@@ -45,8 +45,9 @@ public:
     std::int32_t ReadInt32();
 
     // One compressed block: int32 length, then that many bytes inflated;
-    // a length of 0 or less is the empty block.
-    std::string ReadBlock();
+    // a length of 0 or less is the empty block. hint: the inflated size
+    // expected, as DecompressBuffer takes it (0 = unknown).
+    std::string ReadBlock(std::size_t hint = 0);
 
     // Moves to a package position, opening (and if need be asking for) the
     // volume it lies in.

@@ -3,7 +3,6 @@
 #include "common/Errors.h"
 #include "package/BackgroundSection.h"
 #include "package/ComponentRecord.h"
-#include "package/Decompress.h"
 #include "package/FileTableSection.h"
 #include "package/FileTypesSection.h"
 #include "package/FolderTrees.h"
@@ -84,11 +83,8 @@ std::optional<BackgroundRecord> PackageSections::ReadBackgroundRecord() {
         return std::nullopt;
     }
     Expect(Section::BackgroundRecord, "background record");
-    std::int32_t length = reader_.ReadInt32();
-    if (length <= 0) return ParseBackgroundRecord({});  // refused as incomplete
-    std::string data(static_cast<std::size_t>(length), '\0');
-    reader_.ReadRaw(&data[0], data.size());
-    return ParseBackgroundRecord(DecompressBuffer(data.data(), data.size(), format::kBackgroundRecordSize));
+    // An empty block (length 0 or less) is refused as incomplete.
+    return ParseBackgroundRecord(reader_.ReadBlock(format::kBackgroundRecordSize));
 }
 
 std::vector<Component> PackageSections::ReadComponents() {

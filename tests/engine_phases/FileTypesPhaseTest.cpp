@@ -96,6 +96,18 @@ TEST_F(FileTypesPhaseTest, AnExistingClassIsReusedAndItsOldValuesLogged) {
                              "open", "notepad.exe %1", "\"C:\\App\\editor.exe\" %1", "%"}));
 }
 
+TEST_F(FileTypesPhaseTest, PreviousValuesAreLoggedWholeButNeverSplitALogLine) {
+    const std::string longDescription(300, 'd');
+    registry.WriteString(RegRoot::ClassesRoot, ".lng", "", "lngclass");
+    registry.WriteString(RegRoot::ClassesRoot, "lngclass", "", longDescription);
+    registry.WriteString(RegRoot::ClassesRoot, "lngclass\\shell\\open\\command", "", "two\r\nlines");
+    AddAction(types.emplace_back(MakeType(".lng", "Long")), "open", kViewer, "");
+    Run();
+    ASSERT_EQ(log.lines.size(), 9u);
+    EXPECT_EQ(log.lines[1], longDescription);
+    EXPECT_EQ(log.lines[6], "");
+}
+
 TEST_F(FileTypesPhaseTest, AnUpdateKeepsTheValuesFromBeforeTheFirstInstallation) {
     // The registry holds what the first installation wrote; the log must
     // still name what was there before it.

@@ -127,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, ReadingErrorDuringPreparationIsShownAndEndsTheSession) {
-    // Cut off the package's last sections: the leading ones and the welcome
-    // screen's files are whole, the options that preparation reads are not.
-    spec.damage.truncateAfter = package::WritePackage(spec).volumes[0].size() - 3;
+    // The leading sections and the welcome screen's files are sound; the
+    // file table, which preparation reads, is not.
+    spec.damage.corruptBlockAt = package::format::Section::FileTable;
     SetupSession& s = Create();
     s.RunInteractive();
     ASSERT_EQ(backend.Errors().size(), 1u);
-    EXPECT_EQ(backend.Errors()[0], "Read beyond end of file");
+    EXPECT_EQ(backend.Errors()[0], "error");
     EXPECT_EQ(s.ExitCode(), kExitPackageUnreadable);
 }
 

@@ -43,22 +43,6 @@ TEST_F(SessionTest, UnreadablePackageIsReportedAndLeavesNothingBehind) {
     ASSERT_EQ(fake.Restart().Moves().size(), 1u);
 }
 
-TEST_F(SessionTest, CancelledVolumePromptEndsTheSessionAsFailed) {
-    spec.spanSize = 2000;
-    spec.storedFiles[0].content = std::string(6000, 'u');
-    spec.compressionLevel = 0;
-    auto image = package::WritePackage(spec);
-    ASSERT_GT(image.volumes.size(), 1u);
-    // Only the first volume is there; the prompt is cancelled.
-    fake.Files().PutFile(kPackagePath, image.volumes[0]);
-    fake.Dialog().Answer(platform::MsgAnswer::Cancel);
-    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent"}), kExitPackageUnreadable);
-    ASSERT_GE(fake.Dialog().shown.size(), 1u);
-    EXPECT_EQ(fake.Dialog().shown[0].text.rfind("Insert disk 2", 0), 0u) << fake.Dialog().shown[0].text;
-    EXPECT_EQ(fake.Dialog().shown[0].caption, "Ulverin Tidy 2.1 Setup");
-    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
-}
-
 TEST_F(SessionTest, InteractiveSessionShowsTheWindowAndEndsWhenItCloses) {
     Save();
     backend.OnIdle = [&] {

@@ -87,7 +87,7 @@ TEST_F(SessionTest, TempFolderIsPrivateToTheSessionAndRemovedAtTheEnd) {
 TEST_F(SessionTest, WithoutASystemTempFolderTheProgramsFolderIsUsed) {
     fake.Files().SetTempPath("");
     SetupSession& s = Create();
-    EXPECT_EQ(AnsiUpperCase(s.TempFolder().substr(0, 14)), "C:\\LAUNCH\\HBX");
+    EXPECT_EQ(AnsiUpperCase(s.TempFolder().substr(0, 13)), "C:\\LAUNCH\\HBX");
 }
 
 TEST_F(SessionTest, CleanUpUnloadsTheLibraryBeforeDeletingTheStartupFiles) {

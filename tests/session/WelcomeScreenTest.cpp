@@ -104,8 +104,8 @@ TEST_F(SessionTest, HintAreaShowsTheLongHintOfWhatThePointerIsOver) {
     w.Show();
     backend.MoveMouseOver(*FindLabel("Tidy 2.1"));
     EXPECT_EQ(w.LabelHint.Caption(), "Tidy 2.1\rhttp://tidy.example/");
-    w.BtnReadme.SetHint("short|long part");
-    backend.MoveMouseOver(w.BtnReadme);
+    w.BtnExit.SetHint("short|long part");
+    backend.MoveMouseOver(w.BtnExit);
     EXPECT_EQ(w.LabelHint.Caption(), "long part");
     backend.MoveMouseOver(*FindLabel("A tidy desk."));
     EXPECT_EQ(w.LabelHint.Caption(), "");

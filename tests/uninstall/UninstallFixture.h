@@ -21,6 +21,13 @@ struct LogSpec {
     bool closeAll = true;  // false: the log ends after the files section
 };
 
+inline LogSpec Sections(std::vector<std::string> files, std::vector<std::string> registry = {}) {
+    LogSpec spec;
+    spec.files = std::move(files);
+    spec.registry = std::move(registry);
+    return spec;
+}
+
 inline constexpr const char* kLogPath = "C:\\Program Files\\Tool\\Harbex.log";
 inline constexpr const char* kAppFolder = "C:\\Program Files\\Tool";
 inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";

@@ -40,8 +40,10 @@ Uninstaller::Uninstaller(platform::Platform& platform, const UninstallLog& log)
     : platform_(platform), log_(log), ownFile_(platform.Sys().ModuleFileName()) {}
 
 int Uninstaller::StepCount() const {
-    return static_cast<int>(log_.Registrations.size() + log_.FileTypes.size() + log_.Registry.size() +
-                            log_.Files.size()) + 1;
+    int steps = static_cast<int>(log_.Registrations.size() + log_.FileTypes.size()) + 1;
+    for (const auto& line : log_.Registry) steps += IsListingLine(line) ? 0 : 1;
+    for (const auto& path : log_.Files) steps += IsOwnFile(path) ? 0 : 1;
+    return steps;
 }
 
 void Uninstaller::Step(const std::string& item) {

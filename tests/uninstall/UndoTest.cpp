@@ -1,0 +1,210 @@
+// What the uninstaller undoes, and in which order.
+#include "UninstallFixture.h"
+
+#include "tools/uninstall/Uninstaller.h"
+#include "tools/uninstall/UninstallLog.h"
+#include "tools/uninstall/UninstallProgram.h"
+
+namespace harbex::uninstall::testing {
+namespace {
+
+using platform::fake::RegistrationKind;
+
+const std::string kExe = "C:\\Program Files\\Tool\\Tool.exe";
+const std::string kDll = "C:\\Program Files\\Tool\\Tool.dll";
+const std::string kTlb = "C:\\Program Files\\Tool\\Tool.TLB";
+const std::string kShared = "C:\\WINDOWS\\SYSTEM32\\pubcore.dll";
+const std::string kLink = "C:\\Menu\\Tool\\Tool.lnk";
+
+TEST_F(UninstallTest, UndoesRegistrationsFirstAndTheListingLast) {
+    LogSpec spec;
+    spec.files = {kExe, kDll, kTlb, kLink};
+    spec.registry = ListingLines();
+    spec.registry.push_back("HKEY_CURRENT_USER\\Software\\Pub\\Tool\tPath");
+    spec.fileTypes = {".abc", "", "Abc document", "", "", "%"};
+    spec.registrations = {kDll, kTlb};
+    Install(spec);
+    for (const auto& f : {kExe, kDll, kTlb, kLink}) Put(f);
+    fake.Reg().WriteString(RegRoot::CurrentUser, "Software\\Pub\\Tool", "Path", kAppFolder);
+
+    const UninstallLog log = LoadUninstallLog(fake.Files(), kLogPath);
+    Uninstaller uninstaller(fake, log);
+    std::vector<std::string> steps;
+    uninstaller.OnStep = [&](const std::string& item) {
+        steps.push_back(item);
+        // The product stays listed until everything else is gone.
+        EXPECT_TRUE(Listed()) << item;
+    };
+    const UninstallResult result = uninstaller.Run();
+    EXPECT_TRUE(result.Complete());
+    EXPECT_EQ(steps, (std::vector<std::string>{kTlb, kDll, ".abc", "HKEY_CURRENT_USER\\Software\\Pub\\Tool\tPath",
+                                               kExe, kDll, kTlb, kLink, kLogPath}));
+    EXPECT_EQ(static_cast<int>(steps.size()), uninstaller.StepCount());
+    // Unregistered while the files were there (the fake's registration
+    // fails for a missing file), the type library through its own call.
+    ASSERT_EQ(fake.ShellApi().registrations.size(), 2u);
+    EXPECT_EQ(fake.ShellApi().registrations[0].kind, RegistrationKind::UnregisterTypeLibrary);
+    EXPECT_EQ(fake.ShellApi().registrations[1].kind, RegistrationKind::UnregisterServer);
+    for (const auto& f : {kExe, kDll, kTlb, kLink, std::string(kLogPath)}) EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_FALSE(Listed());
+    EXPECT_FALSE(Text(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tool"));
+    // Emptied folders and keys go; the well-known ones above them stay.
+    EXPECT_FALSE(Exists(kAppFolder));
+    EXPECT_FALSE(Exists("C:\\Menu"));
+    EXPECT_TRUE(Exists("C:\\Program Files"));
+    EXPECT_FALSE(fake.Reg().KeyExists(RegRoot::CurrentUser, "Software\\Pub"));
+    EXPECT_TRUE(fake.Reg().KeyExists(RegRoot::CurrentUser, "Software"));
+}
+
+TEST_F(UninstallTest, SharedFilesAreCountedDown) {
+    struct Case { const char* what; std::optional<std::uint32_t> before; bool kept; std::optional<std::uint32_t> after; } cases[] = {
+        {"another product counts it", 2, true, 1},
+        {"the last user", 1, false, std::nullopt},
+        {"a count of zero", 0, false, std::nullopt},
+        {"not counted", std::nullopt, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogSpec spec;
+        spec.files = {kShared};
+        spec.registry = ListingLines();
+        Install(spec);
+        Put(kShared);
+        if (c.before) Count(kShared, *c.before);
+        EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+        EXPECT_EQ(Exists(kShared), c.kept);
+        EXPECT_EQ(CountOf(kShared), c.after);
+        EXPECT_TRUE(Exists("C:\\WINDOWS\\SYSTEM32"));
+    }
+}
+
+TEST_F(UninstallTest, RegistryLinesRemoveOnlyWhatTheyName) {
+    LogSpec spec;
+    spec.registry = ListingLines();
+    spec.registry.push_back("HKEY_CURRENT_USER\\Software\\Pub\\Tool\t*");
+    spec.registry.push_back("HKEY_LOCAL_MACHINE\\Software\\Pub\\Shared\t(Default)");
+    spec.registry.push_back("HKEY_LOCAL_MACHINE\\Software\\Pub\\Shared\tGone");
+    Install(spec);
+    auto& reg = fake.Reg();
+    reg.WriteString(RegRoot::CurrentUser, "Software\\Pub\\Tool\\Deep", "x", "1");
+    reg.WriteString(RegRoot::CurrentUser, "Software\\Pub\\Other", "y", "2");
+    reg.WriteString(RegRoot::LocalMachine, "Software\\Pub\\Shared", "", "ours");
+    reg.WriteString(RegRoot::LocalMachine, "Software\\Pub\\Shared", "Theirs", "kept");
+    // The uninstall key holds a value the log does not name.
+    reg.WriteString(RegRoot::LocalMachine, kUninstallKey, "DisplayIcon", "x.ico");
+    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\Pub\\Tool"));
+    EXPECT_EQ(Text(RegRoot::CurrentUser, "Software\\Pub\\Other", "y"), "2");
+    EXPECT_FALSE(reg.ReadValue(RegRoot::LocalMachine, "Software\\Pub\\Shared", ""));
+    EXPECT_EQ(Text(RegRoot::LocalMachine, "Software\\Pub\\Shared", "Theirs"), "kept");
+    EXPECT_FALSE(Text(RegRoot::LocalMachine, kUninstallKey, "UninstallString"));
+    EXPECT_EQ(Text(RegRoot::LocalMachine, kUninstallKey, "DisplayIcon"), "x.ico");
+}
+
+TEST_F(UninstallTest, ListingOfALaterInstallationStays) {
+    LogSpec spec;
+    spec.registry = ListingLines();
+    Install(spec);
+    const std::string other = "D:\\Tool\\Harbex.log";
+    fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tool", other);
+    fake.Reg().WriteString(RegRoot::LocalMachine, kUninstallKey, "UninstallString",
+                           "C:\\WINDOWS\\UnHarbex.exe \"" + other + "\"");
+    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Text(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tool"), other);
+    EXPECT_TRUE(Listed());
+    EXPECT_FALSE(Exists(kLogPath));
+}
+
+TEST_F(UninstallTest, FilesInUseGoAtTheRestartOnBothFamilies) {
+    for (auto family : {platform::OsFamily::WinNT, platform::OsFamily::Win9x}) {
+        SCOPED_TRACE(family == platform::OsFamily::WinNT ? "NT" : "9x");
+        fake.Sys().family = family;
+        LogSpec spec;
+        spec.files = {kExe, kDll};
+        spec.registry = ListingLines();
+        Install(spec);
+        Put(kExe);
+        Put(kDll);
+        fake.Files().HoldOpen(kDll);
+        fake.Restart().SetMoveAtRestartFails(family == platform::OsFamily::Win9x);
+        EXPECT_EQ(Run(), kExitRestartNeeded) << errors.str();
+        EXPECT_FALSE(Exists(kExe));
+        EXPECT_TRUE(Exists(kDll));
+        EXPECT_FALSE(Listed());
+        const std::string shortDll = fake.Files().ShortPath(kDll);
+        if (family == platform::OsFamily::WinNT) {
+            const auto& moves = fake.Restart().Moves();
+            ASSERT_GE(moves.size(), 2u);
+            EXPECT_EQ(moves[0], (platform::fake::DelayedMove{shortDll, ""}));
+        } else {
+            auto wininit = fake.Files().Content("C:\\WINDOWS\\WININIT.INI");
+            ASSERT_TRUE(wininit);
+            EXPECT_NE(wininit->find("NUL=" + shortDll), std::string::npos) << *wininit;
+        }
+        fake.Files().Release(kDll);
+        fake.Files().DeleteFile(kDll);
+    }
+}
+
+TEST_F(UninstallTest, WhatCannotBeRemovedStaysListedAndIsRemovedByTheNextRun) {
+    LogSpec spec;
+    spec.files = {kExe, kShared};
+    spec.registry = ListingLines();
+    Install(spec);
+    Put(kExe);
+    Put(kShared);
+    Count(kShared, 3);
+    fake.Files().HoldOpen(kExe);
+    fake.Restart().SetMoveAtRestartFails(true);
+    fake.Sys().windowsDirectory = "";  // and no WININIT.INI to fall back on
+
+    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_NE(errors.str().find(kExe), std::string::npos) << errors.str();
+    EXPECT_TRUE(Listed());
+    EXPECT_EQ(CountOf(kShared), 2u);
+    auto rest = fake.Files().Content(kLogPath);
+    ASSERT_TRUE(rest);
+    EXPECT_NE(rest->find(kExe + "\r\n%%%"), std::string::npos) << *rest;
+    EXPECT_EQ(rest->find(kShared), std::string::npos) << *rest;
+    EXPECT_TRUE(Exists(std::string(kAppFolder) + "\\" + kReportName));
+
+    fake.Files().Release(kExe);
+    fake.Files().DeleteFile(std::string(kAppFolder) + "\\" + kReportName);
+    errors.str("");
+    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(CountOf(kShared), 2u);  // not taken down a second time
+    EXPECT_FALSE(Exists(kExe));
+    EXPECT_FALSE(Listed());
+    EXPECT_FALSE(Exists(kAppFolder));
+}
+
+TEST_F(UninstallTest, OwnFileIsCountedLikeAnyShared) {
+    const std::string own = "C:\\WINDOWS\\UnHarbex.exe";
+    fake.Sys().moduleFileName = own;
+    for (std::uint32_t count : {2u, 1u}) {
+        SCOPED_TRACE(count);
+        LogSpec spec;
+        spec.files = {own, kExe};
+        spec.registry = ListingLines();
+        Install(spec);
+        Put(own);
+        Put(kExe);
+        fake.Files().HoldOpen(own);  // running
+        Count(own, count);
+        // Its own file waiting for the restart asks for none.
+        EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+        EXPECT_FALSE(Exists(kExe));
+        if (count == 2) {
+            EXPECT_EQ(CountOf(own), 1u);
+            EXPECT_TRUE(fake.Restart().Moves().empty());
+        } else {
+            EXPECT_FALSE(CountOf(own));
+            ASSERT_FALSE(fake.Restart().Moves().empty());
+            EXPECT_EQ(fake.Restart().Moves().back().from, fake.Files().ShortPath(own));
+        }
+        fake.Files().Release(own);
+    }
+}
+
+}  // namespace
+}  // namespace harbex::uninstall::testing
