@@ -37,6 +37,7 @@ engine=$win32/bin/HarbexSetup.exe
 uninstaller=$win32/bin/UnHarbex.exe
 
 die() { echo "bench-install: $*" >&2; exit 1; }
+trap 'echo "bench-install: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 [ -x "$builder" ] || die "no $builder (build the native tools first: make native)"
 [ -f "$engine" ] || die "no $engine (build the Windows programs first: make win32)"
 for tool in python3 wine wineserver makensis zip unzip; do
