@@ -30,6 +30,8 @@ else()
   set(HARBEX_GTEST_MAIN GTest::gtest_main)
 endif()
 
+include(HarbexWindows)
+
 # harbex_library(NAME SOURCES ... [DEPS ...])
 function(harbex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -26,8 +26,7 @@ constexpr DWORD kDepEnable = 0x00000001;          // PROCESS_DEP_ENABLE
 // version, and a load by path would bypass that choice.
 const char* const kPreloaded[] = {
     "uxtheme.dll", "dwmapi.dll",  "cryptbase.dll", "userenv.dll", "profapi.dll", "setupapi.dll",
-    "apphelp.dll", "propsys.dll", "ntmarta.dll",   "oleacc.dll",  "clbcatq.dll", "version.dll",
-    "msimg32.dll",
+    "apphelp.dll", "propsys.dll", "ntmarta.dll",   "oleacc.dll",  "clbcatq.dll",
 };
 
 bool g_restricted = false;
@@ -101,4 +100,6 @@ unsigned long OwnFolderLoadFlags() {
 
 // The delayed-load helper of the runtime calls this before each library it
 // loads; a module returned here is used instead of a load by name.
-extern "C" PfnDliHook __pfnDliNotifyHook2 = harbex::platform::win32::DelayLoadHook;
+extern "C" {
+PfnDliHook __pfnDliNotifyHook2 = harbex::platform::win32::DelayLoadHook;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32Parts.h"
 
@@ -59,7 +60,8 @@ std::wstring Wide(const std::string& text) {
 // S_FALSE and other success codes count as failures.
 bool CallRegistrationEntry(const std::string& path, const char* entryName) {
     UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryA(path.c_str());
+    // The library's own folder serves its dependencies; the engine's folder does not.
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, OwnFolderLoadFlags());
     SetErrorMode(previous);
     if (module == nullptr) return false;
     using Entry = HRESULT(__stdcall*)();
