@@ -39,5 +39,10 @@ fuzz: bootstrap
 bench: bootstrap
 	scripts/bench.sh
 
+# Only the installation benchmark (under Wine, against NSIS and unzip).
+.PHONY: bench-install
+bench-install: bootstrap
+	scripts/bench.sh install
+
 clean:
 	rm -rf build

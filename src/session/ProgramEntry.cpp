@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/AnsiCase.h"
+#include "session/NoPrompt.h"
 #include "session/SetupSession.h"
 #include "ui/Application.h"
 
@@ -19,9 +20,8 @@ void ShowEngineError(platform::Platform& platform, const std::string& text) {
     platform.Dialog().MessageBox(box);
 }
 
-}  // namespace
-
-int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args) {
+int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
+               NoPromptDialogs* noPrompt) {
     if (args.empty()) {
         ShowEngineError(platform,
                         "This executable is part of an installation program and serves no purpose on its own.\r"
@@ -34,6 +34,9 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     }
 
     ui::TApplication app(backend);
+    if (noPrompt) {
+        app.OnException = [&app, noPrompt](const std::exception& e) { noPrompt->ReportError(app.Title(), e.what()); };
+    }
     int exitCode = kExitPackageUnreadable;
     {
         SetupSession session(platform, app, args[0]);
@@ -57,6 +60,25 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
             app.HandleException(std::current_exception());
         }
     }  // the window is destroyed and the session cleans up here
+    return exitCode;
+}
+
+}  // namespace
+
+bool NoPromptRequested(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size() && i <= 2; ++i)
+        if (AnsiSameText(args[i], kNoPromptArgument)) return true;
+    return false;
+}
+
+int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
+                 std::ostream& errors) {
+    if (!NoPromptRequested(args)) return RunProgram(platform, backend, args, nullptr);
+
+    NoPromptPlatform quiet(platform, &errors);
+    const int exitCode = RunProgram(quiet, backend, args, &quiet.Dialog());
+    if (!quiet.WriteLog(args[0], exitCode))
+        errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;
 }
 

@@ -2,6 +2,7 @@
 // session.
 #pragma once
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,14 @@ namespace harbex::session {
 inline constexpr const char* kEngineCaption = "Ulverin Harbex";
 
 // Runs the program for its arguments (without the program's own name):
-// the package path and, optionally, "/silent". The windows are made with
-// backend. Returns the exit code.
-int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args);
+// the package path and, optionally, "/silent" as the second and
+// "/noprompt" as the second or third. The windows are made with backend.
+// With "/noprompt" every message box is answered unseen and reported to
+// errors, one line each (session/NoPrompt.h). Returns the exit code.
+int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
+                 std::ostream& errors = std::cerr);
+
+// Whether the second or third argument is "/noprompt".
+bool NoPromptRequested(const std::vector<std::string>& args);
 
 }  // namespace harbex::session

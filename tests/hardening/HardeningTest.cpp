@@ -268,20 +268,56 @@ std::optional<DWORD> RunAnsweringMessageBoxes(const std::string& commandLine) {
 // table test above covers it.
 const char* const kPlantedNames[] = {"msimg32.dll", "uxtheme.dll"};
 
+// Windows takes a library found beside the program before the system's
+// copy; Wine prefers its own built-in one unless its per-program settings
+// say otherwise. Those settings are made for the programs of this test and
+// taken back after it, value by value, leaving the rest of a program's
+// settings alone.
+class WineNativeFirst {
+public:
+    explicit WineNativeFirst(std::vector<std::string> programs) : programs_(std::move(programs)) {
+        for (const auto& program : programs_) {
+            HKEY key;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, Key(program).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                nullptr) != ERROR_SUCCESS)
+                continue;
+            for (const char* name : kPlantedNames) {
+                std::string library = BaseName(name);
+                RegSetValueExA(key, library.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
+            }
+            RegCloseKey(key);
+        }
+    }
+    ~WineNativeFirst() {
+        for (const auto& program : programs_) {
+            HKEY key;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, Key(program).c_str(), 0, KEY_SET_VALUE | KEY_QUERY_VALUE, &key) !=
+                ERROR_SUCCESS)
+                continue;
+            for (const char* name : kPlantedNames) RegDeleteValueA(key, BaseName(name).c_str());
+            DWORD values = 0, subkeys = 0;
+            bool empty = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                          nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+                         values == 0 && subkeys == 0;
+            RegCloseKey(key);
+            if (empty) RegDeleteKeyA(HKEY_CURRENT_USER, Key(program).c_str());
+        }
+    }
+    WineNativeFirst(const WineNativeFirst&) = delete;
+    WineNativeFirst& operator=(const WineNativeFirst&) = delete;
+
+private:
+    static std::string Key(const std::string& program) {
+        return "Software\\Wine\\AppDefaults\\" + program + "\\DllOverrides";
+    }
+    static std::string BaseName(const char* library) { return std::string(library, std::strlen(library) - 4); }
+
+    std::vector<std::string> programs_;
+};
+
 class PlantedLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Windows takes a library found beside the program before the system's
-        // copy; Wine prefers its own built-in one unless told otherwise.
-        std::string overrides;
-        char current[1024];
-        DWORD length = GetEnvironmentVariableA("WINEDLLOVERRIDES", current, sizeof current);
-        if (length > 0 && length < sizeof current) overrides = std::string(current) + ";";
-        for (const char* name : kPlantedNames) overrides += std::string(name, std::strlen(name) - 4) + ",";
-        overrides.back() = '=';
-        overrides += "n,b";
-        SetEnvironmentVariableA("WINEDLLOVERRIDES", overrides.c_str());
-
         for (const char* name : kPlantedNames)
             ASSERT_TRUE(CopyFileA((ProgramFolder() + "PlantedTrace.dll").c_str(), (folder_.Path() + name).c_str(), FALSE));
     }
@@ -300,6 +336,7 @@ protected:
     }
 
     ScratchFolder folder_;
+    WineNativeFirst nativeFirst_{{"UnprotectedProgram.exe", "HarbexSetup.exe"}};
 };
 
 TEST_F(PlantedLibraryTest, EngineLoadsNoLibraryFromItsOwnFolder) {

@@ -208,3 +208,34 @@ TEST_F(UninstallTest, OwnFileIsCountedLikeAnyShared) {
 
 }  // namespace
 }  // namespace harbex::uninstall::testing
+
+namespace harbex::uninstall::testing {
+namespace {
+
+TEST_F(UninstallTest, LibraryThatDoesNotUnregisterStaysWithItsRegistration) {
+    LogSpec spec;
+    spec.files = {kExe, kDll};
+    spec.registry = ListingLines();
+    spec.registrations = {kDll};
+    Install(spec);
+    Put(kExe);
+    Put(kDll);
+    fake.ShellApi().SetRegistrationResult(kDll, false);
+    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_NE(errors.str().find(kDll + " (registration)"), std::string::npos) << errors.str();
+    EXPECT_TRUE(Exists(kDll));
+    EXPECT_FALSE(Exists(kExe));
+    EXPECT_TRUE(Listed());
+    auto rest = fake.Files().Content(kLogPath);
+    ASSERT_TRUE(rest);
+    EXPECT_NE(rest->find(kDll + "\r\n%%%\r\n"), std::string::npos) << *rest;  // in the files section
+    EXPECT_NE(rest->find("%\r\n%%%\r\n" + kDll + "\r\n%%%"), std::string::npos) << *rest;  // and registrations
+
+    fake.ShellApi().SetRegistrationResult(kDll, true);
+    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_FALSE(Exists(kDll));
+    EXPECT_FALSE(Listed());
+}
+
+}  // namespace
+}  // namespace harbex::uninstall::testing

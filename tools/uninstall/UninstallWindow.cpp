@@ -70,7 +70,11 @@ void TFormUninstall::FormPaint(ui::TCanvas& canvas) {
 }
 
 void TFormUninstall::ShowStep(const std::string& item, int done, int total) {
-    LabelItem.SetCaption(item);
+    // Registry lines name their value after a TAB, which a label cannot show.
+    std::string shown = item;
+    for (char& c : shown)
+        if (c == '\t') c = '\\';
+    LabelItem.SetCaption(shown);
     GaugeProgress.SetMaxValue(total > 0 ? total : 1);
     GaugeProgress.SetProgress(done);
     Update();

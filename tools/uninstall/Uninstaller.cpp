@@ -4,6 +4,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Paths.h"
+#include "common/SortedTextList.h"
 #include "folders/KnownFolders.h"
 #include "tools/uninstall/FileTypesUndo.h"
 #include "tools/uninstall/FilesUndo.h"
@@ -34,6 +35,9 @@ std::vector<std::string> FoldersToKeep(platform::Platform& platform, const Unins
 // What is left to do after a run, for the rewritten log.
 struct Uninstaller::Left {
     RemainingEntries entries;
+    // Files whose registration stays: they stay with it, so that a later
+    // run can still unregister them.
+    SortedTextList stillRegistered;
 };
 
 Uninstaller::Uninstaller(platform::Platform& platform, const UninstallLog& log)
@@ -77,6 +81,7 @@ void Uninstaller::UndoRegistrations(UninstallResult& result, Left& left) {
         if (!done) {
             result.NotRemoved.push_back(path + " (registration)");
             left.entries.Registrations.insert(left.entries.Registrations.begin(), path);
+            left.stillRegistered.Add(path);
         }
     }
 }
@@ -113,6 +118,10 @@ void Uninstaller::UndoFiles(UninstallResult& result, Left& left, FileRemover& re
     for (const auto& path : log_.Files) {
         if (IsOwnFile(path)) continue;
         Step(path);
+        if (left.stillRegistered.Contains(path)) {
+            left.entries.Files.push_back(path);
+            continue;
+        }
         switch (remover.RemoveCounted(path)) {
             case FileOutcome::Scheduled: result.RestartNeeded = true; break;
             case FileOutcome::Failed:

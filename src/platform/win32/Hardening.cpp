@@ -19,14 +19,18 @@ constexpr DWORD kDepEnable = 0x00000001;          // PROCESS_DEP_ENABLE
 
 // Libraries that system libraries load by name long after start-up (themes,
 // the window manager, cryptography, the shell's helpers) and that are not
-// in the system's list of known libraries. Where the default search cannot
-// be restricted, loading them once by full path from the system folder
-// makes every later load by name find the copy already in the process.
+// in the system's list of known libraries, and the programs' own delayed
+// imports. Loading them once by full path from the system folder makes
+// every later load by name find the copy already in the process. That
+// covers systems where the default search cannot be restricted, and system
+// libraries that resolve their own delayed imports with the search path
+// the process started with (Wine does so, whatever the default is).
 // The common controls are left out on purpose: the manifest chooses their
 // version, and a load by path would bypass that choice.
 const char* const kPreloaded[] = {
-    "uxtheme.dll", "dwmapi.dll",  "cryptbase.dll", "userenv.dll", "profapi.dll", "setupapi.dll",
-    "apphelp.dll", "propsys.dll", "ntmarta.dll",   "oleacc.dll",  "clbcatq.dll",
+    "version.dll", "msimg32.dll",   "uxtheme.dll", "dwmapi.dll", "cryptbase.dll", "userenv.dll",
+    "profapi.dll", "setupapi.dll", "apphelp.dll", "propsys.dll", "ntmarta.dll",   "oleacc.dll",
+    "clbcatq.dll",
 };
 
 bool g_restricted = false;
@@ -85,9 +89,7 @@ void HardenProcess() {
     // ATL thunk emulation stays on for old support libraries.
     if (auto setDepPolicy = Lookup<BOOL(WINAPI*)(DWORD)>(kernel, "SetProcessDEPPolicy")) setDepPolicy(kDepEnable);
 
-    if (!g_restricted) {
-        for (const char* name : kPreloaded) LoadSystemLibrary(name);
-    }
+    for (const char* name : kPreloaded) LoadSystemLibrary(name);
 }
 
 bool LibrarySearchRestricted() { return g_restricted; }
