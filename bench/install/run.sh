@@ -124,7 +124,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i </dev/null >"$work/wineboot.log" 2>&1 || die "wineboot -i failed; see $work/wineboot.log"
   wineserver -w
 fi
-# A persistent server: no program of the run pays for starting one.
+# A persistent server: no program of the run pays for starting one. The
+# prefix is the benchmark's own: a server left from an interrupted run (or
+# started with other settings) is ended first.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 

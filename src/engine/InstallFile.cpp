@@ -112,9 +112,18 @@ void FileInstaller::PlaceAndCount(TFileEntry& entry) {
 void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
     auto& registry = platform_.Reg();
     std::uint32_t count;
+    // The product holds one reference, however often it is installed: a
+    // file its previous installation logged (and so counted), or one this
+    // run already counted under another entry, keeps the count it has.
+    // Counting it again would leave it behind when the product is removed.
+    const bool alreadyOurs = (state_.ObsoleteFiles && state_.ObsoleteFiles->Contains(entry.Path)) ||
+                             !countedThisRun_.Add(entry.Path);
     if (auto value = registry.ReadDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path)) {
         entry.Shared = true;
-        count = *value == 0xFFFFFFFFu ? *value : std::max<std::uint32_t>(*value + 1, 2);
+        if (alreadyOurs)
+            count = std::max<std::uint32_t>(*value, 1);
+        else
+            count = *value == 0xFFFFFFFFu ? *value : std::max<std::uint32_t>(*value + 1, 2);
     } else {
         // Without a count, a file that was there before has an owner we do
         // not know of besides us; one that this run created has only us.

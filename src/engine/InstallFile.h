@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/SortedTextList.h"
 #include "engine/ErrorPrompt.h"
 #include "engine/InstallationState.h"
 #include "engine/LogSink.h"
@@ -64,6 +65,7 @@ private:
     LogSink& log_;
     ErrorPrompt& prompt_;
     WorkLists& lists_;
+    SortedTextList countedThisRun_;
     ProgressRow* row_ = nullptr;
     bool countKeyOpen_ = false;
 };

@@ -40,6 +40,7 @@ std::string OneLine(const std::string& text) {
         pendingBreak = false;
         line += c;
     }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
 

@@ -120,6 +120,7 @@ struct CountCase {
     bool existsBefore;
     std::optional<std::uint32_t> count;  // before the run
     std::optional<std::uint32_t> expected;
+    bool inPreviousLog = false;  // the product's earlier installation logged it
 };
 
 TEST_F(InstallFileTest, ReferenceCounts) {
@@ -130,6 +131,8 @@ TEST_F(InstallFileTest, ReferenceCounts) {
         {"shared, count 3", true, true, 3, 4},
         {"not shared but counted", false, true, 5, 6},
         {"not shared, no count", false, true, std::nullopt, std::nullopt},
+        {"shared, counted by the earlier installation", true, true, 3, 3, true},
+        {"shared, earlier installation, count 0", true, true, 0, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,9 +140,19 @@ TEST_F(InstallFileTest, ReferenceCounts) {
         fake.Files().DeleteFile(kText);
         if (c.existsBefore) fake.Files().PutFile(kText, "old text", kOlderDate);
         if (c.count) fake.Reg().WriteDword(platform::RegRoot::LocalMachine, kSharedDllsKey, kText, *c.count);
+        state.ObsoleteFiles.reset();
+        if (c.inPreviousLog) state.ObsoleteFiles.emplace().Add(kText);
         Install(Entry(kText, 1, 0, c.shared));
         EXPECT_EQ(CountOf(kText), c.expected);
     }
+}
+
+TEST_F(InstallFileTest, AFileListedTwiceIsCountedOnce) {
+    FileInstaller installer(state, fake, ui, log, prompt, lists);
+    installer.OpenCountKey();
+    installer.InstallFile(Entry(kText, 1, 0, true));
+    installer.InstallFile(Entry(kText, 1, 0, true));
+    EXPECT_EQ(CountOf(kText), 1u);
 }
 
 TEST_F(InstallFileTest, HelpFilesLogTheirIndexFileToo) {
