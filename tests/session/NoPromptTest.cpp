@@ -15,11 +15,22 @@ namespace {
 constexpr const char* kReportPath = "C:\\PKG\\SETUP.HBX.noprompt.log";
 constexpr const char* kTarget = "C:\\Program Files\\Tidy\\tidy.txt";
 
+// Bytes that do not compress, so that the stored file spans volumes.
+std::string Noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = 12345;
+    for (auto& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
 class NoPromptTest : public SessionTest {
 protected:
     NoPromptTest() {
         // One stored file in the application folder, before the uninstaller.
-        spec.storedFiles.insert(spec.storedFiles.begin(), {"tidy.txt", std::string(3000, 't')});
+        spec.storedFiles.insert(spec.storedFiles.begin(), {"tidy.txt", Noise(4000)});
         package::ContentFile file;
         file.fileIndex = 0;
         spec.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent({file}));
@@ -67,23 +78,23 @@ TEST_F(NoPromptTest, DamagedFileIsAnsweredNoAndReported) {
     EXPECT_EQ(content, "previous release");
 }
 
-// A missing volume is given up at once: one prompt, answered Cancel, and
-// the run ends as a failed read.
+// A missing volume is given up at once: one prompt, answered Cancel; the
+// file it held cannot be read and the error prompt is answered No.
 TEST_F(NoPromptTest, MissingVolumeIsCancelledOnce) {
-    spec.spanSize = 1500;
+    spec.spanSize = 2000;
     Save();
-    ASSERT_TRUE(fake.Files().FileExists("C:\\PKG\\SETUP.002"));
     ASSERT_TRUE(fake.Files().DeleteFile("C:\\PKG\\SETUP.002"));
     std::vector<std::string> args{kPackagePath, "/silent", "/noprompt"};
 
-    const int code = ProgramEntry(fake, backend, args, errors);
+    EXPECT_EQ(ProgramEntry(fake, backend, args, errors), kExitPackageUnreadable);
 
     EXPECT_TRUE(fake.Dialog().shown.empty());
-    const std::string text = errors.str();
-    EXPECT_EQ(text.rfind("warning: Insert disk 2 [answered Cancel]\n", 0), 0u) << text;
-    EXPECT_EQ(text.find("Insert disk", 1), std::string::npos) << "asked again: " << text;
-    EXPECT_NE(code, kExitSuccess);
-    EXPECT_EQ(Report().substr(Report().rfind("exit code")), "exit code " + std::to_string(code) + "\r\n");
+    const std::string lines =
+        "warning: Insert disk 2 [answered Cancel]\n"
+        "error: An error occurred while installing Ulverin Tidy 2.1: The file tidy.txt is damaged. "
+        "Please contact Ulverin (http://ulverin.example/). T70 Continue? [answered No]\n";
+    EXPECT_EQ(errors.str(), lines);
+    EXPECT_FALSE(fake.Files().FileExists(kTarget));
 }
 
 // An error that would go to the window kit's error box (a package whose

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Platform.h"
 #include "tools/uninstall/UninstallProgram.h"
 #include "ui/win32/Win32BackendFactory.h"
 
 int main(int argc, char** argv) {
+    // It runs with the rights that removing the product needs: the same
+    // library-search rules as the engine.
+    harbex::platform::win32::HardenProcess();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto platform = harbex::platform::CreateWin32Platform();
     auto backend = harbex::ui::win32::CreateWin32Backend();
