@@ -1,35 +1,58 @@
 #!/usr/bin/env bash
 # make demo: shows the setup engine under Wine, after both builds.
 #
-# Uses the caller's X display when DISPLAY is set (to watch), else an X
-# server of its own. Screenshots go to build/demo/*.png. Every message is
-# read back through the UI driver and printed, then answered, so the demo
-# also runs unattended.
+# Builds the sample package of examples/ with harbex-build and installs it.
+# With the caller's X display (DISPLAY set) it installs through the wizard,
+# to watch: the welcome screen, the licence, the run and the done page, each
+# with a screenshot in build/demo/*.png, and the buttons clicked by the UI
+# driver. Without a display it installs silently, on an X server of its
+# own. Then it prints what was installed: the installation log, the registry
+# values that make the product known, and the shortcuts as the shell reads
+# them. Every message is read back through the driver and answered, so the
+# demo runs unattended either way.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 win32=${HARBEX_WIN32_BUILD_DIR:-$root/build/win32}
+native=${HARBEX_NATIVE_BUILD_DIR:-$root/build/native}
 bin=$win32/bin
 demo=$root/build/demo
 wine_state=$demo/wine
 
-for program in HarbexSetup.exe uidriver.exe; do
-  if [ ! -f "$bin/$program" ]; then
-    echo "demo: $bin/$program is missing; run make win32 first" >&2
+for program in "$bin/HarbexSetup.exe" "$bin/uidriver.exe" "$bin/UnHarbex.exe" "$bin/linkinfo.exe" \
+               "$native/bin/harbex-build"; do
+  if [ ! -f "$program" ]; then
+    echo "demo: $program is missing; run make win32 native first" >&2
     exit 1
   fi
 done
 mkdir -p "$demo"
+rm -f "$demo"/*.png
+
+# ------------------------------------------------------------ the package
+echo "demo: building the sample package with harbex-build"
+package=$demo/ExampleNotes.pkg
+"$native/bin/harbex-build" "$root/examples/sample/example-notes.toml" -o "$package" --uninstaller "$bin/UnHarbex.exe"
 
 # ------------------------------------------------------------ Wine and X
 setup_opts=()
-[ -n "${DISPLAY:-}" ] && setup_opts=(--use-display)
+interactive=no
+if [ -n "${DISPLAY:-}" ]; then
+  setup_opts=(--use-display)
+  interactive=yes
+fi
 echo "demo: preparing Wine (the first time takes about half a minute)"
 "$root/tests/wine/wine-setup.sh" "$wine_state" "${setup_opts[@]}"
 trap '"$root/tests/wine/wine-cleanup.sh" "$wine_state"' EXIT
 export HARBEX_WINE_ENV=$wine_state/env
 # shellcheck disable=SC1090
 . "$HARBEX_WINE_ENV"
+
+# The engine removes its own file when a session ends (at the next restart,
+# which for Wine is the next start of the prefix, as just happened), as it
+# does where the setup launcher unpacked it: so the demo runs a copy.
+mkdir -p "$demo/engine"
+cp "$bin/HarbexSetup.exe" "$demo/engine/HarbexSetup.exe"
 
 # ------------------------------------------------------------ the driver
 # The driver runs each step as its line arrives, so the demo can take a
@@ -39,11 +62,15 @@ coproc DRIVER { "$root/tests/wine/wine-run.sh" "$bin/uidriver.exe" - 2>&1; }
 send() { printf '%s\n' "$*" >&"${DRIVER[1]}"; }
 
 # Prints the driver's lines until one matches the pattern; fails on a
-# failed step, on the end of the driver or after a minute of silence.
+# failed step, on the end of the driver or after SECONDS (default 60) of
+# silence.
+# The lines read are kept in heard.
 await() {
   local line
-  while IFS= read -r -t 60 line <&"${DRIVER[0]}"; do
+  heard=()
+  while IFS= read -r -t "${2:-60}" line <&"${DRIVER[0]}"; do
     line=${line%$'\r'}
+    heard+=("$line")
     echo "  | $line"
     case $line in
       FAIL* | "SCRIPT ERROR"*) return 1 ;;
@@ -61,7 +88,7 @@ screenshot() {
 # ------------------------------------------------------------ the scenes
 engine_alone() {
   echo "demo: HarbexSetup.exe started without a package"
-  send start HarbexSetup.exe
+  send start "$(driver_path "$demo/engine/HarbexSetup.exe")"
   send read-msgbox
   await "msgbox icon=*"
   screenshot engine-alone
@@ -70,13 +97,97 @@ engine_alone() {
   await "exit-code *"
 }
 
-# Still to come here, once the builder and the session can do it: build the
-# sample package from examples/ with harbex-build.exe, start the engine on
-# it, walk through the wizard's pages with a screenshot of each, install,
-# and show what was installed and registered.
+# A Unix path as a quoted word of a driver step (drive Z: is the Unix root).
+driver_path() {
+  local path="Z:${1//\//\\}"
+  printf '"%s"' "${path//\\/\\\\}"
+}
+
+title="Ulverin Samples Example Notes 1.2"
+
+install_interactively() {
+  echo "demo: installing $title through the wizard"
+  send start "$(driver_path "$demo/engine/HarbexSetup.exe")" "$(driver_path "$package")"
+  send wait-window "caption=\"$title Setup\"" timeout=90000
+  await "window *" 100
+  # A moment for the window to paint before each screenshot.
+  sleep 1
+  screenshot welcome
+  send click text=Install
+  # A package with a licence shows it first; the run starts once it is
+  # accepted. The driver echoes a step when it starts it, so the pause after
+  # the list marks the list's end.
+  send sleep 1500
+  send list
+  send sleep 1
+  await "> sleep 1" 40
+  if printf '%s\n' "${heard[@]}" | grep -q 'text="I &Accept" .* visible'; then
+    screenshot licence
+    send click '"text=I Accept"'
+  fi
+  send expect-text text=Done '"&Done"' timeout=180000
+  send sleep 800
+  await "> sleep 800" 190
+  screenshot done-page
+  send click text=Done
+  send expect-exit 0 timeout=60000
+  await "exit-code *" 70
+}
+
+install_silently() {
+  echo "demo: installing $title silently"
+  send start "$(driver_path "$demo/engine/HarbexSetup.exe")" "$(driver_path "$package")" /silent
+  send expect-exit 0 timeout=180000
+  await "exit-code *" 190
+}
+
+reg32() { timeout 60 "$root/tests/wine/wine-run.sh" 'C:\windows\syswow64\reg.exe' "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+
+show_installation() {
+  local log app_unix
+  log=$(reg32 query 'HKLM\Software\Ulverin\Harbex' /v 'Example Notes' |
+        awk '/^    / { sub(/^    /, ""); split($0, f, "    "); print f[3] }')
+  if [ -z "$log" ]; then
+    echo "demo: the installation index names no log for Example Notes" >&2
+    return 1
+  fi
+  app_unix=$WINEPREFIX/drive_c${log#[Cc]:}
+  app_unix=${app_unix//\\//}
+
+  echo
+  echo "=== The installation log: $log"
+  tr -d '\r' <"$app_unix"
+  echo
+  echo "=== The installation index and the uninstall entry (reg.exe query)"
+  reg32 query 'HKLM\Software\Ulverin\Harbex'
+  reg32 query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Example Notes'
+  echo "=== The product's own registry values"
+  reg32 query 'HKCU\Software\Ulverin Samples\Example Notes'
+  echo "=== Its file type"
+  reg32 query 'HKCR\.exnote'
+  reg32 query 'HKCR\exnotefile' /s
+  echo "=== The shortcuts, as the shell reads them"
+  local links=() line
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    case $line in
+      *.lnk) links+=("$line") ;;
+      *.url) echo "internet shortcut $line"
+             tr -d '\r' <"$WINEPREFIX/drive_c$(sed 's/^[Cc]://; s/\\/\//g' <<<"$line")" | sed 's/^/  /' ;;
+    esac
+  done <"$app_unix"
+  [ ${#links[@]} -eq 0 ] || timeout 60 "$root/tests/wine/wine-run.sh" "$bin/linkinfo.exe" "${links[@]}" </dev/null | tr -d '\r'
+}
 
 engine_alone
+if [ "$interactive" = yes ]; then
+  install_interactively
+else
+  install_silently
+fi
 
 exec {DRIVER[1]}>&-
 wait "$DRIVER_PID" || { echo "demo: the driver reported a failure" >&2; exit 1; }
-echo "demo: done"
+show_installation
+echo
+echo "demo: done; screenshots in $demo"

@@ -33,7 +33,9 @@ reg32() { wine_do 'C:\windows\syswow64\reg.exe' "$@" 2>/dev/null | tr -d '\r'; }
 
 # The data of one value, or nothing when it is missing.
 reg_value() {
-  reg32 query "$1" /v "$2" | awk -v name="$2" '
+  local select=(/v "$2")
+  [ "$2" = '(Default)' ] && select=(/ve)
+  reg32 query "$1" "${select[@]}" | awk -v name="$2" '
     /^    / { sub(/^    /, ""); n = split($0, f, "    "); if (f[1] == name) { print f[3]; exit } }'
 }
 
@@ -50,6 +52,9 @@ unix_path() {
   local path=${1#[Cc]:}
   printf '%s' "$WINEPREFIX/drive_c${path//\\//}"
 }
+
+# A Unix path as Windows programs under Wine name it (drive Z: is the root).
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # Replaces the prefix's folders in an expected text.
 fill() {
@@ -139,16 +144,30 @@ restore_machine() {
 clean_product
 trap restore_machine EXIT
 
-# The count a shared file gets: one more than it had, at least 2; a file
-# without a count exists once the run has written it, which also gives 2.
-next_count() {
-  local before=$1
-  if [ -z "$before" ]; then echo 2; else echo $((before + 1 > 2 ? before + 1 : 2)); fi
+# A shared file's count is the number of products that hold it. The first
+# installation of a product adds one to the count it finds (at least 2);
+# without a count, a file that was there before has another owner (2), one
+# the run creates has only this product (1). An update or a reinstall of
+# the same product keeps the count as it is.
+first_count() {
+  local before=$1 existed=$2
+  if [ -n "$before" ]; then
+    echo $((before + 1 > 2 ? before + 1 : 2))
+  elif [ "$existed" = yes ]; then
+    echo 2
+  else
+    echo 1
+  fi
 }
 
 # ------------------------------------------------------------ the project
-rm -rf "$work/project" "$work/release1" "$work/release2"
-mkdir -p "$work/project/files"
+rm -rf "$work/project" "$work/release1" "$work/release2" "$work/engine"
+mkdir -p "$work/project/files" "$work/engine"
+# The engine removes its own file at the end of a session (at the next
+# restart, which for Wine is the next start of the prefix): run a copy, as
+# the setup launcher does, and keep the build's program.
+cp "$bin/HarbexSetup.exe" "$work/engine/HarbexSetup.exe"
+engine=$(driver_word "$(win_path "$work/engine/HarbexSetup.exe")")
 files=$work/project/files
 
 # make_input NAME DATE CONTENT
@@ -174,15 +193,18 @@ build_release() {
   sed -e "s/@VERSION@/$2/" -e "s/@RELEASE_DATE@/$3/" "$here/ledger.toml.in" >"$project"
   [ "$1" = 1 ] || sed -i '/# first release only/d' "$project"
   mkdir -p "$work/release$1"
-  timeout 120 "$wine_run" "$builder" "$project" -o "$work/release$1/Ledger.pkg" --uninstaller "$uninstaller" -q \
+  timeout 120 "$wine_run" "$builder" "$(win_path "$project")" -o "$(win_path "$work/release$1/Ledger.pkg")" \
+    --uninstaller "$(win_path "$uninstaller")" -q \
     </dev/null || { echo "install-e2e: harbex-build failed on release $1" >&2; exit 1; }
 }
 
 install_silently() {
   local package
-  package=$(driver_word "Z:${work//\//\\}\\release$1\\Ledger.pkg")
-  printf '%s\n' "start HarbexSetup.exe $package /silent" 'expect-exit 0 timeout=180000' |
-    run_driver "silent-$1" || fail "release $1: the silent installation did not end with exit code 0"
+  package=$(driver_word "$(win_path "$work/release$1/Ledger.pkg")")
+  if ! printf '%s\n' "start $engine $package /silent" 'expect-exit 0 timeout=180000' | run_driver "silent-$1"; then
+    echo "install-e2e: release $1: the silent installation did not end with exit code 0" >&2
+    exit 1
+  fi
 }
 
 # ------------------------------------------------------------ the checks
@@ -260,6 +282,7 @@ check_registrations() {
   expect_equal "the class's marker" "Harbex test server" "$(reg_value "$class_key" Marker)"
   expect_equal "the type library's file" "$app\\HarbexTestTypes.tlb" "$(reg_value "$typelib_key\\1.0\\0\\win32" '(Default)')"
   expect_equal "the type library's name" "Harbex test type library" "$(reg_value "$typelib_key\\1.0" '(Default)')"
+  expect_equal "the type library's help folder" "$app\\" "$(reg_value "$typelib_key\\1.0\\HELPDIR" '(Default)')"
 }
 
 # check_counts SHARED_COUNT UNHARBEX_COUNT
@@ -311,8 +334,8 @@ check_file "$app\\notes.txt" "$files/notes.txt"
 check_log first-release.log
 check_registry 1.0
 check_registrations
-shared_count=$(next_count "")
-unharbex_expected=$(next_count "$unharbex_count")
+shared_count=$(first_count "" no)
+unharbex_expected=$(first_count "$unharbex_count" "$unharbex_existed")
 check_counts "$shared_count" "$unharbex_expected"
 check_links 1.0
 
@@ -323,12 +346,12 @@ cp -p "$files/notes.txt" "$work/notes-1.0.txt"
 make_input ledger.dat '2025-06-18 14:30:00' 'ledger data, second release'
 build_release 2 1.1 2025-06-20
 
-package=$(driver_word "Z:${work//\//\\}\\release2\\Ledger.pkg")
+package=$(driver_word "$(win_path "$work/release2/Ledger.pkg")")
 welcome_51="Ulverin Proving E2E Ledger 1.0 is already installed on this computer."
 welcome_52="This package holds a newer release."
 welcome_53="Installing it will update the product."
 {
-  echo "start HarbexSetup.exe $package"
+  echo "start $engine $package"
   echo 'wait-window caption="Ulverin Proving E2E Ledger 1.1 Setup" timeout=90000'
   for line in "$welcome_51" "$welcome_52" "$welcome_53"; do
     echo "expect-text \"text=$line\" \"$line\""
@@ -363,7 +386,7 @@ check_file "$app\\notes.txt" "$work/notes-1.0.txt"
 check_log second-release.log
 check_registry 1.1
 check_registrations
-check_counts $((shared_count + 1)) "$(next_count "$unharbex_expected")"
+check_counts "$shared_count" "$unharbex_expected"
 check_links 1.1
 
 if [ "$failures" -ne 0 ]; then

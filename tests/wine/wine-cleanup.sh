@@ -12,6 +12,12 @@ state=$(cd "$state" && pwd)
 rm -f "$state/env"
 
 if [ -d "$state/prefix" ]; then
+  # Tests leave restart-time renames behind (the engine schedules its own
+  # file, tests of files in use schedule theirs). Wine would carry them out
+  # when the prefix next starts and delete the build's programs with them.
+  WINEPREFIX=$state/prefix WINEDEBUG=-all wine reg delete \
+    'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations /f \
+    </dev/null >/dev/null 2>&1
   WINEPREFIX=$state/prefix wineserver -k </dev/null >/dev/null 2>&1
   WINEPREFIX=$state/prefix wineserver -w </dev/null >/dev/null 2>&1
 fi

@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kIndexKey = "Software\\Ulverin\\Harbex";
 constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+// Written by every setup run into the index to see whether it may write there.
+constexpr const char* kSetupProbeValue = "Setup";
 
 std::vector<std::string> FoldersToKeep(platform::Platform& platform, const UninstallLog& log) {
     const folders::KnownFolders k = folders::DiscoverKnownFolders(platform);
@@ -139,9 +141,20 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     // A later installation of the product elsewhere owns these once they
     // name another log.
     auto indexed = ReadText(registry, RegRoot::LocalMachine, kIndexKey, product);
-    if (indexed && AnsiSameText(*indexed, log_.Path) &&
-        !RemoveValue(registry, RegRoot::LocalMachine, kIndexKey, product))
-        result.NotRemoved.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kIndexKey + "\\" + product);
+    if (indexed && AnsiSameText(*indexed, log_.Path)) {
+        if (!RemoveValue(registry, RegRoot::LocalMachine, kIndexKey, product)) {
+            result.NotRemoved.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kIndexKey + "\\" + product);
+        } else {
+            // With the last product gone, the setup program's probe of
+            // whether it may write here is all the index holds: it goes,
+            // and the index with it.
+            const auto names = registry.ValueNames(RegRoot::LocalMachine, kIndexKey);
+            if (names.size() == 1 && AnsiSameText(names.front(), kSetupProbeValue) &&
+                registry.SubKeys(RegRoot::LocalMachine, kIndexKey).empty())
+                registry.DeleteValue(RegRoot::LocalMachine, kIndexKey, names.front());
+            RemoveEmptyKeys(registry, RegRoot::LocalMachine, kIndexKey);
+        }
+    }
 
     const std::string uninstallKey = kUninstallKey + product;
     auto command = ReadText(registry, RegRoot::LocalMachine, uninstallKey, "UninstallString");
