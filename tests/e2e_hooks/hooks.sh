@@ -100,7 +100,9 @@ hook_vars=(HARBEX_HOOK_TRACE HARBEX_HOOK_ALLOW HARBEX_HOOK_SYSTEM_FOLDERS HARBEX
 unset "${hook_vars[@]}"
 
 left_in_temp() { find "$temp_unix" -iname "$library" 2>/dev/null; }
-[ -z "$(left_in_temp)" ] || fail "a copy of $library is in $temp_unix before the test"
+# A session that a failed earlier run of this test ended from outside had
+# no chance to clean up.
+left_in_temp | while IFS= read -r copy; do rm -rf "$(dirname "$copy")"; done
 
 # In a driver step a backslash before t, n, r, " or another backslash is an
 # escape, so the paths sent to the driver have theirs doubled.
@@ -214,12 +216,14 @@ expect_installed() {
 
 # --- Refusal, interactive and silent: the session ends at once with 1625,
 # having called nothing else and read nothing beyond the start-up files.
-for mode in interactive /silent; do
-  begin "refusal-${mode#/}" HARBEX_HOOK_ALLOW=0
-  send start HarbexSetup.exe "$(quoted "$work/Refusal.pkg")" ${mode/#interactive/}
+refuse() {
+  begin "$1" HARBEX_HOOK_ALLOW=0
+  send start HarbexSetup.exe "$(quoted "$work/Refusal.pkg")" "${@:2}"
   end 1625
   expect_calls "$work/$run.trace" "AllowInstallation window=set"
-done
+}
+refuse refusal
+refuse refusal-silent /silent
 expect_none "$(unix_of "$program_files\\Harbex Hooks Silent")"
 
 # --- Silent: the folders of both folder hooks and the selection reach the
