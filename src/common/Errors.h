@@ -21,6 +21,7 @@ enum class ErrorKind {
     ListIndex,        // an index outside a list (a missing text, a file index)
     Conversion,       // a text that is not the number it should be
     Abort,            // the user chose to stop (EAbort and EAbortInstallation)
+    MissingVolume,    // a volume of the package is not there, or the user gave up looking for it
 };
 
 class EHarbex : public std::exception {

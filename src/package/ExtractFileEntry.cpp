@@ -53,6 +53,7 @@ std::string ExtractFileEntry(ExtractionContext& context, const std::string& targ
         } catch (const EAbort&) {
             throw;
         } catch (const EHarbex& e) {
+            if (e.Kind() == ErrorKind::MissingVolume) throw;
             throw EHarbex(ReadErrorMessage(context, target), e.Kind());
         }
         written = DecompressStoredFile(context, target, table.DosDateTime[index]);

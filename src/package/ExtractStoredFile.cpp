@@ -77,6 +77,8 @@ std::size_t ReadPiece(ExtractionContext& context, TStream& stream, std::vector<c
     } catch (const EAbort&) {
         throw;
     } catch (const EHarbex& e) {
+        // A volume that is not there says so; the file itself is not damaged.
+        if (e.Kind() == ErrorKind::MissingVolume) throw;
         throw EHarbex(ReadErrorMessage(context, target), e.Kind());
     }
 }
@@ -104,6 +106,8 @@ std::string DecompressStoredFile(ExtractionContext& context, const std::string& 
     } catch (const EAbort&) {
         throw;
     } catch (const EHarbex& e) {
+        // A volume that is not there says so; the file itself is not damaged.
+        if (e.Kind() == ErrorKind::MissingVolume) throw;
         throw EHarbex(ReadErrorMessage(context, target), e.Kind());
     }
     if (length < 0) throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Decompression);

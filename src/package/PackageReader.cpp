@@ -135,9 +135,9 @@ void PackageReader::OpenVolume(int volume) {
     file_.reset();
     std::string name = VolumePath(packagePath_, volume);
     while (!files_.FileExists(name)) {
-        if (!prompt_) throw EHarbex(WithPath(messages::kVolumeMissing, name), ErrorKind::InOut);
+        if (!prompt_) throw EHarbex(WithPath(messages::kVolumeMissing, name), ErrorKind::MissingVolume);
         if (!prompt_->AskForVolume(VolumeMessage(volume)))
-            throw EHarbex(WithPath(messages::kVolumeCancelled, name), ErrorKind::InOut);
+            throw EHarbex(WithPath(messages::kVolumeCancelled, name), ErrorKind::MissingVolume);
     }
     file_ = files_.OpenRead(name);
     currentVolume_ = volume;

@@ -28,6 +28,8 @@ products=("Harbex Hooks Silent" "Harbex Hooks Interactive" "Harbex Hooks Aborted
 
 rm -rf "$work"
 mkdir -p "$work/bin" "$work/project/files"
+# A path that a run leaves relative would land in the current folder.
+cd "$work"
 # The engine deletes its own file at the end, so it runs from a copy.
 cp "$engine" "$driver" "$work/bin/"
 cp "$support" "$work/project/$library"
@@ -39,21 +41,38 @@ reg32() { "$wine_run" 'C:\windows\syswow64\reg.exe' "$@" 2>/dev/null | tr -d '\r
 cmd32() { "$wine_run" 'C:\windows\syswow64\cmd.exe' /c "$@" 2>/dev/null | tr -d '\r'; }
 unix_of() { "$wine_run" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
-temp_unix=$(unix_of "$(cmd32 echo %TEMP%)")
-program_files=$(cmd32 echo %ProgramFiles%)
-[ -d "$temp_unix" ] && [ -n "$program_files" ] || fail "no temporary or program files folder in the prefix"
+{ read -r temp; read -r program_files; read -r windows; } < <(cmd32 'echo %TEMP%& echo %ProgramFiles%& echo %windir%')
+temp_unix=$(unix_of "$temp")
+program_files_unix=$(unix_of "$program_files")
+[ -d "$temp_unix" ] && [ -d "$program_files_unix" ] || fail "no temporary or program files folder in the prefix"
 
 shared_key='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
-# What a run leaves on the machine: the products' folders, index values,
-# uninstall entries and shared counts.
+# Every installation counts one more use of the uninstaller in the Windows
+# folder; the count it had before is put back at the end.
+uninstaller_entry="$windows\\UnHarbex.exe"
+uninstaller_count=$(reg32 query "$shared_key" /v "$uninstaller_entry" | sed -n 's/.*REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p')
+
+# What the runs leave on the machine: the products' folders, index values,
+# uninstall entries and the counts of the files in the shared folders. The
+# registry is cleaned by one batch file, which costs one start of Wine.
 forget_products() {
-  local product
+  local product name batch=$work/forget.bat
+  : >"$batch"
   for product in "${products[@]}"; do
-    rm -rf "$(unix_of "$program_files\\$product")"
-    reg32 delete 'HKLM\Software\Ulverin\Harbex' /v "$product" /f >/dev/null || true
-    reg32 delete "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product" /f >/dev/null || true
+    rm -rf "${program_files_unix:?}/$product"
+    printf 'reg delete "HKLM\\Software\\Ulverin\\Harbex" /v "%s" /f\r\n' "$product" >>"$batch"
+    printf 'reg delete "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s" /f\r\n' "$product" >>"$batch"
   done
-  reg32 delete "$shared_key" /v "$(winpath "$work")\\silent\\tools\\Bin\\tool.dll" /f >/dev/null || true
+  for name in silent interactive; do
+    printf 'reg delete "%s" /v "%s\\%s\\tools\\Bin\\tool.dll" /f\r\n' "$shared_key" "$(winpath "$work")" "$name" >>"$batch"
+  done
+  if [ -n "$uninstaller_count" ]; then
+    printf 'reg add "%s" /v "%s" /t REG_DWORD /d %d /f\r\n' "$shared_key" "$uninstaller_entry" "0x$uninstaller_count" >>"$batch"
+  else
+    printf 'reg delete "%s" /v "%s" /f\r\n' "$shared_key" "$uninstaller_entry" >>"$batch"
+    printf 'del "%s"\r\n' "$uninstaller_entry" >>"$batch"
+  fi
+  cmd32 "$(winpath "$batch")" >/dev/null || true
 }
 forget_products
 trap forget_products EXIT
@@ -267,20 +286,27 @@ expect_finish "Harbex Hooks Interactive" "${preparation[@]}"
 expect_installed "Harbex Hooks Interactive" "$(unix_of "$program_files\\Harbex Hooks Interactive")/Data" \
   "$interactive/tools"
 
-# --- Aborted: the data folder cannot be made (a file stands in its way), the
-# user declines to go on; FinishDeployment is not called.
+# --- Aborted: the shortcut's folder cannot be made (a file stands in its
+# way) and the user declines to go on, which aborts the run; FinishDeployment
+# is not called. The library leaves out Data, whose file would fail first,
+# and Tools, which has no folder here.
 aborted=$work/aborted
 mkdir -p "$aborted"
 echo "in the way" >"$aborted/blocker"
-begin aborted HARBEX_HOOK_INSTALL_FOLDERS="%DATAFOLDER%|Data:|$(winpath "$aborted")\\blocker\\data|"
+begin aborted HARBEX_HOOK_INSTALL_FOLDERS="%DATAFOLDER%|Data:|$(winpath "$aborted")\\blocker|" \
+  HARBEX_HOOK_SELECTION="Data=-,0;Tools=-,0;$selection"
 send start HarbexSetup.exe "$(quoted "$work/Aborted.pkg")"
 send wait-window caption='"Ulverin Tests Harbex Hooks Aborted 1.0 Setup"'
 await 'window class=*'
 send click '"&Install"'
 send read-msgbox
 await 'msgbox icon=*'
+[ "$line" = 'msgbox icon=error buttons=Yes,No' ] || fail "$run: not the prompt to go on: $line"
 send answer-msgbox No
-send click OK timeout=30000
+send wait-window caption='"Ulverin Tests Harbex Hooks Aborted 1.0 Setup"'
+await 'window class=*'
+send expect-text id=105 '"The installation was aborted. Some files may already have been installed."' timeout=30000
+send click OK
 end 1602
 expect_calls "$work/$run.trace" "${preparation[@]}"
 

@@ -156,10 +156,17 @@ protected:
     void SetUp() override {
         bin = ModuleFolder();
         work = bin + "e2e_uninstall.work\\";
+        // A restart first: what earlier removals left for it (their
+        // uninstaller's own file, above all) is done, as on a machine
+        // that was restarted since.
+        Restart();
         RunCommand("cmd /c rmdir /s /q " + Quoted(work));
         ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr)) << work;
     }
     void TearDown() override { RunCommand("cmd /c rmdir /s /q " + Quoted(work)); }
+
+    // Wine's restart: the pending renames are carried out.
+    static void Restart() { EXPECT_EQ(RunCommand("wineboot.exe -r"), 0); }
 
     // harbex-build (the Windows build of it) with this build's uninstaller.
     std::string BuildPackage(const std::string& project, const std::string& name) {
@@ -211,12 +218,30 @@ protected:
     }
 
     // The prefix after the removal against the prefix before: what is left
-    // must be a permanent file (or a folder holding one) or something the
-    // system removes at the next restart.
+    // must be a permanent file (or a folder holding one), a folder the log
+    // marks as shared (the uninstaller keeps those), or something the
+    // system removes at the next restart. After that restart, only the
+    // first two may remain.
     void ExpectRestored(const MachineState& before, const MachineState& after,
-                        const std::vector<std::string>& permanent = {}) {
-        const auto pending = PendingDeletions();
+                        const std::vector<std::string>& permanent = {},
+                        const std::vector<std::string>& sharedFolders = {}) {
+        {
+            SCOPED_TRACE("right after the removal");
+            ExpectOnlyKept(before, after, permanent, sharedFolders, PendingDeletions());
+        }
+        Restart();
+        SCOPED_TRACE("after the restart");
+        ExpectOnlyKept(before, ReadMachineState(), permanent, sharedFolders, {});
+    }
+
+    void ExpectOnlyKept(const MachineState& before, const MachineState& after,
+                        const std::vector<std::string>& permanent, const std::vector<std::string>& sharedFolders,
+                        const std::set<std::string>& pending) {
         std::set<std::string> kept;
+        for (const auto& folder : sharedFolders) {
+            EXPECT_TRUE(after.count("folder " + folder)) << "the shared folder " << folder << " was removed";
+            kept.insert(Upper(folder));
+        }
         for (const auto& path : permanent) {
             EXPECT_TRUE(after.count("file " + path)) << "the permanent file " << path << " was removed";
             for (std::string p = Upper(path); p.size() > 2; p = p.substr(0, p.rfind('\\'))) kept.insert(p);
@@ -286,7 +311,7 @@ TEST_F(RoundTrip, TheSampleComesOffWithoutATrace) {
     ASSERT_NO_FATAL_FAILURE(Install(package));
     // The walk sees the 32-bit view, where the engine wrote.
     const auto installed = ReadMachineState();
-    EXPECT_TRUE(installed.count("value HKLM\\Software\\Wow6432Node\\" + kUninstallList + product + "\tUninstallString"));
+    EXPECT_TRUE(installed.count("value HKLM\\Software\\Wow6432Node\\" + kUninstallList.substr(9) + product + "\tUninstallString"));
     ASSERT_NO_FATAL_FAILURE(Uninstall(product));
     ExpectRestored(before, ReadMachineState());
 }
@@ -425,7 +450,8 @@ TEST_F(RoundTripParts, RegistrationsFileTypeKeysAndSharedFilesAllGoBack) {
     WriteString(HKEY_LOCAL_MACHINE, "Software\\Ulverin Round Trip\\Cache", "", "filled");
 
     ASSERT_NO_FATAL_FAILURE(Uninstall("Round Trip Parts"));
-    ExpectRestored(before, ReadMachineState(), {Permanent()});
+    ExpectRestored(before, ReadMachineState(), {Permanent()},
+                   {Folder("CommonFilesDir") + "\\Ulverin Round Trip"});
     for (const auto& [key, value] : kTheirClassValues) {
         std::string now;
         EXPECT_TRUE(ReadString(HKEY_CLASSES_ROOT, key, "", now) && now == value) << key << " holds \"" << now << "\"";
@@ -470,7 +496,7 @@ TEST_F(RoundTrip, ASharedFileStaysUntilItsLastProductGoes) {
     EXPECT_FALSE(Exists(shared));
     DWORD count;
     EXPECT_FALSE(ReadDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, count));
-    ExpectRestored(before, ReadMachineState());
+    ExpectRestored(before, ReadMachineState(), {}, {Folder("CommonFilesDir") + "\\Ulverin Shared Round Trip"});
 }
 
 }  // namespace

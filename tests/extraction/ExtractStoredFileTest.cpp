@@ -1,4 +1,5 @@
 #include "package/ExtractStoredFile.h"
+#include "package/Volumes.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,19 @@ TEST_F(StoredFileTest, AStoredFileIsFollowedAcrossVolumes) {
     ASSERT_GE(image.volumes.size(), 4u);
     EXPECT_EQ(ExtractFileEntry(context, kTarget, 1, true), kTarget);
     EXPECT_EQ(files.Content(kTarget), content);
+}
+
+TEST_F(StoredFileTest, AMissingVolumeIsReportedAsMissingNotAsDamage) {
+    PackageSpec layout;
+    layout.spanSize = 40000;
+    layout.storedFiles = {{"toolkit.dll", Noise(150000)}};
+    Open(layout);
+    ASSERT_GE(image.volumes.size(), 3u);
+    files.DeleteFile(VolumePath(kPackagePath, 3));  // no prompt: the reader gives up at once
+    const std::string message = ErrorOf(1);
+    EXPECT_NE(message.find("SETUP.003"), std::string::npos) << message;
+    EXPECT_EQ(message.find("could not be read from the package"), std::string::npos) << message;
+    EXPECT_FALSE(files.Query(kTarget).has_value());
 }
 
 TEST_F(StoredFileTest, AStartupFileIsCopiedWithTheTablesDate) {

@@ -94,7 +94,7 @@ TEST_F(VolumeStream, CancelEndsTheReadAndALaterSeekAsksAgain) {
         FAIL() << "no error";
     } catch (const EHarbex& e) {
         EXPECT_NE(e.Message().find("C:\\Pkg\\setup.003"), std::string::npos) << e.Message();
-        EXPECT_EQ(e.Kind(), ErrorKind::InOut);
+        EXPECT_EQ(e.Kind(), ErrorKind::MissingVolume);
     }
     fake.Files().PutFile(VolumeName(3), third);
     EXPECT_EQ(Extract(reader, image.storedOffsets[1]), spec.storedFiles[1].content);

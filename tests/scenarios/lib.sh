@@ -203,3 +203,22 @@ expect_waiting_replacement() {  # TARGET_NAME NEW_CONTENT_FILE
   done < <(python3 -c 'import sys; p = sys.argv[1].split("\\0"); [print(p[i] + "\t" + p[i + 1]) for i in range(0, len(p) - 1, 2)]' "$pending")
   [ -n "$found" ] || fail "no move at restart from the waiting file $waiting: $pending"
 }
+
+# A small drive H: of the prefix: a size-limited tmpfs at $WORK/drive,
+# mapped through the prefix's dosdevices link. Exits with 77 (skipped) when
+# the machine does not allow the mount or H: is taken.
+FULL_APP_WIN='H:\Harbex Full'
+small_drive() {  # SIZE [ro]
+  DOSDEVICE="$(unix_path 'C:\')/../h:"
+  DOSDEVICE=$(cd "$(unix_path 'C:\')/.." && pwd)/h:
+  if [ -e "$DOSDEVICE" ] || [ -L "$DOSDEVICE" ]; then echo "H: is taken in this prefix; skipped"; exit 77; fi
+  mkdir -p "$WORK/drive"
+  mount -t tmpfs -o "size=$1" harbex-scenario "$WORK/drive" 2>/dev/null || { echo "tmpfs cannot be mounted here; skipped"; exit 77; }
+  DRIVE_MOUNTED=yes
+  ln -s "$WORK/drive" "$DOSDEVICE"
+}
+release_drive() {
+  [ -L "${DOSDEVICE:-}" ] && rm -f "$DOSDEVICE"
+  if [ -n "${DRIVE_MOUNTED:-}" ]; then umount "$WORK/drive" || umount -l "$WORK/drive"; fi
+  forget_product "Scenario Tool Full" /nonexistent
+}

@@ -115,6 +115,25 @@ TEST_F(UninstallTest, ListingOfALaterInstallationStays) {
     EXPECT_FALSE(Exists(kLogPath));
 }
 
+// The setup program leaves its write probe "Setup" in the index; it goes
+// with the last product, and the emptied index keys with it.
+TEST_F(UninstallTest, TheIndexGoesWithTheLastProduct) {
+    const char* index = "Software\\Ulverin\\Harbex";
+    for (const bool otherProduct : {false, true}) {
+        SCOPED_TRACE(otherProduct ? "another product left" : "the last product");
+        LogSpec spec;
+        spec.registry = ListingLines();
+        Install(spec);
+        fake.Reg().WriteString(RegRoot::LocalMachine, index, "Setup", "C:\\Temp\\HarbexSetup.exe");
+        if (otherProduct) fake.Reg().WriteString(RegRoot::LocalMachine, index, "Other", "D:\\Other\\Harbex.log");
+        EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+        EXPECT_FALSE(Text(RegRoot::LocalMachine, index, "Tool"));
+        EXPECT_EQ(Text(RegRoot::LocalMachine, index, "Setup").has_value(), otherProduct);
+        EXPECT_EQ(fake.Reg().KeyExists(RegRoot::LocalMachine, "Software\\Ulverin"), otherProduct);
+        fake.Reg().DeleteKey(RegRoot::LocalMachine, "Software\\Ulverin");
+    }
+}
+
 TEST_F(UninstallTest, FilesInUseGoAtTheRestartOnBothFamilies) {
     for (auto family : {platform::OsFamily::WinNT, platform::OsFamily::Win9x}) {
         SCOPED_TRACE(family == platform::OsFamily::WinNT ? "NT" : "9x");
