@@ -10,7 +10,8 @@
 #   silent       folders and selection from the library, installed silently
 #   interactive  AllowInstallation and FinishDeployment fault; the error
 #                boxes, then the run goes on and completes
-#   aborted      the run fails on a folder, the user declines to go on
+#   aborted      a shortcut's folder cannot be made and the user declines
+#                to go on
 #
 # After every run no copy of the library is left in the temporary folder.
 #
@@ -44,7 +45,9 @@ unix_of() { "$wine_run" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 { read -r temp; read -r program_files; read -r windows; } < <(cmd32 'echo %TEMP%& echo %ProgramFiles%& echo %windir%')
 temp_unix=$(unix_of "$temp")
 program_files_unix=$(unix_of "$program_files")
-[ -d "$temp_unix" ] && [ -d "$program_files_unix" ] || fail "no temporary or program files folder in the prefix"
+if [ ! -d "$temp_unix" ] || [ ! -d "$program_files_unix" ]; then
+  fail "no temporary or program files folder in the prefix"
+fi
 
 shared_key='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
 # Every installation counts one more use of the uninstaller in the Windows
@@ -147,6 +150,7 @@ await() {
   while IFS= read -r -t 90 line <&"${DRIVER[0]}"; do
     line=${line%$'\r'}
     echo "  | $line" | tee -a "$work/$run.log"
+    # shellcheck disable=SC2254  # the pattern is a glob
     case $line in
       FAIL* | "SCRIPT ERROR"*) fail "$run: the driver reported a failure" ;;
       $1) return 0 ;;
@@ -160,7 +164,8 @@ await() {
 end() {
   send expect-exit "$1" timeout=60000
   await "exit-code *"
-  exec {DRIVER[1]}>&-
+  local input=${DRIVER[1]}
+  exec {input}>&-
   wait "$DRIVER_PID" || fail "$run: the driver reported a failure"
   [ -z "$(left_in_temp)" ] || fail "$run: the library's start-up copy is left: $(left_in_temp)"
 }

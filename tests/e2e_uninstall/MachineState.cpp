@@ -98,7 +98,7 @@ const char* const kSkippedKeys[] = {
     "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses",
     "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}",
     "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E96E-E325-11CE-BFC1-08002BE10318}",
-    "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\System\\CurrentControlSet\\Control\\Video",
+    "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\System",
 };
 // The same below every user's hive.
 const char* const kSkippedUserKeys[] = {

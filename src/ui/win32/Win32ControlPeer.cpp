@@ -173,7 +173,18 @@ void Win32ControlPeer::Changed(Change what) {
             if (control_.Kind() == ControlKind::CheckBox) {
                 SendMessageA(hwnd_, BM_SETCHECK, static_cast<TCheckBox&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
             } else if (control_.Kind() == ControlKind::Gauge) {
-                SetWindowTextA(hwnd_, static_cast<TGauge&>(control_).PercentText().c_str());
+                // The run moves the gauge for every piece it writes; only a
+                // change that shows (the percentage or a pixel of the bar)
+                // reaches the window.
+                auto& gauge = static_cast<TGauge&>(control_);
+                const std::string text = gauge.PercentText();
+                const long long range = gauge.MaxValue() - gauge.MinValue();
+                const long long fill = range > 0 ? static_cast<long long>(
+                    static_cast<long double>(gauge.Progress() - gauge.MinValue()) * control_.Width() / range) : 0;
+                if (text == gaugeText_ && fill == gaugeFill_) return;
+                gaugeText_ = text;
+                gaugeFill_ = fill;
+                SetWindowTextA(hwnd_, text.c_str());
                 InvalidateRect(hwnd_, nullptr, FALSE);
             }
             return;
@@ -209,6 +220,7 @@ void Win32ControlPeer::Invalidate() {
 }
 
 void Win32ControlPeer::Repaint() {
+    if (!IsWindowVisible(form_.Hwnd())) return;
     if (Graphic()) {
         form_.RepaintArea(shownAt_, true);
     } else {

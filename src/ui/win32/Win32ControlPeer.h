@@ -1,6 +1,8 @@
 // A control's child window, subclassed so that its input reaches the kit.
 #pragma once
 
+#include <string>
+
 #include "ui/Backend.h"
 #include "ui/Control.h"
 #include "ui/win32/Win32Headers.h"
@@ -43,6 +45,8 @@ private:
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
     RECT shownAt_{};           // the area it last covered on the form
+    std::string gaugeText_;    // what a gauge last showed
+    long long gaugeFill_ = -1;
     bool settingText_ = false; // our own SetWindowText, not the user's typing
     bool pressed_ = false;     // a button went down on a label or image
     bool tracking_ = false;

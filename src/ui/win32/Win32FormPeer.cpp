@@ -100,6 +100,10 @@ void Win32FormPeer::Changed(Change what) {
 void Win32FormPeer::Invalidate() { InvalidateRect(hwnd_, nullptr, FALSE); }
 
 void Win32FormPeer::Repaint() {
+    // A hidden form (the silent session's) has nothing to show; the run asks
+    // for a repaint after every file, which would otherwise cost more than
+    // writing the file.
+    if (!IsWindowVisible(hwnd_)) return;
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
