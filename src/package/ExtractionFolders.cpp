@@ -1,5 +1,6 @@
 #include "package/ExtractionFolders.h"
 
+#include <cctype>
 #include <vector>
 
 #include "common/Errors.h"
@@ -8,7 +9,21 @@
 
 namespace harbex::package {
 
+namespace {
+
+// "C:\..." or "\\server\share\...". Anything else would be made relative to
+// whatever folder the program happens to run in: a placeholder that nothing
+// resolved ("%TOOLS%\Bin") is such a path.
+bool IsAbsolutePath(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return path.size() == 2 || path[2] == '\\';
+    return path.size() > 2 && path[0] == '\\' && path[1] == '\\';
+}
+
+}  // namespace
+
 bool ForceFolder(platform::FileSystem& files, const std::string& path) {
+    if (!IsAbsolutePath(path)) return false;
     // Walk up to the first folder that exists (or cannot be taken apart),
     // then create the missing ones top down. A loop rather than recursion,
     // so that a path of thousands of backslashes cannot exhaust the stack.

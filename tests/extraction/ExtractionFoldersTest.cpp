@@ -22,6 +22,8 @@ TEST_F(FoldersTest, ForceFolderCreatesOnlyTheMissingFoldersTopDown) {
         {"C:", true, 0},             // shorter than 3 characters: taken as given
         {"C:\\", true, 0},           // a drive's root
         {"Q:\\X\\Y", false, 1},      // no such drive: Q:\X fails, Y is not tried
+        {"%TOOLS%\\Bin", false, 0},   // a placeholder nothing resolved: never made relative
+        {"Bin\\Sub", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

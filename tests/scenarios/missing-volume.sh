@@ -29,14 +29,14 @@ expect_file "$APP/a.txt" "$PACKAGES/v2/files/a.txt"
 expect_file "$APP/z.txt" "$PACKAGES/v2/files/z.txt"
 expect_file "$APP/Data/data.txt" "$PACKAGES/v2/files/data.txt"
 
-# Cancelled: one prompt, then the read error, answered No.
+# Cancelled: one prompt, then the error naming the missing part, answered No.
 forget_product
 package=$(take_package span)
 rm "$WORK/span.002"
 silent_noprompt "$package" 1603
 expect_report 1603 \
   "warning: $VOLUME_PROMPT [answered Cancel]" \
-  "error: An error occurred while installing $TITLE_V2: The file a.txt in the setup package is damaged. Please contact Ulverin Scenarios (https://scenarios.example.org). The installation cannot continue with this file. Do you want to continue the installation? [answered No]"
+  "error: An error occurred while installing $TITLE_V2: Setup was cancelled: a part of the setup package is missing ($(winpath "$WORK/span.002")). Do you want to continue the installation? [answered No]"
 expect_no_file "$APP/a.txt"
 expect_eq "files in the application folder" "Harbex.log" "$(ls "$APP" | tr '\n' ' ' | sed 's/ $//')"
 echo "missing-volume: all checks passed"

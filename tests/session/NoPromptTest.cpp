@@ -79,7 +79,8 @@ TEST_F(NoPromptTest, DamagedFileIsAnsweredNoAndReported) {
 }
 
 // A missing volume is given up at once: one prompt, answered Cancel; the
-// file it held cannot be read and the error prompt is answered No.
+// error prompt names the missing part (the file itself is not damaged) and
+// is answered No.
 TEST_F(NoPromptTest, MissingVolumeIsCancelledOnce) {
     spec.spanSize = 2000;
     Save();
@@ -91,8 +92,8 @@ TEST_F(NoPromptTest, MissingVolumeIsCancelledOnce) {
     EXPECT_TRUE(fake.Dialog().shown.empty());
     const std::string lines =
         "warning: Insert disk 2 [answered Cancel]\n"
-        "error: An error occurred while installing Ulverin Tidy 2.1: The file tidy.txt is damaged. "
-        "Please contact Ulverin (http://ulverin.example/). T70 Continue? [answered No]\n";
+        "error: An error occurred while installing Ulverin Tidy 2.1: Setup was cancelled: a part of the "
+        "setup package is missing (C:\\PKG\\SETUP.002). Continue? [answered No]\n";
     EXPECT_EQ(errors.str(), lines);
     EXPECT_FALSE(fake.Files().FileExists(kTarget));
 }
