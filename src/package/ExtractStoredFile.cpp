@@ -69,11 +69,11 @@ std::unique_ptr<PendingOutput> OpenOutput(ExtractionContext& context, const std:
     }
 }
 
-// Reads the next piece, reporting any failure of the package as text 72.
-std::size_t ReadPiece(ExtractionContext& context, TStream& stream, std::vector<char>& buffer,
-                      const std::string& target) {
+// Runs a read from the package, reporting any failure of it as text 72.
+template <typename Action>
+auto Reading(ExtractionContext& context, const std::string& target, Action action) -> decltype(action()) {
     try {
-        return stream.Read(buffer.data(), buffer.size());
+        return action();
     } catch (const EAbort&) {
         throw;
     } catch (const EHarbex& e) {
@@ -100,16 +100,7 @@ std::string DecompressStoredFile(ExtractionContext& context, const std::string& 
                                  std::optional<std::uint32_t> dosDateTime) {
     if (!context.Reader) throw EHarbex(ReadErrorMessage(context, target));
     PackageReader& reader = *context.Reader;
-    std::int32_t length = 0;
-    try {
-        length = reader.ReadInt32();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const EHarbex& e) {
-        // A volume that is not there says so; the file itself is not damaged.
-        if (e.Kind() == ErrorKind::MissingVolume) throw;
-        throw EHarbex(ReadErrorMessage(context, target), e.Kind());
-    }
+    const std::int32_t length = Reading(context, target, [&] { return reader.ReadInt32(); });
     if (length < 0) throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Decompression);
 
     bool direct = false, readOnly = false;
@@ -121,7 +112,8 @@ std::string DecompressStoredFile(ExtractionContext& context, const std::string& 
         TDecompressionStream inflater(source);
         std::vector<char> buffer(kExtractPiece);
         for (;;) {
-            std::size_t got = ReadPiece(context, inflater, buffer, target);
+            const std::size_t got =
+                Reading(context, target, [&] { return inflater.Read(buffer.data(), buffer.size()); });
             if (got == 0) break;
             Writing(context, target, [&] { output->File().Write(buffer.data(), got); });
             if (context.AdvanceFilesGauge) context.AdvanceFilesGauge(got);

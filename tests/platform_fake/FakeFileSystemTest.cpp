@@ -46,6 +46,14 @@ TEST(FakeFileSystem, FolderNeedsItsParentAndRemovalNeedsEmptiness) {
     EXPECT_TRUE(files.RemoveDirectory("C:\\A"));
     EXPECT_FALSE(files.RemoveDirectory("C:\\"));
     EXPECT_THROW(files.CreateFile("C:\\Missing\\x.txt"), EHarbex);
+
+    // Siblings whose names sort between the folder and its contents
+    // ("APP 2", "APP.TXT") do not hide what the folder holds.
+    files.PutFile("C:\\App\\x.txt", "x");
+    files.PutFile("C:\\App.txt", "sibling");
+    ASSERT_TRUE(files.CreateDirectory("C:\\App 2"));
+    EXPECT_FALSE(files.RemoveDirectory("C:\\App"));
+    EXPECT_EQ(files.Content("C:\\App\\x.txt"), "x");
 }
 
 // Each row: what a blocked file allows. Held-open files may still be read

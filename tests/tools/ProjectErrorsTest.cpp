@@ -53,6 +53,9 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%APPFOLDER%\"\n",
          "7: unknown placeholder %APPFOLDER% (define it under [folders])"},
         {"[[components]]\nname = \"A\"\ndepends = [\"B\"]\n", "6: no component is named \"B\""},
+        // Names match ignoring case as Windows-1252 spells it, as the installer compares them.
+        {"[[components]]\nname = \"\xC3\x84rger\"\n[[components]]\nname = \"\xC3\xA4rger\"\n",
+         "6: there are two components named"},
         {"[texts]\n40 = \"Installing\"\n", "5: text 40 must hold the placeholder %s"},
         {"[texts]\n37 = \"%d of %s\"\n", "5: text 37 must hold the placeholders %s, %d, in this order"},
         {"[texts]\n12 = \"E%sit\"\n", "5: text 12 is shown as it stands and takes no placeholder"},

@@ -31,7 +31,9 @@ TEST(DosTime, RoundTripsInTwoSecondSteps) {
     ASSERT_TRUE(t);
     EXPECT_EQ(ToDosDateTime(*t), dos);
     EXPECT_EQ(ToDosDateTime(*t + 1), dos);  // odd seconds round down
-    for (std::uint32_t bad : {dos & ~(0xFu << 21), dos & ~(0x1Fu << 16), (dos & ~(0x1Fu << 11)) | (24u << 11)})
+    const std::uint32_t february30 = (dos & ~(0x1FFu << 16)) | (2u << 21) | (30u << 16);
+    for (std::uint32_t bad :
+         {dos & ~(0xFu << 21), dos & ~(0x1Fu << 16), (dos & ~(0x1Fu << 11)) | (24u << 11), february30})
         EXPECT_FALSE(FromDosDateTime(bad)) << std::hex << bad;
     EXPECT_EQ(ToDosDateTime(0) >> 16, (0u << 9) | (1u << 5) | 1u);  // before 1980: 1 January 1980
 }

@@ -1,8 +1,8 @@
 #include "tools/build/PackageAssembler.h"
 
-#include <cctype>
 #include <map>
 
+#include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "package/FolderContent.h"
 #include "tools/build/InputFiles.h"
@@ -19,11 +19,6 @@ namespace fmt = package::format;
 constexpr std::size_t kMaxFileIndexes = 0xFFFF;  // 0xFFFF itself means "no file"
 constexpr std::size_t kMaxShortString = 255;
 constexpr std::size_t kMaxFileName = 255;
-
-std::string Upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
 
 // Per folder of the project, the file indexes each of its file lines gave.
 struct PendingFolder {
@@ -76,7 +71,7 @@ std::optional<std::uint16_t> Assembler::AddFile(const fs::path& source, const st
                                                 bool startup) {
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(source, ec);
-    const std::string key = (ec ? source : canonical).u8string() + '\n' + Upper(name);
+    const std::string key = (ec ? source : canonical).u8string() + '\n' + AnsiUpperCase(name);
     // Every start-up file has its own block, even when two name the same file.
     if (auto it = bySource_.find(key); it != bySource_.end() && !startup) return it->second;
     if (startup_.size() + stored_.size() + 1 >= kMaxFileIndexes) {
@@ -145,8 +140,8 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
             auto index = AddFile(source, name, file.source.where, false);
             if (!index) continue;
             indexes.push_back(*index);
-            byPath_[Upper(path + "\\" + name)].push_back(*index);
-            byName_[Upper(name)].push_back(*index);
+            byPath_[AnsiUpperCase(path + "\\" + name)].push_back(*index);
+            byName_[AnsiUpperCase(name)].push_back(*index);
         }
         pending.fileIndexes.push_back(std::move(indexes));
     }
@@ -159,7 +154,7 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
 std::uint16_t Assembler::Resolve(const FileRef& ref) {
     const bool byPath = ref.text.find('\\') != std::string::npos;
     const auto& table = byPath ? byPath_ : byName_;
-    auto it = table.find(Upper(ref.text));
+    auto it = table.find(AnsiUpperCase(ref.text));
     if (it == table.end()) {
         d_.Error(ref.where, "no file of the package is installed as \"" + ref.text + "\"");
         return package::kNoFileIndex;
@@ -211,7 +206,7 @@ void Assembler::Components(Assembly& out) {
     std::map<std::string, std::size_t> indexByName;
     for (std::size_t i = 0; i < p_.components.size(); ++i) {
         const auto& c = p_.components[i];
-        if (!indexByName.emplace(Upper(c.name), i).second)
+        if (!indexByName.emplace(AnsiUpperCase(c.name), i).second)
             d_.Error(c.where, "there are two components named \"" + c.name + "\"");
         CheckShort(c.name, c.where, "a component's name");
     }
@@ -225,7 +220,7 @@ void Assembler::Components(Assembly& out) {
             d_.Error(c.where, "a component that the user cannot select must be selected, or it is never installed");
         if (c.depends.size() > 255) d_.Error(c.where, "a component depends on at most 255 others");
         for (const auto& [name, where] : c.depends) {
-            auto it = indexByName.find(Upper(name));
+            auto it = indexByName.find(AnsiUpperCase(name));
             if (it == indexByName.end()) d_.Error(where, "no component is named \"" + name + "\"");
             else if (it->second == i) d_.Error(where, "a component cannot depend on itself");
             else if (it->second < 255) spec.dependencies.push_back(static_cast<std::uint8_t>(it->second));

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/AnsiCase.h"
+
 namespace harbex::build {
-namespace {
-
-std::string Upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
-
-}  // namespace
 
 PlaceholderSet::PlaceholderSet(const Project& project) {
     known_ = {"%PROGRAMFILES%", "%COMMONFILES%", "%STARTMENU%", "%PROGRAMSMENU%", "%DESKTOP%", "%SENDTO%",
@@ -19,7 +13,7 @@ PlaceholderSet::PlaceholderSet(const Project& project) {
     if (!project.appFolder.empty()) known_.push_back("%APPFOLDER%");
     if (!project.appCommonFolder.empty()) known_.push_back("%APPCOMMONFOLDER%");
     if (!project.appMenu.empty()) known_.push_back("%APPMENU%");
-    for (const auto& extra : project.extraPlaceholders) known_.push_back(Upper(extra));
+    for (const auto& extra : project.extraPlaceholders) known_.push_back(AnsiUpperCase(extra));
 }
 
 std::string PlaceholderSet::Check(const std::string& path) const {
@@ -29,7 +23,7 @@ std::string PlaceholderSet::Check(const std::string& path) const {
     if (path[0] != '%') return "the folder path \"" + path + "\" must start with a placeholder such as %APPFOLDER%";
     const auto end = path.find('%', 1);
     if (end == std::string::npos) return "the folder path \"" + path + "\" has no closing % after its placeholder";
-    const std::string name = Upper(path.substr(0, end + 1));
+    const std::string name = AnsiUpperCase(path.substr(0, end + 1));
     if (std::find(known_.begin(), known_.end(), name) == known_.end()) {
         std::string hint;
         if (name == "%APPFOLDER%" || name == "%APPCOMMONFOLDER%" || name == "%APPMENU%")

@@ -1,20 +1,12 @@
 #include "tools/build/RegistryEncoding.h"
 
-#include <cctype>
 #include <memory>
 
+#include "common/AnsiCase.h"
 #include "package/RegistryDataWriter.h"
 
 namespace harbex::build {
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 struct Node {
     std::string name;
@@ -24,7 +16,7 @@ struct Node {
 
     Node& Child(const std::string& child) {
         for (auto& c : children)
-            if (SameName(c->name, child)) return *c;
+            if (AnsiSameText(c->name, child)) return *c;
         children.push_back(std::make_unique<Node>());
         children.back()->name = child;
         return *children.back();

@@ -1,5 +1,9 @@
 #include "tools/common/DosTime.h"
 
+#include <algorithm>
+
+#include "common/DayNumbers.h"
+
 namespace harbex::tools {
 namespace {
 
@@ -15,29 +19,29 @@ bool LocalTime(std::time_t t, std::tm& out) {
 
 std::uint32_t ToDosDateTime(std::time_t t) {
     std::tm tm{};
-    if (!LocalTime(t, tm) || tm.tm_year < 80) return (0u << 25) | (1u << 21) | (1u << 16);
-    if (tm.tm_year > 80 + 127) tm.tm_year = 80 + 127;
-    const std::uint32_t date = (static_cast<std::uint32_t>(tm.tm_year - 80) << 9) |
-                               (static_cast<std::uint32_t>(tm.tm_mon + 1) << 5) |
-                               static_cast<std::uint32_t>(tm.tm_mday);
-    const std::uint32_t time = (static_cast<std::uint32_t>(tm.tm_hour) << 11) |
-                               (static_cast<std::uint32_t>(tm.tm_min) << 5) |
-                               static_cast<std::uint32_t>(tm.tm_sec / 2);
-    return (date << 16) | time;
+    CalendarDateTime dt;
+    if (!LocalTime(t, tm) || tm.tm_year < 80) {
+        dt.date = {1980, 1, 1};
+    } else if (tm.tm_year > 2107 - 1900) {
+        // The last moment a DOS date can hold.
+        dt = {{2107, 12, 31}, 23, 59, 58};
+    } else {
+        // A leap second (60) is kept in the minute it belongs to.
+        dt = {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59)};
+    }
+    return DosDateTimeFrom(dt);
 }
 
 std::optional<std::time_t> FromDosDateTime(std::uint32_t dos) {
-    const std::uint32_t date = dos >> 16, time = dos & 0xFFFF;
+    if (!IsValidDosDateTime(dos)) return std::nullopt;
+    const CalendarDateTime dt = DateTimeFromDos(dos);
     std::tm tm{};
-    tm.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
-    tm.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = static_cast<int>(date & 0x1F);
-    tm.tm_hour = static_cast<int>(time >> 11);
-    tm.tm_min = static_cast<int>((time >> 5) & 0x3F);
-    tm.tm_sec = static_cast<int>(time & 0x1F) * 2;
-    if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday == 0 || tm.tm_hour > 23 || tm.tm_min > 59 ||
-        tm.tm_sec > 59)
-        return std::nullopt;
+    tm.tm_year = dt.date.year - 1900;
+    tm.tm_mon = dt.date.month - 1;
+    tm.tm_mday = dt.date.day;
+    tm.tm_hour = dt.hour;
+    tm.tm_min = dt.minute;
+    tm.tm_sec = dt.second;
     tm.tm_isdst = -1;
     const std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1)) return std::nullopt;

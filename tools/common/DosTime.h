@@ -8,10 +8,11 @@
 
 namespace harbex::tools {
 
-// Local time of t; times before 1980 clamp to 1 January 1980, 00:00.
+// Local time of t; times before 1980 clamp to 1 January 1980, 00:00, and
+// times after 2107 to its last two-second step.
 std::uint32_t ToDosDateTime(std::time_t t);
 
-// nullopt when the value is no valid date (month 0, day 0, hour 24, ...).
+// nullopt when the value is no valid date (month 0, 30 February, hour 24, ...).
 std::optional<std::time_t> FromDosDateTime(std::uint32_t dos);
 
 }  // namespace harbex::tools

@@ -1,9 +1,9 @@
 #include "tools/info/PackageExtract.h"
 
-#include <cctype>
 #include <fstream>
 #include <set>
 
+#include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "package/FolderContent.h"
 #include "tools/common/Cp1252.h"
@@ -22,8 +22,7 @@ std::optional<fs::path> PlainName(const std::string& name) {
     // Windows drops trailing dots and blanks, which would turn "..." into "..".
     if (name.back() == '.' || name.back() == ' ') return std::nullopt;
     // Device names are no files on Windows, with any extension.
-    std::string stem = name.substr(0, name.find('.'));
-    for (char& ch : stem) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string stem = AnsiUpperCase(name.substr(0, name.find('.')));
     static const std::set<std::string> devices = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4",
                                                   "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
                                                   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};

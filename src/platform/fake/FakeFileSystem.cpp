@@ -120,8 +120,11 @@ bool FakeFileSystem::RemoveDirectory(const std::string& path) {
     auto key = FileStore::Normalise(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || !node->directory || store_->IsDenied(*key)) return false;
-    auto next = store_->nodes.upper_bound(*key);
-    if (next != store_->nodes.end() && next->first.compare(0, key->size() + 1, *key + "\\") == 0) return false;
+    // Seek the first key inside the folder: siblings such as "APP.TXT" sort
+    // between "APP" and "APP\X", so the key after the folder's own says nothing.
+    const std::string prefix = *key + "\\";
+    auto inside = store_->nodes.lower_bound(prefix);
+    if (inside != store_->nodes.end() && inside->first.compare(0, prefix.size(), prefix) == 0) return false;
     store_->nodes.erase(*key);
     return true;
 }
