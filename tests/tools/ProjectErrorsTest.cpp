@@ -86,6 +86,8 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[product]\n", "4: "},  // TOML itself: a table defined twice
         {"[identity]\nvia_registry = true\nkey = \"Software\\\\X\"\n", "6: identity.key must start with"},
         {"[[components]]\nname = \"\xE6\x97\xA5\"\n", "5: components.name holds a character that Windows-1252 cannot spell"},
+        {"[folders]\nplaceholders = [\"%\xE6\x97\xA5%\"]\n",
+         "5: folders.placeholders holds a character that Windows-1252 cannot spell"},
     };
     for (const auto& c : cases) {
         const auto lines = Mistakes(c.body);

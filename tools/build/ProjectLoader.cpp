@@ -83,7 +83,9 @@ void LoadFolders(Fields& f, Project& p, Diagnostics& d) {
                 d.Error(WhereOf(node), "folders.placeholders holds names such as \"%DATA%\"");
                 continue;
             }
-            p.extraPlaceholders.push_back(*text);
+            // Paths are matched against it in the package's code page.
+            if (auto cp = PackageText(*text, WhereOf(node), d, "folders.placeholders"))
+                p.extraPlaceholders.push_back(*cp);
         }
     }
     f.Finish();
