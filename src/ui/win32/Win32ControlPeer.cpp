@@ -133,6 +133,26 @@ void Win32ControlPeer::ApplyStyle() {
 }
 
 void Win32ControlPeer::Changed(Change what) {
+    // The run changes a caption, a size and a gauge for every file it
+    // installs. On a hidden form (the silent session's) nobody sees them,
+    // and each would cost a round trip to the window system: they are kept
+    // back until the form is shown.
+    if ((what == Change::Caption || what == Change::Bounds || what == Change::Value) &&
+        !IsWindowVisible(form_.Hwnd())) {
+        deferred_ |= 1u << static_cast<unsigned>(what);
+        return;
+    }
+    Apply(what);
+}
+
+void Win32ControlPeer::Flush() {
+    const unsigned deferred = deferred_;
+    deferred_ = 0;
+    for (Change what : {Change::Caption, Change::Bounds, Change::Value})
+        if (deferred & (1u << static_cast<unsigned>(what))) Apply(what);
+}
+
+void Win32ControlPeer::Apply(Change what) {
     const bool graphic = Graphic();
     switch (what) {
         case Change::Bounds: {

@@ -18,6 +18,9 @@ public:
     ~Win32ControlPeer() override;
 
     void Changed(Change what) override;
+    // Applies what changed while the form was hidden; the form calls it
+    // before it shows itself.
+    void Flush();
     void Invalidate() override;
     void Repaint() override;
     void SetFocus() override;
@@ -36,6 +39,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool Graphic() const;  // drawn by the form: labels and images
     void MirrorAll();
+    void Apply(Change what);
     void ApplyStyle();
     void MouseButton(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -47,6 +51,7 @@ private:
     RECT shownAt_{};           // the area it last covered on the form
     std::string gaugeText_;    // what a gauge last showed
     long long gaugeFill_ = -1;
+    unsigned deferred_ = 0;    // changes kept back while the form is hidden, one bit each
     bool settingText_ = false; // our own SetWindowText, not the user's typing
     bool pressed_ = false;     // a button went down on a label or image
     bool tracking_ = false;

@@ -67,6 +67,8 @@ void Win32FormPeer::Changed(Change what) {
             break;
         case Change::Visible:
             if (form_.Visible()) {
+                for (const auto& control : form_.Controls())
+                    if (auto* peer = dynamic_cast<Win32ControlPeer*>(control->Peer())) peer->Flush();
                 ShowWindow(hwnd_, SW_SHOW);
                 HWND focus = pendingFocus_;
                 pendingFocus_ = nullptr;
