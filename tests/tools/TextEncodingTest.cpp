@@ -20,7 +20,9 @@ TEST(Cp1252, ConvertsBothWaysAndRefusesWhatItCannotSpell) {
         EXPECT_EQ(Utf8ToCp1252(utf8), std::optional<std::string>(cp)) << utf8;
         EXPECT_EQ(Cp1252ToUtf8(cp), utf8) << utf8;
     }
-    for (const char* bad : {"\xE6\x97\xA5", "\xC3", "\xFF", "\xE2\x82", "\xC5\x81"})
+    // Overlong forms of a zero byte and of "A", and a surrogate, are refused too.
+    for (const char* bad : {"\xE6\x97\xA5", "\xC3", "\xFF", "\xE2\x82", "\xC5\x81", "\xC0\x80", "\xC1\x81",
+                            "\xE0\x81\x81", "\xED\xA0\x80"})
         EXPECT_FALSE(Utf8ToCp1252(bad)) << bad;
 }
 

@@ -53,6 +53,11 @@ std::optional<std::string> Utf8ToCp1252(const std::string& utf8) {
             if ((c & 0xC0) != 0x80) return std::nullopt;
             cp = (cp << 6) | (c & 0x3F);
         }
+        // An overlong form (C0 80 for a zero byte) or a surrogate is not
+        // UTF-8: taking it would let a zero byte or a letter slip past the
+        // checks that look at the text as written.
+        static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
         auto byte = EncodeCodePoint(cp);
         if (!byte) return std::nullopt;
         out += *byte;
