@@ -62,6 +62,7 @@ bool IsSameFile(platform::FileSystem& files, const std::string& path, std::uint6
 
 void FileInstaller::OpenCountKey() {
     countKeyOpen_ = platform_.Reg().CreateKey(platform::RegRoot::LocalMachine, kSharedDllsKey);
+    counts_ = platform_.Reg().OpenKeyReader(platform::RegRoot::LocalMachine, kSharedDllsKey);
 }
 
 void FileInstaller::InstallFile(const TFileEntry& original) {
@@ -118,7 +119,9 @@ void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
     // Counting it again would leave it behind when the product is removed.
     const bool alreadyOurs = (state_.ObsoleteFiles && state_.ObsoleteFiles->Contains(entry.Path)) ||
                              !countedThisRun_.Add(entry.Path);
-    if (auto value = registry.ReadDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path)) {
+    const auto value = counts_ ? counts_->ReadDword(entry.Path)
+                               : registry.ReadDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path);
+    if (value) {
         entry.Shared = true;
         if (alreadyOurs)
             count = std::max<std::uint32_t>(*value, 1);

@@ -68,6 +68,8 @@ private:
     SortedTextList countedThisRun_;
     ProgressRow* row_ = nullptr;
     bool countKeyOpen_ = false;
+    // The count key's values, read through one opening for the whole phase.
+    std::unique_ptr<platform::RegKeyReader> counts_;
 };
 
 }  // namespace harbex::engine

@@ -1,6 +1,8 @@
 #include "package/PackageReader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/Errors.h"
@@ -13,6 +15,10 @@
 
 namespace harbex::package {
 namespace {
+
+// As large as the decompression stream's refill, so that a stored file
+// that is smaller comes out of one read of the package with its neighbours.
+constexpr std::size_t kReadAhead = 65536;
 
 [[noreturn]] void ReadBeyondEnd() { throw EHarbex(harbex::messages::kReadBeyondEnd, ErrorKind::InOut); }
 
@@ -33,6 +39,7 @@ PackageReader::~PackageReader() = default;
 void PackageReader::OpenPackage() {
     ClosePackage();
     file_ = files_.OpenRead(packagePath_);
+    DropBuffer();
     opened_ = true;
     currentVolume_ = 1;
     volumeOffset_ = 0;
@@ -41,6 +48,7 @@ void PackageReader::OpenPackage() {
     volumeOffset_ = format::kDataOffsetPosition;
     dataOffset_ = ReadInt32();
     if (dataOffset_ < 0) throw EHarbex(messages::kBadPosition, ErrorKind::InOut);
+    DropBuffer();
     file_->Seek(static_cast<std::uint64_t>(dataOffset_));
     volumeOffset_ = dataOffset_;
     spanSize_ = ReadInt32();
@@ -51,6 +59,7 @@ void PackageReader::OpenPackage() {
 
 void PackageReader::ClosePackage() {
     file_.reset();
+    DropBuffer();
     opened_ = false;
     currentVolume_ = 0;
 }
@@ -60,9 +69,34 @@ void PackageReader::ReadRaw(void* buffer, std::size_t count) {
     if (count == 0) return;
     // A volume ends at SpanSize even if its file were longer.
     if (spanSize_ > 0 && volumeOffset_ + static_cast<std::int64_t>(count) > spanSize_) ReadBeyondEnd();
-    std::size_t got = file_->Read(buffer, count);
-    volumeOffset_ += static_cast<std::int64_t>(got);
-    if (got != count) ReadBeyondEnd();
+    if (ReadThrough(buffer, count) != count) ReadBeyondEnd();
+}
+
+std::size_t PackageReader::ReadThrough(void* buffer, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        if (bufferPos_ < bufferEnd_) {
+            std::size_t piece = std::min(count - done, bufferEnd_ - bufferPos_);
+            std::memcpy(out + done, buffer_.get() + bufferPos_, piece);
+            bufferPos_ += piece;
+            done += piece;
+            continue;
+        }
+        // The buffer is used up, so the file stands at volumeOffset_ + done.
+        if (count - done >= kReadAhead) {
+            // A large read goes straight to its destination.
+            std::size_t got = file_->Read(out + done, count - done);
+            done += got;
+            break;
+        }
+        if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kReadAhead);
+        bufferPos_ = 0;
+        bufferEnd_ = file_->Read(buffer_.get(), kReadAhead);
+        if (bufferEnd_ == 0) break;
+    }
+    volumeOffset_ += static_cast<std::int64_t>(done);
+    return done;
 }
 
 std::uint8_t PackageReader::ReadByte() {
@@ -108,7 +142,17 @@ void PackageReader::SeekPackage(std::int64_t position) {
     // After a volume that could not be opened no file is open; the next
     // seek asks for its volume afresh.
     if (spanSize_ > 0 && (place.volume != currentVolume_ || !file_)) OpenVolume(place.volume);
-    file_->Seek(static_cast<std::uint64_t>(place.offset));
+    if (!file_) throw EHarbex(messages::kNotOpen, ErrorKind::InOut);
+    // The stored files follow one another, so the place is mostly the next
+    // byte, or at least one already read ahead.
+    const std::int64_t bufferStart = volumeOffset_ - static_cast<std::int64_t>(bufferPos_);
+    const std::int64_t bufferStop = volumeOffset_ + static_cast<std::int64_t>(bufferEnd_ - bufferPos_);
+    if (bufferEnd_ > 0 && place.offset >= bufferStart && place.offset <= bufferStop) {
+        bufferPos_ = static_cast<std::size_t>(place.offset - bufferStart);
+    } else {
+        DropBuffer();
+        file_->Seek(static_cast<std::uint64_t>(place.offset));
+    }
     volumeOffset_ = place.offset;
 }
 
@@ -119,8 +163,7 @@ std::size_t PackageReader::ReadInVolume(void* buffer, std::size_t count) {
         if (left <= 0) return 0;
         if (static_cast<std::int64_t>(count) > left) count = static_cast<std::size_t>(left);
     }
-    std::size_t got = file_->Read(buffer, count);
-    volumeOffset_ += static_cast<std::int64_t>(got);
+    std::size_t got = ReadThrough(buffer, count);
     // Inside a volume a short read is damage (a volume that is shorter than
     // SpanSize, or a single file cut short), never the end of the data.
     if (got != count) ReadBeyondEnd();
@@ -133,6 +176,7 @@ std::string PackageReader::VolumeMessage(int volume) const {
 
 void PackageReader::OpenVolume(int volume) {
     file_.reset();
+    DropBuffer();
     std::string name = VolumePath(packagePath_, volume);
     while (!files_.FileExists(name)) {
         if (!prompt_) throw EHarbex(WithPath(messages::kVolumeMissing, name), ErrorKind::MissingVolume);

@@ -72,6 +72,10 @@ public:
 private:
     void OpenVolume(int volume);
     std::string VolumeMessage(int volume) const;
+    // Up to count bytes from the open file through the read-ahead buffer;
+    // fewer only at the end of the file. Moves volumeOffset_ on.
+    std::size_t ReadThrough(void* buffer, std::size_t count);
+    void DropBuffer() { bufferPos_ = bufferEnd_ = 0; }
 
     platform::FileSystem& files_;
     std::string packagePath_;
@@ -83,6 +87,13 @@ private:
     bool opened_ = false;
     int currentVolume_ = 0;
     std::int64_t volumeOffset_ = 0;  // next byte's offset in the open volume
+    // Read ahead of volumeOffset_: bytes [bufferPos_, bufferEnd_) of buffer_
+    // are the file's next ones, so the file itself stands at volumeOffset_ +
+    // (bufferEnd_ - bufferPos_). Small reads and seeks to where the data
+    // goes on anyway cost no call to the system.
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t bufferPos_ = 0;
+    std::size_t bufferEnd_ = 0;
 };
 
 }  // namespace harbex::package

@@ -125,6 +125,16 @@ struct RegValue {
 
 // Keys are named by root and path below it ("Software\Ulverin\Harbex").
 // Value name "" is the key's default value. Writes create missing keys.
+// Reads values of one key, many in a row, without naming the key again for
+// each: the system's implementation keeps the key open while it lives.
+// Reads see what is in the key at the time of each read, as ReadValue does.
+class RegKeyReader {
+public:
+    virtual ~RegKeyReader() = default;
+    virtual std::optional<RegValue> ReadValue(const std::string& name) = 0;
+    std::optional<std::uint32_t> ReadDword(const std::string& name);
+};
+
 class Registry {
 public:
     virtual ~Registry() = default;
@@ -147,6 +157,11 @@ public:
     bool WriteString(RegRoot root, const std::string& key, const std::string& name, const std::string& value);
     std::optional<std::uint32_t> ReadDword(RegRoot root, const std::string& key, const std::string& name);
     bool WriteDword(RegRoot root, const std::string& key, const std::string& name, std::uint32_t value);
+
+    // A reader of the values of key; never null, also when the key is
+    // missing (its reads then find nothing until the key is made). The
+    // default goes through ReadValue for every read.
+    virtual std::unique_ptr<RegKeyReader> OpenKeyReader(RegRoot root, const std::string& key);
 };
 
 // ------------------------------------------------------------------ shell

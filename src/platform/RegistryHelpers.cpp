@@ -25,12 +25,39 @@ bool Registry::WriteString(RegRoot root, const std::string& key, const std::stri
     return WriteValue(root, key, name, v);
 }
 
-std::optional<std::uint32_t> Registry::ReadDword(RegRoot root, const std::string& key, const std::string& name) {
-    auto value = ReadValue(root, key, name);
+namespace {
+
+std::optional<std::uint32_t> AsDword(const std::optional<RegValue>& value) {
     if (!value || value->data.size() != 4) return std::nullopt;
     std::uint32_t result = 0;
     for (int i = 3; i >= 0; --i) result = (result << 8) | static_cast<unsigned char>(value->data[i]);
     return result;
+}
+
+class ReaderByName final : public RegKeyReader {
+public:
+    ReaderByName(Registry& registry, RegRoot root, std::string key)
+        : registry_(registry), root_(root), key_(std::move(key)) {}
+    std::optional<RegValue> ReadValue(const std::string& name) override {
+        return registry_.ReadValue(root_, key_, name);
+    }
+
+private:
+    Registry& registry_;
+    RegRoot root_;
+    std::string key_;
+};
+
+}  // namespace
+
+std::optional<std::uint32_t> Registry::ReadDword(RegRoot root, const std::string& key, const std::string& name) {
+    return AsDword(ReadValue(root, key, name));
+}
+
+std::optional<std::uint32_t> RegKeyReader::ReadDword(const std::string& name) { return AsDword(ReadValue(name)); }
+
+std::unique_ptr<RegKeyReader> Registry::OpenKeyReader(RegRoot root, const std::string& key) {
+    return std::make_unique<ReaderByName>(*this, root, key);
 }
 
 bool Registry::WriteDword(RegRoot root, const std::string& key, const std::string& name, std::uint32_t value) {

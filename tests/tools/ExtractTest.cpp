@@ -36,7 +36,8 @@ TEST_F(Extract, SelectedComponentsByDefault) {
 
 TEST_F(Extract, AChosenComponentBringsWhatItDependsOn) {
     const fs::path target = Dir() / "target";
-    const auto result = info::ExtractPackage(Dir() / "toolbox.pkg", target, {"Extras"});
+    // Named as the installer compares names: case does not matter.
+    const auto result = info::ExtractPackage(Dir() / "toolbox.pkg", target, {"EXTRAS"});
     EXPECT_TRUE(result.problems.empty());
     ExpectCopy(target / "APPCOMMONFOLDER" / "extra.txt", "docs/a.txt");
     ExpectCopy(target / "APPFOLDER" / "Bin" / "tool.exe", "bin/tool.exe");

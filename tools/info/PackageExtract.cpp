@@ -80,9 +80,12 @@ private:
 std::set<std::size_t> Extractor::Choose(const std::vector<std::string>& names) const {
     std::set<std::size_t> chosen;
     for (const auto& name : names) {
+        // Names are compared as the engine compares them: in the package's
+        // code page, ignoring case.
+        const std::string wanted = tools::Utf8ToCp1252(name).value_or(name);
         bool found = false;
         for (std::size_t i = 0; i < in_.components.size(); ++i)
-            if (tools::Cp1252ToUtf8(in_.components[i].Name) == name) chosen.insert(i), found = true;
+            if (AnsiSameText(in_.components[i].Name, wanted)) chosen.insert(i), found = true;
         if (!found) throw EHarbex("the package has no component named \"" + name + "\"");
     }
     if (names.empty())
@@ -131,7 +134,11 @@ void Extractor::File(std::uint16_t index, const fs::path& folder, const std::str
                 result_.problems.push_back(target.u8string() + ": differs from the file table's size or CRC-32");
         }
     } catch (const EHarbex& error) {
+        // A part of a file is no copy of it: nothing of it stays behind.
         result_.problems.push_back(target.u8string() + ": the stored data cannot be read (" + error.Message() + ")");
+        out.close();
+        fs::remove(target, ec);
+        return;
     }
     out.close();
     if (!out) {

@@ -62,6 +62,65 @@ bool DeleteSubKeys(HKEY key) {
     }
 }
 
+// A value of an open key; status is the system's answer when there is none.
+// Most values fit the first buffer, so most reads are one call; a larger
+// one is read again at its size, which may grow between the calls.
+std::optional<RegValue> QueryValue(HKEY key, const std::string& name, LONG& status) {
+    BYTE small[256];
+    DWORD type = 0;
+    DWORD got = sizeof(small);
+    status = RegQueryValueExA(key, name.c_str(), nullptr, &type, small, &got);
+    if (status == ERROR_SUCCESS) {
+        RegValue value;
+        value.type = static_cast<RegType>(type);
+        value.data.assign(reinterpret_cast<const char*>(small), got);
+        return value;
+    }
+    if (status != ERROR_MORE_DATA) return std::nullopt;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD size = 0;
+        status = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
+        if (status != ERROR_SUCCESS) return std::nullopt;
+        std::vector<BYTE> data(size + 1);
+        got = size;
+        status = RegQueryValueExA(key, name.c_str(), nullptr, &type, data.data(), &got);
+        if (status == ERROR_MORE_DATA) continue;
+        if (status != ERROR_SUCCESS) return std::nullopt;
+        RegValue value;
+        value.type = static_cast<RegType>(type);
+        value.data.assign(reinterpret_cast<const char*>(data.data()), got);
+        return value;
+    }
+    return std::nullopt;
+}
+
+// Holds the key open between reads. A key that another program deleted
+// meanwhile answers ERROR_KEY_DELETED; the reader then opens the key by its
+// name again, as a read by name would.
+class Win32KeyReader final : public RegKeyReader {
+public:
+    Win32KeyReader(Registry& registry, RegRoot root, std::string key)
+        : registry_(registry), root_(root), key_(std::move(key)) {
+        open_ = handle_.Open(root_, key_, KEY_QUERY_VALUE);
+    }
+
+    std::optional<RegValue> ReadValue(const std::string& name) override {
+        // A key that was missing at the start may have been made since.
+        if (!open_) return registry_.ReadValue(root_, key_, name);
+        LONG status = ERROR_SUCCESS;
+        auto value = QueryValue(handle_.get(), name, status);
+        if (!value && status == ERROR_KEY_DELETED) return registry_.ReadValue(root_, key_, name);
+        return value;
+    }
+
+private:
+    Registry& registry_;
+    RegRoot root_;
+    std::string key_;
+    Key handle_;
+    bool open_ = false;
+};
+
 class Win32Registry final : public Registry {
 public:
     bool KeyExists(RegRoot root, const std::string& key) override { return Key().Open(root, key, KEY_READ); }
@@ -75,23 +134,11 @@ public:
     std::optional<RegValue> ReadValue(RegRoot root, const std::string& key, const std::string& name) override {
         Key handle;
         if (!handle.Open(root, key, KEY_QUERY_VALUE)) return std::nullopt;
-        // The value may grow between the size query and the read.
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            DWORD type = 0, size = 0;
-            if (RegQueryValueExA(handle.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-                return std::nullopt;
-            std::vector<BYTE> data(size + 1);
-            DWORD got = size;
-            LONG status = RegQueryValueExA(handle.get(), name.c_str(), nullptr, &type, data.data(), &got);
-            if (status == ERROR_MORE_DATA) continue;
-            if (status != ERROR_SUCCESS) return std::nullopt;
-            RegValue value;
-            value.type = static_cast<RegType>(type);
-            value.data.assign(reinterpret_cast<const char*>(data.data()), got);
-            return value;
-        }
-        return std::nullopt;
+        LONG status = ERROR_SUCCESS;
+        return QueryValue(handle.get(), name, status);
     }
+
+    std::unique_ptr<RegKeyReader> OpenKeyReader(RegRoot root, const std::string& key) override;
 
     bool WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) override {
         Key handle;
@@ -148,6 +195,10 @@ public:
         return names;
     }
 };
+
+std::unique_ptr<RegKeyReader> Win32Registry::OpenKeyReader(RegRoot root, const std::string& key) {
+    return std::make_unique<Win32KeyReader>(*this, root, key);
+}
 
 }  // namespace
 
