@@ -53,7 +53,8 @@ shared_key='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
 # Every installation counts one more use of the uninstaller in the Windows
 # folder; the count it had before is put back at the end.
 uninstaller_entry="$windows\\UnHarbex.exe"
-uninstaller_count=$(reg32 query "$shared_key" /v "$uninstaller_entry" | sed -n 's/.*REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p')
+# No count yet (no product installed in this prefix) is an empty answer.
+uninstaller_count=$({ reg32 query "$shared_key" /v "$uninstaller_entry" || true; } | sed -n 's/.*REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p')
 
 # What the runs leave on the machine: the products' folders, index values,
 # uninstall entries and the counts of the files in the shared folders. The

@@ -35,7 +35,8 @@ reg32() { wine_do 'C:\windows\syswow64\reg.exe' "$@" 2>/dev/null | tr -d '\r'; }
 reg_value() {
   local select=(/v "$2")
   [ "$2" = '(Default)' ] && select=(/ve)
-  reg32 query "$1" "${select[@]}" | awk -v name="$2" '
+  # A missing value is an empty answer, not a failure of the script.
+  { reg32 query "$1" "${select[@]}" || true; } | awk -v name="$2" '
     /^    / { sub(/^    /, ""); n = split($0, f, "    "); if (f[1] == name) { print f[3]; exit } }'
 }
 

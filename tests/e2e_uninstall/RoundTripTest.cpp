@@ -283,6 +283,27 @@ protected:
             RegCloseKey(key);
     }
 
+    // Every setup run leaves the engine's write check ("Setup") in the
+    // installation index, and removing the last product takes it away with
+    // the index. Whether earlier tests ran a setup decides whether it is
+    // there before: the state before starts from a machine where no product
+    // is installed and no setup ran.
+    static void ForgetIndexWithoutProducts() {
+        const char* index = "Software\\Ulverin\\Harbex";
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, index, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
+        DWORD subkeys = 0, values = 0;
+        RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                         nullptr, nullptr);
+        const bool onlyTheCheck = subkeys == 0 && values == 1 &&
+                                  RegQueryValueExA(key, "Setup", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        if (onlyTheCheck) RegDeleteValueA(key, "Setup");
+        RegCloseKey(key);
+        if (!onlyTheCheck) return;
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, index);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Ulverin");  // only when empty
+    }
+
     static DWORD SharedCount(const std::string& path) {
         DWORD count = 0;
         return ReadDword(HKEY_LOCAL_MACHINE, kSharedDlls, path, count) ? count : 0;
@@ -307,6 +328,7 @@ TEST_F(RoundTrip, TheSampleComesOffWithoutATrace) {
     RemoveIfInstalled(product);
     const std::string package = BuildPackage(SourcePath("examples/sample/example-notes.toml"), "sample");
     EnsureSharedList();
+    ForgetIndexWithoutProducts();
     const auto before = ReadMachineState();
     ASSERT_NO_FATAL_FAILURE(Install(package));
     // The walk sees the 32-bit view, where the engine wrote.
@@ -432,6 +454,7 @@ TEST_F(RoundTripParts, RegistrationsFileTypeKeysAndSharedFilesAllGoBack) {
     const std::string systemFile = std::string(system) + "\\hbxrtsys.dll";
     const std::string commonFile = Folder("CommonFilesDir") + "\\Ulverin Round Trip\\RoundTripCommon.dll";
 
+    ForgetIndexWithoutProducts();
     const auto before = ReadMachineState();
     ASSERT_NO_FATAL_FAILURE(Install(package));
     // What the removal has to undo is there.
@@ -481,6 +504,7 @@ TEST_F(RoundTrip, ASharedFileStaysUntilItsLastProductGoes) {
     const std::string shared = Folder("CommonFilesDir") + "\\Ulverin Shared Round Trip\\SharedRoundTrip.dll";
     EnsureSharedList();
 
+    ForgetIndexWithoutProducts();
     const auto before = ReadMachineState();
     ASSERT_NO_FATAL_FAILURE(Install(alpha));
     ASSERT_NO_FATAL_FAILURE(Install(beta));

@@ -48,6 +48,10 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
 Win32Backend::~Win32Backend() {
     SetWindowLongPtrA(postWindow_, GWLP_USERDATA, 0);
     DestroyWindow(postWindow_);
+    if (measureDc_) {
+        SelectObject(measureDc_, measureFont_);
+        DeleteDC(measureDc_);
+    }
     for (auto& entry : fonts_) DeleteObject(entry.second);
 }
 
@@ -76,13 +80,21 @@ HFONT Win32Backend::Font(const TFont& font) {
 }
 
 TSize Win32Backend::MeasureText(const TFont& font, const std::string& text, const TextFlags& flags) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font(font));
+    HFONT selected = Font(font);
+    if (!measureDc_) {
+        measureDc_ = CreateCompatibleDC(nullptr);
+        if (measureDc_) measureFont_ = GetCurrentObject(measureDc_, OBJ_FONT);
+    }
+    const bool own = measureDc_ != nullptr;
+    HDC dc = own ? measureDc_ : GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, selected);
     RECT rect{0, 0, flags.wordWrap ? flags.wrapWidth : 0, 0};
     UINT format = DT_CALCRECT | DT_EXPANDTABS | (flags.wordWrap ? DT_WORDBREAK : 0) | (flags.showAccelChar ? 0 : DT_NOPREFIX);
     DrawTextA(dc, text.c_str(), int(text.size()), &rect, format);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    if (!own) {
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+    }
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 

@@ -55,6 +55,11 @@ private:
     HWND postWindow_ = nullptr;
     std::deque<std::function<void()>> posted_;
     std::map<std::string, HFONT> fonts_;
+    // Text is measured on a memory DC like the screen, made once: asking
+    // for the screen's DC is a round trip to the window system, and a run
+    // measures a caption for every file it installs.
+    HDC measureDc_ = nullptr;
+    HGDIOBJ measureFont_ = nullptr;  // what the DC held before our fonts
     TApplication* app_ = nullptr;
     std::string title_;
     bool running_ = false;

@@ -145,12 +145,22 @@ void Win32FormPeer::ApplyTabOrder() {
     std::stable_sort(windowed.begin(), windowed.end(),
                      [&](const TControl* a, const TControl* b) { return order(a) < order(b); });
     windowed.insert(windowed.end(), graphic.begin(), graphic.end());
-    HWND after = HWND_TOP;
-    for (TControl* control : windowed) {
-        HWND child = ToHwnd(control->Handle());
-        SetWindowPos(child, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-        after = child;
+    std::vector<HWND> stack;
+    stack.reserve(windowed.size());
+    for (TControl* control : windowed) stack.push_back(ToHwnd(control->Handle()));
+    // Every control's creation asks for the order again. The children up to
+    // the first one whose place changed are where the last call put them
+    // (a new window goes on top, and the first move puts it below them), so
+    // the stacking starts there rather than at the top each time.
+    std::size_t same = 0;
+    while (same < stack.size() && same < stacked_.size() && stack[same] == stacked_[same]) ++same;
+    if (same == stack.size() && stack.size() == stacked_.size()) return;
+    HWND after = same == 0 ? HWND_TOP : stack[same - 1];
+    for (std::size_t i = same; i < stack.size(); ++i) {
+        SetWindowPos(stack[i], after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        after = stack[i];
     }
+    stacked_ = std::move(stack);
 }
 
 void Win32FormPeer::PointerAt(POINT screen) {

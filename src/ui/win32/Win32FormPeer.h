@@ -1,6 +1,8 @@
 // A form's top-level window.
 #pragma once
 
+#include <vector>
+
 #include "ui/Backend.h"
 #include "ui/Form.h"
 #include "ui/win32/Win32Headers.h"
@@ -56,6 +58,8 @@ private:
     HWND hwnd_ = nullptr;
     HWND pendingFocus_ = nullptr;
     HWND savedFocus_ = nullptr;
+    // The children in the order ApplyTabOrder last gave them, top first.
+    std::vector<HWND> stacked_;
     int nextId_ = 100;  // clear of IDOK and IDCANCEL
     bool tracking_ = false;
 };
