@@ -218,7 +218,10 @@ check_file() {
     return
   fi
   cmp -s "$2" "$target" || fail "$1 does not hold the package's content"
-  expect_equal "date of $1" "$(date -r "$2" '+%F %T')" "$(date -r "$target" '+%F %T')"
+  # The package keeps dates as DOS times, in steps of two seconds.
+  local stamp
+  stamp=$(date -r "$2" +%s)
+  expect_equal "date of $1" "$(date -d "@$((stamp - stamp % 2))" '+%F %T')" "$(date -r "$target" '+%F %T')"
 }
 
 check_files() {

@@ -53,6 +53,48 @@ TEST(PackageReader, ReadsSetupDataAfterAStubOrRightAfterTheHeader) {
     }
 }
 
+TEST(PackageReader, SeeksAndReadsGiveThePackageBytesAroundTheReadAhead) {
+    // A stub larger than the read-ahead, so that seeks land in it, before
+    // it and beyond it, and one read is larger than it.
+    platform::fake::FakePlatform fake;
+    PackageSpec spec = MinimalSpec();
+    spec.stub.resize(200000);
+    for (std::size_t i = 0; i < spec.stub.size(); ++i) spec.stub[i] = static_cast<char>(i * 7 + i / 251);
+    PackageImage image = Install(spec, fake);
+    const std::string& bytes = image.volumes[0];
+    const std::int64_t data = image.dataOffset;
+
+    PackageReader reader(fake.Files(), kPackagePath);
+    reader.OpenPackage();
+    struct Step {
+        std::int64_t at;
+        std::size_t count;
+    };
+    const Step steps[] = {
+        {data, 4},            // right after the opening's own reads
+        {data + 40, 16},      // forward, still read ahead
+        {data + 1, 8},        // back, still read ahead
+        {10, 3},              // far back
+        {13, 2},              // the next bytes exactly
+        {70000, 5},           // forward past what was read ahead
+        {5, 100000},          // one read larger than the read-ahead
+        {100005, 6},          // right after it
+        {data - 2, 6},        // across the start of the setup data
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        reader.SeekPackage(step.at);
+        std::string got(step.count, '\0');
+        reader.ReadRaw(&got[0], got.size());
+        EXPECT_EQ(got, bytes.substr(static_cast<std::size_t>(step.at), step.count));
+        EXPECT_EQ(reader.Position(), step.at + static_cast<std::int64_t>(step.count));
+    }
+    // The end of the file is still the end, whatever was read ahead.
+    reader.SeekPackage(static_cast<std::int64_t>(bytes.size()) - 2);
+    std::uint8_t tail[4];
+    EXPECT_EQ(CatchError([&] { reader.ReadRaw(tail, sizeof tail); }).Kind(), ErrorKind::InOut);
+}
+
 TEST(PackageReader, EmptyAndNegativeBlocksConsumeOnlyTheirLength) {
     for (std::int32_t length : {0, -5, INT32_MIN}) {
         platform::fake::FakePlatform fake;
