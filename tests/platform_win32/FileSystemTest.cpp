@@ -120,10 +120,13 @@ TEST_F(FileSystemTest, TempFilesAreNewEmptyFilesNamedPrefixHexDotTmp) {
     EXPECT_NE(*first, *second);
     for (const auto& path : {*first, *second}) {
         std::string name = path.substr(path.find_last_of('\\') + 1);
-        ASSERT_EQ(name.size(), 11u) << name;  // hbxXXXX.tmp
+        // hbx, the system's counter in up to four hexadecimal digits, .tmp
+        ASSERT_GE(name.size(), 8u) << name;
+        ASSERT_LE(name.size(), 11u) << name;
         EXPECT_EQ(name.substr(0, 3), "hbx");
-        EXPECT_EQ(name.substr(7), ".tmp");
-        EXPECT_EQ(name.substr(3, 4).find_first_not_of("0123456789ABCDEFabcdef"), std::string::npos) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+        EXPECT_EQ(name.substr(3, name.size() - 7).find_first_not_of("0123456789ABCDEFabcdef"), std::string::npos)
+            << name;
         EXPECT_EQ(files.Query(path)->size, 0u);
     }
     EXPECT_FALSE(files.CreateTempFile(scratch / "missing", "hbx"));
