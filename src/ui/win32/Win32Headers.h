@@ -1,15 +1,10 @@
-// windows.h for the kit's Win32 backend, without the A/W macros whose
-// names the kit and the platform interface use for their own methods.
+// windows.h for the kit's Win32 backend: the platform's own include, which
+// drops the A/W macros that share their names with Platform methods, plus
+// the one macro the kit itself uses as a name.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/Win32Api.h"
+
 #include <windowsx.h>
 
-#undef CreateFile
-#undef DeleteFile
-#undef CopyFile
-#undef MoveFile
-#undef CreateDirectory
-#undef RemoveDirectory
-#undef MessageBox
 #undef LoadImage
