@@ -82,6 +82,18 @@ void FileInstaller::InstallFile(const TFileEntry& original) {
     Log(entry);
 }
 
+// What is at path before this run writes it. A folder this run created holds
+// only what the run put there, so a path in it that the run has not met yet
+// (nor the log, which is opened there before the files) is known to be free
+// without asking the file system: most targets of a first installation.
+std::optional<platform::FileInfo> FileInstaller::TargetBefore(const std::string& path) {
+    const bool met = !placedThisRun_.Add(path);
+    if (!met && !AnsiSameText(path, state_.LogFileName) &&
+        state_.Extraction.FoldersCreated.count(StripTrailingBackslash(FolderPart(path))) != 0)
+        return std::nullopt;
+    return state_.Extraction.Files.Query(path);
+}
+
 void FileInstaller::PlaceAndCount(TFileEntry& entry) {
     const auto& table = state_.Files;
     const std::size_t index = entry.FileIndex;
@@ -89,9 +101,10 @@ void FileInstaller::PlaceAndCount(TFileEntry& entry) {
         throw EHarbex("List index out of bounds (" + std::to_string(index) + ")", ErrorKind::ListIndex);
     auto& files = state_.Extraction.Files;
 
-    // One attribute query serves the decision and the count: existence,
-    // size and date of the target as it was before this run touched it.
-    const auto before = files.Query(entry.Path);
+    // One attribute query (at most) serves the decision and the count:
+    // existence, size and date of the target as it was before this run
+    // touched it.
+    const auto before = TargetBefore(entry.Path);
     const bool existed = before.has_value();
     bool skip = false;
     if (entry.Mode != 0 && existed &&

@@ -55,6 +55,7 @@ public:
     void InstallFile(const TFileEntry& entry);
 
 private:
+    std::optional<platform::FileInfo> TargetBefore(const std::string& path);
     void PlaceAndCount(TFileEntry& entry);
     void Count(TFileEntry& entry, bool existedBefore);
     void Log(const TFileEntry& entry);
@@ -66,6 +67,7 @@ private:
     ErrorPrompt& prompt_;
     WorkLists& lists_;
     SortedTextList countedThisRun_;
+    SortedTextList placedThisRun_;
     ProgressRow* row_ = nullptr;
     bool countKeyOpen_ = false;
     // The count key's values, read through one opening for the whole phase.

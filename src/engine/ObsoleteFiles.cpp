@@ -14,7 +14,7 @@ void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSi
         ProgressRow& row = ui.AddProgressRow(RunText(state, 44, std::string()));
         row.SetMax(obsolete.Size());
         // Removing files removes the folders they empty.
-        state.Extraction.FoldersMade.clear();
+        state.Extraction.ForgetFolders();
         // A file that can be neither deleted nor scheduled stays in the log,
         // so that the uninstaller still knows of it.
         for (const auto& path : obsolete)

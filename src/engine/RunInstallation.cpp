@@ -55,7 +55,7 @@ void RunPhasesInOrder(InstallationState& state, platform::Platform& platform, Ru
     const std::string appFolder = ApplicationFolder(state);
     ChooseLogFileName(state, appFolder);
     WorkLists lists = BuildWorkLists(state);
-    state.Extraction.FoldersMade.clear();
+    state.Extraction.ForgetFolders();
     package::MakeFolder(state.Extraction, appFolder);
 
     RunLog log(phases.CreateLog(state));
@@ -91,7 +91,7 @@ RunOutcome RunInstallation(InstallationState& state, platform::Platform& platfor
             throw;
         }
         ui.FreeProgressRows();
-        state.Extraction.FoldersMade.clear();
+        state.Extraction.ForgetFolders();
         outcome.ErrorsIgnored = state.ErrorsIgnored;
         outcome.RestartNeeded = (state.Extraction.FinishFlags & package::kFinishRestartNeeded) != 0;
         ShowEndOfRun(state, platform, ui, page, finishDeployment);

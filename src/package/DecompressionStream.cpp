@@ -16,8 +16,9 @@ struct TDecompressionStream::State {
     z_stream z{};
 };
 
-TDecompressionStream::TDecompressionStream(TStream& source)
-    : source_(source), state_(std::make_unique<State>()), input_(format::kStreamRefill) {
+TDecompressionStream::TDecompressionStream(TStream& source, std::vector<unsigned char>* refill)
+    : source_(source), state_(std::make_unique<State>()), input_(refill ? *refill : ownInput_) {
+    input_.resize(format::kStreamRefill);
     if (inflateInit(&state_->z) != Z_OK) Fail();
 }
 

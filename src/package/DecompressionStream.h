@@ -11,7 +11,9 @@ namespace harbex::package {
 
 class TDecompressionStream : public TStream {
 public:
-    explicit TDecompressionStream(TStream& source);
+    // refill, when given, is the buffer to read the source into (a run keeps
+    // one for all its files); otherwise the stream has its own.
+    explicit TDecompressionStream(TStream& source, std::vector<unsigned char>* refill = nullptr);
     ~TDecompressionStream() override;
     TDecompressionStream(const TDecompressionStream&) = delete;
     TDecompressionStream& operator=(const TDecompressionStream&) = delete;
@@ -31,7 +33,8 @@ private:
     struct State;
     TStream& source_;
     std::unique_ptr<State> state_;
-    std::vector<unsigned char> input_;
+    std::vector<unsigned char> ownInput_;
+    std::vector<unsigned char>& input_;
     bool finished_ = false;
     std::int64_t produced_ = 0;
     std::int64_t consumed_ = 0;

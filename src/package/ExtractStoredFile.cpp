@@ -45,20 +45,22 @@ private:
 // let a move replace it.
 std::unique_ptr<PendingOutput> OpenOutput(ExtractionContext& context, const std::string& target, bool& direct,
                                           bool& readOnly) {
+    // Most targets are new: creating one as a new file needs no query first.
+    // Only when that fails does it matter what is there.
+    readOnly = false;
+    try {
+        direct = true;
+        return std::make_unique<PendingOutput>(context.Files, target, context.Files.CreateNewFile(target));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EHarbex&) {
+        // Something is there, or the name cannot be created: see below.
+    }
     auto existing = context.Files.Query(target);
     readOnly = existing && existing->readOnly;
     if (existing && existing->directory) throw EHarbex(WriteErrorMessage(context, target), ErrorKind::InOut);
-    if (!existing) {
-        try {
-            direct = true;
-            return std::make_unique<PendingOutput>(context.Files, target, context.Files.CreateFile(target));
-        } catch (const EAbort&) {
-            throw;
-        } catch (const EHarbex&) {
-            // Not creatable under its own name: write it beside and let the
-            // restart put it in place.
-        }
-    }
+    // A target in the way is replaced by a file written beside it; one that
+    // could not be created under its own name is put in place at restart.
     direct = false;
     std::string replacement = CreateReplacementFile(context, target);
     try {
@@ -109,8 +111,9 @@ std::string DecompressStoredFile(ExtractionContext& context, const std::string& 
     // A length of 0 is an empty file: there is no zlib stream to read.
     if (length > 0) {
         TSetupDataFileStream source(reader, length);
-        TDecompressionStream inflater(source);
-        std::vector<char> buffer(kExtractPiece);
+        TDecompressionStream inflater(source, &context.RefillBuffer);
+        std::vector<char>& buffer = context.PieceBuffer;
+        buffer.resize(kExtractPiece);
         for (;;) {
             const std::size_t got =
                 Reading(context, target, [&] { return inflater.Read(buffer.data(), buffer.size()); });

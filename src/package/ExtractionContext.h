@@ -52,6 +52,18 @@ struct ExtractionContext {
     // trailing backslash), so that a run asks for each folder once. The run
     // clears it when it starts; whoever removes folders meanwhile drops them.
     std::set<std::string, AnsiLessText> FoldersMade;
+    // Those of them that did not exist before: what such a folder holds, this
+    // run put there.
+    std::set<std::string, AnsiLessText> FoldersCreated;
+    void ForgetFolders() {
+        FoldersMade.clear();
+        FoldersCreated.clear();
+    }
+
+    // The decompression's working memory, kept from file to file: one
+    // allocation per run instead of two per file.
+    std::vector<char> PieceBuffer;
+    std::vector<unsigned char> RefillBuffer;
 
     void SetRestartNeeded() { FinishFlags |= kFinishRestartNeeded; }
 };

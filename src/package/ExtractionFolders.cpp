@@ -22,7 +22,7 @@ bool IsAbsolutePath(const std::string& path) {
 
 }  // namespace
 
-bool ForceFolder(platform::FileSystem& files, const std::string& path) {
+bool ForceFolder(platform::FileSystem& files, const std::string& path, std::vector<std::string>* created) {
     if (!IsAbsolutePath(path)) return false;
     // Walk up to the first folder that exists (or cannot be taken apart),
     // then create the missing ones top down. A loop rather than recursion,
@@ -35,24 +35,28 @@ bool ForceFolder(platform::FileSystem& files, const std::string& path) {
         missing.push_back(current);
         current = StripTrailingBackslash(parent);
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (!files.CreateDirectory(*it)) return false;
+        if (created) created->push_back(*it);
+    }
     return true;
 }
 
 void MakeFolder(ExtractionContext& context, const std::string& path) {
     const std::string folder = StripTrailingBackslash(path);
     if (context.FoldersMade.count(folder)) return;
-    bool created = false;
+    bool made = false;
+    std::vector<std::string> created;
     try {
-        created = ForceFolder(context.Files, path);
+        made = ForceFolder(context.Files, path, &created);
     } catch (const EAbort&) {
         throw;
     } catch (const EHarbex& e) {
         throw EHarbex(FolderErrorMessage(context, path, &e.Message()));
     }
-    if (!created) throw EHarbex(FolderErrorMessage(context, path, nullptr));
+    if (!made) throw EHarbex(FolderErrorMessage(context, path, nullptr));
     context.FoldersMade.insert(folder);
+    context.FoldersCreated.insert(created.begin(), created.end());
 }
 
 void RemoveEmptyFolders(platform::FileSystem& files, const std::string& folder) {

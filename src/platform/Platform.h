@@ -68,6 +68,10 @@ public:
 
     virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;     // throws EHarbex(InOut)
     virtual std::unique_ptr<OutputFile> CreateFile(const std::string& path) = 0;  // throws EHarbex(InOut)
+    // Creates a file where nothing of that name exists; throws EHarbex(InOut)
+    // when something does or the file cannot be made. For targets that are
+    // expected to be new: no attribute query first, and nothing to truncate.
+    virtual std::unique_ptr<OutputFile> CreateNewFile(const std::string& path);
     // Opens an existing file for writing and sets its date; false on any failure.
     virtual bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) = 0;
 

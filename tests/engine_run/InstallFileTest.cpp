@@ -25,7 +25,10 @@ protected:
         state.Extraction.AdvanceFilesGauge = [this](std::uint64_t n) { gauge += n; };
     }
 
+    // One run of one file: like a run, it starts knowing no folders, so
+    // that what a case puts on the disk beforehand is seen.
     void Install(const TFileEntry& entry) {
+        state.Extraction.ForgetFolders();
         FileInstaller installer(state, fake, ui, log, prompt, lists);
         installer.OpenCountKey();
         installer.InstallFile(entry);
@@ -153,6 +156,30 @@ TEST_F(InstallFileTest, AFileListedTwiceIsCountedOnce) {
     installer.InstallFile(Entry(kText, 1, 0, true));
     installer.InstallFile(Entry(kText, 1, 0, true));
     EXPECT_EQ(CountOf(kText), 1u);
+}
+
+// A folder this run created holds only what the run put there: its new
+// targets need no query. A path met before, and the log, are still asked for.
+TEST_F(InstallFileTest, TargetsInAFolderThisRunCreatedAreKnownToBeFree) {
+    const std::string folder = std::string(kAppFolder) + "\\Fresh";
+    state.Extraction.ForgetFolders();
+    FileInstaller installer(state, fake, ui, log, prompt, lists);
+    installer.OpenCountKey();
+    installer.InstallFile(Entry(folder + "\\tool.dll", 0));  // makes the folder
+    state.LogFileName = folder + "\\Harbex.log";
+    fake.Files().PutFile(state.LogFileName, "the log");
+
+    fake.Files().ResetCounters();
+    installer.InstallFile(Entry(folder + "\\plain.txt", 1));
+    EXPECT_EQ(fake.Files().counters.queries, 0);
+    EXPECT_EQ(fake.Files().Content(folder + "\\plain.txt"), "new text");
+
+    // Mode 2 keeps what is there: the first entry's file, and the log.
+    installer.InstallFile(Entry(folder + "\\PLAIN.TXT", 0, 2));
+    installer.InstallFile(Entry(state.LogFileName, 1, 2));
+    EXPECT_EQ(fake.Files().Content(folder + "\\plain.txt"), "new text");
+    EXPECT_EQ(fake.Files().Content(state.LogFileName), "the log");
+    EXPECT_TRUE(fake.Dialog().shown.empty());
 }
 
 TEST_F(InstallFileTest, HelpFilesLogTheirIndexFileToo) {

@@ -69,16 +69,20 @@ TEST_F(StoredFileTest, AFreshTargetIsWrittenDirectlyWithItsDateAndRegistered) {
     const std::string content = Noise(200000);
     Open(content);
     EXPECT_EQ(ExtractFileEntry(context, kTarget, 1, true), kTarget);
+    const platform::fake::FileCounters counters = files.counters;
     EXPECT_EQ(files.Content(kTarget), content);
     EXPECT_EQ(files.Query(kTarget)->lastWriteDos, kDate);
     EXPECT_EQ(gauge, content.size());
     EXPECT_EQ(context.RegisterList, std::vector<std::string>{kTarget});
     EXPECT_EQ(context.FinishFlags, 0);
     // One file created, its date set through the open file, nothing else.
-    EXPECT_EQ(files.counters.creates, 1);
-    EXPECT_EQ(files.counters.dateSets, 0);
-    EXPECT_EQ(files.counters.tempFiles, 0);
-    EXPECT_EQ(files.counters.moves, 0);
+    // The queries find the missing folder and its parent; the file itself is
+    // not queried (its caller has just done that).
+    EXPECT_EQ(counters.creates, 1);
+    EXPECT_EQ(counters.queries, 2);
+    EXPECT_EQ(counters.dateSets, 0);
+    EXPECT_EQ(counters.tempFiles, 0);
+    EXPECT_EQ(counters.moves, 0);
 }
 
 TEST_F(StoredFileTest, AnExistingTargetIsReplacedOnlyAfterTheWholeStreamArrived) {

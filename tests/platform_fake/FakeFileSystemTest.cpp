@@ -56,6 +56,24 @@ TEST(FakeFileSystem, FolderNeedsItsParentAndRemovalNeedsEmptiness) {
     EXPECT_EQ(files.Content("C:\\App\\x.txt"), "x");
 }
 
+// A new file is made only where nothing of that name is, whatever its case.
+TEST(FakeFileSystem, ANewFileIsRefusedWhereSomethingIsAlready) {
+    FakePlatform fake;
+    auto& files = fake.Files();
+    files.PutFile("C:\\App\\Tool.dll", "old");
+    ASSERT_TRUE(files.CreateDirectory("C:\\App\\Data"));
+    for (const char* taken : {"C:\\APP\\tool.DLL", "C:\\App\\data", "C:\\Missing\\x.txt"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_THROW(files.CreateNewFile(taken), EHarbex);
+    }
+    EXPECT_EQ(files.Content("C:\\App\\Tool.dll"), "old");
+    auto out = files.CreateNewFile("C:\\App\\New.txt");
+    out->Write("new", 3);
+    out->Close();
+    EXPECT_EQ(files.Content("C:\\App\\New.txt"), "new");
+    EXPECT_EQ(files.counters.queries, 0);
+}
+
 // Each row: what a blocked file allows. Held-open files may still be read
 // when their holder shares reading; read-only files can always be read.
 TEST(FakeFileSystem, BlockedFilesFailLikeTheSystem) {

@@ -11,6 +11,7 @@ const char* kNotFound = "The system cannot find the file specified.";
 const char* kPathNotFound = "The system cannot find the path specified.";
 const char* kInUse = "The process cannot access the file because it is being used by another process.";
 const char* kDenied = "Access is denied.";
+const char* kExists = "The file exists.";
 
 [[noreturn]] void Fail(const char* verb, const std::string& path, const char* reason) {
     throw EHarbex(std::string("Cannot ") + verb + " file \"" + path + "\". " + reason, ErrorKind::InOut);
@@ -81,13 +82,18 @@ std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path) {
                                                       : std::optional<std::uint64_t>(failure->second));
 }
 
-std::unique_ptr<OutputFile> FakeFileSystem::CreateFile(const std::string& path) {
+std::unique_ptr<OutputFile> FakeFileSystem::CreateFile(const std::string& path) { return Create(path, false); }
+
+std::unique_ptr<OutputFile> FakeFileSystem::CreateNewFile(const std::string& path) { return Create(path, true); }
+
+std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, bool onlyNew) {
     ++counters.creates;
     std::string spelled;
     auto key = FileStore::Normalise(path, &spelled);
     if (key && store_->IsDenied(*key)) Fail("create", path, kDenied);
     if (!key || !CanCreateIn(*key)) Fail("create", path, kPathNotFound);
     FileNode* existing = store_->Find(*key);
+    if (existing && onlyNew) Fail("create", path, kExists);
     if (existing && (existing->directory || existing->readOnly)) Fail("create", path, kDenied);
     if (existing && store_->IsBusy(*key)) Fail("create", path, kInUse);
     return MakeFakeOutputFile(store_, NewFile(*key, spelled));

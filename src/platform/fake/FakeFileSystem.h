@@ -24,7 +24,7 @@ namespace harbex::platform::fake {
 struct FileCounters {
     int queries = 0;           // Query, FileExists, DirectoryExists
     int opensForReading = 0;   // OpenRead
-    int creates = 0;           // CreateFile
+    int creates = 0;           // CreateFile, CreateNewFile
     int dateSets = 0;          // SetLastWriteDos by path
     int directoriesCreated = 0;
     int directoriesRemoved = 0;
@@ -44,6 +44,7 @@ public:
     std::optional<FileInfo> Query(const std::string& path) override;
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateFile(const std::string& path) override;
+    std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override;
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override;
     bool CreateDirectory(const std::string& path) override;
     bool RemoveDirectory(const std::string& path) override;
@@ -101,6 +102,7 @@ public:
 
 private:
     FileNode* NodeOf(const std::string& path);
+    std::unique_ptr<OutputFile> Create(const std::string& path, bool onlyNew);
     bool CanCreateIn(const std::string& key);
     bool CanReplace(const std::string& key);
     std::shared_ptr<FileNode> NewFile(const std::string& key, const std::string& spelled);

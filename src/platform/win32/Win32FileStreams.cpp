@@ -124,4 +124,15 @@ std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path) {
     return std::make_unique<Win32OutputFile>(handle, path);
 }
 
+std::unique_ptr<OutputFile> CreateNewOutputFile(const std::string& path) {
+    // No read-only check: nothing of that name may exist. And nothing is
+    // truncated, which matters under Wine on ext4: a file truncated at its
+    // creation is written out to disk when it is closed, in the closing
+    // thread, file by file.
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError("Cannot create file \"" + path + "\"");
+    return std::make_unique<Win32OutputFile>(handle, path);
+}
+
 }  // namespace harbex::platform::win32

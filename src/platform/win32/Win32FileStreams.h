@@ -14,5 +14,6 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path);     // throws
 void* OpenForWriting(const std::string& path, unsigned long disposition);
 
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path);  // throws EHarbex(InOut)
+std::unique_ptr<OutputFile> CreateNewOutputFile(const std::string& path);  // fails when the file exists
 
 }  // namespace harbex::platform::win32

@@ -177,6 +177,12 @@ TEST_F(Win32BackendTest, LabelsLetTheGradientShowThrough) {
 }
 
 TEST_F(Win32BackendTest, EnterTabAndEscapeWorkTheButtons) {
+    // Activation reaches the form through the X server, later on a busy
+    // machine than the first pump: wait for it, a little while at most.
+    for (int i = 0; i < 300 && GetFocus() == nullptr; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
     EXPECT_EQ(GetFocus(), Of(*buttons[0]));
     Key(VK_RETURN);
     Key(VK_TAB);  // skips the hidden Readme and the disabled Advanced
