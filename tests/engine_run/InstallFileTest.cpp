@@ -90,7 +90,9 @@ TEST_F(InstallFileTest, WhetherTheTargetIsReplaced) {
         Install(Entry(path, c.index, c.mode));
         const std::string expected = c.replaced ? (c.index == 0 ? "new tool" : "new text") : *c.existing;
         EXPECT_EQ(fake.Files().Content(path), expected);
-        if (c.replaced) EXPECT_EQ(fake.Files().Query(path)->lastWriteDos, kPackageDate);
+        if (c.replaced) {
+            EXPECT_EQ(fake.Files().Query(path)->lastWriteDos, kPackageDate);
+        }
     }
     EXPECT_TRUE(fake.Dialog().shown.empty());
 }

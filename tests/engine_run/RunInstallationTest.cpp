@@ -186,7 +186,9 @@ TEST_F(RunInstallationTest, ObsoleteFilesAreRemovedWithTheirEmptyFoldersOrLogged
         const bool logged = std::find(log.lines.begin(), log.lines.end(), old) != log.lines.end();
         EXPECT_EQ(logged, !remove);
         EXPECT_EQ(ui.rows.size(), remove ? 3u : 2u);
-        if (remove) EXPECT_EQ(ui.rows.back()->text, "Removing old files");
+        if (remove) {
+            EXPECT_EQ(ui.rows.back()->text, "Removing old files");
+        }
     }
 }
 

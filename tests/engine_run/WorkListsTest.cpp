@@ -142,9 +142,12 @@ TEST_F(WorkListsTest, LogNames) {
         for (const auto& path : c.existing) machine.Files().PutFile(path, "log");
         ChooseLogFileName(s, ApplicationFolder(s));
         EXPECT_EQ(s.LogFileName, c.expected);
-        if (!c.previousLog.empty())
+        if (!c.previousLog.empty()) {
             EXPECT_EQ(machine.Files().FileExists(c.previousLog), !c.previousDeleted);
-        if (c.previousDeleted) EXPECT_FALSE(machine.Files().DirectoryExists("C:\\Old"));
+        }
+        if (c.previousDeleted) {
+            EXPECT_FALSE(machine.Files().DirectoryExists("C:\\Old"));
+        }
     }
 }
 

@@ -47,7 +47,9 @@ TEST_P(WelcomeLinesTest, FirstLineJoinsThePiecesWithLinksWhereAddressesAre) {
         EXPECT_EQ(publisher->Width(), kChar * static_cast<int>(c.publisher.size()));  // "&" counts as a character
         auto* link = dynamic_cast<controls::TURLLabel*>(publisher);
         EXPECT_EQ(link != nullptr, !c.publisherUrl.empty());
-        if (link) EXPECT_EQ(link->URL(), c.publisherUrl);
+        if (link) {
+            EXPECT_EQ(link->URL(), c.publisherUrl);
+        }
         left = publisher->Right() + kChar;
     }
     ui::TLabel* product = FindLabel(c.productLabel);
@@ -135,7 +137,9 @@ TEST_P(ButtonStackTest, VisibleButtonsStandInConsecutiveSlots) {
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(buttons[i]->Name());
         EXPECT_EQ(buttons[i]->Visible(), c.tops[i] != 0);
-        if (c.tops[i]) EXPECT_EQ(buttons[i]->Top(), c.tops[i]);
+        if (c.tops[i]) {
+            EXPECT_EQ(buttons[i]->Top(), c.tops[i]);
+        }
     }
     // Returning to the welcome screen shows the same buttons.
     w.HideWelcome();
