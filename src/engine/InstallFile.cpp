@@ -18,6 +18,22 @@ bool SignedLess(std::uint32_t a, std::uint32_t b) {
     return static_cast<std::int32_t>(a) < static_cast<std::int32_t>(b);
 }
 
+// True when no other spelling of path names the same file as far as the
+// system goes: no "/" or short-name "~", no "." or ".." part, no part that
+// ends in a dot or a blank (which Windows drops).
+bool IsPlainPath(std::string_view path) {
+    if (path.find_first_of("/~") != std::string_view::npos) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('\\', start);
+        const std::string_view part = path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part == "." || part == "..") return false;
+        if (!part.empty() && (part.back() == '.' || part.back() == ' ')) return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 bool IsOlderThanPackage(platform::FileSystem& files, const package::FileTable& table, const std::string& path,
@@ -85,10 +101,11 @@ void FileInstaller::InstallFile(const TFileEntry& original) {
 // What is at path before this run writes it. A folder this run created holds
 // only what the run put there, so a path in it that the run has not met yet
 // (nor the log, which is opened there before the files) is known to be free
-// without asking the file system: most targets of a first installation.
+// without asking the file system: most targets of a first installation. A
+// path that could be another spelling of one met before is always asked for.
 std::optional<platform::FileInfo> FileInstaller::TargetBefore(const std::string& path) {
     const bool met = !placedThisRun_.Add(path);
-    if (!met && !AnsiSameText(path, state_.LogFileName) &&
+    if (!met && IsPlainPath(path) && !AnsiSameText(path, state_.LogFileName) &&
         state_.Extraction.FoldersCreated.count(StripTrailingBackslash(FolderPart(path))) != 0)
         return std::nullopt;
     return state_.Extraction.Files.Query(path);

@@ -182,6 +182,14 @@ TEST_F(InstallFileTest, TargetsInAFolderThisRunCreatedAreKnownToBeFree) {
     EXPECT_EQ(fake.Files().Content(folder + "\\plain.txt"), "new text");
     EXPECT_EQ(fake.Files().Content(state.LogFileName), "the log");
     EXPECT_TRUE(fake.Dialog().shown.empty());
+
+    // What Windows may read as another spelling of a placed file is asked for.
+    for (const char* alias : {"\\plain.txt.", "\\plain.txt ", "\\PLAIN~1.TXT"}) {
+        SCOPED_TRACE(alias);
+        fake.Files().ResetCounters();
+        installer.InstallFile(Entry(folder + alias, 1, 2));
+        EXPECT_GE(fake.Files().counters.queries, 1);
+    }
 }
 
 TEST_F(InstallFileTest, HelpFilesLogTheirIndexFileToo) {
