@@ -41,6 +41,8 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
                    RunLog& log, ErrorPrompt& prompt, WorkLists& lists) {
     FileInstaller installer(state, platform, ui, log, prompt, lists);
     installer.OpenCountKey();
+    package::ScheduledDeletions deletions(state.Extraction);
+    installer.SetScheduledDeletions(&deletions);
     RunGuardedPhase(
         log, prompt,
         [&] {

@@ -136,6 +136,7 @@ void FileInstaller::PlaceAndCount(TFileEntry& entry) {
     } else {
         package::ExtractFileEntry(state_.Extraction, entry.Path, index, entry.Register);
     }
+    if (deletions_) deletions_->Keep(entry.Path);
     ui_.Repaint();
     Count(entry, existed);
 }

@@ -12,6 +12,7 @@
 #include "engine/LogSink.h"
 #include "engine/RunUi.h"
 #include "engine/WorkLists.h"
+#include "package/ScheduledDeletions.h"
 #include "platform/Platform.h"
 
 namespace harbex::engine {
@@ -48,6 +49,9 @@ public:
 
     // The row whose caption shows the file; may be null.
     void SetProgressRow(ProgressRow* row) { row_ = row; }
+    // Deletions at restart that an earlier removal left; the files this run
+    // installs or keeps are taken off them. May be null.
+    void SetScheduledDeletions(package::ScheduledDeletions* deletions) { deletions_ = deletions; }
 
     // Installs or skips the file, counts and logs it. An error goes to the
     // error prompt; after Yes the file is logged and its count left alone,
@@ -69,6 +73,7 @@ private:
     SortedTextList countedThisRun_;
     SortedTextList placedThisRun_;
     ProgressRow* row_ = nullptr;
+    package::ScheduledDeletions* deletions_ = nullptr;
     bool countKeyOpen_ = false;
     // The count key's values, read through one opening for the whole phase.
     std::unique_ptr<platform::RegKeyReader> counts_;

@@ -12,14 +12,17 @@ namespace {
 constexpr const char* kRenameSection = "Rename";
 constexpr const char* kReplacementPrefix = "hbx";
 
-// The "Rename" section as "key=value" lines joined by single zero bytes.
+}  // namespace
+
 std::string ReadRenameSection(ExtractionContext& context) {
     std::string section = context.Restart.ReadSection(context.WininitPath, kRenameSection, kRenameSectionBuffer);
     while (!section.empty() && section.back() == '\0') section.pop_back();
     return section;
 }
 
-}  // namespace
+bool WriteRenameSection(ExtractionContext& context, const std::string& lines) {
+    return context.Restart.WriteSection(context.WininitPath, kRenameSection, lines);
+}
 
 std::string CreateReplacementFile(ExtractionContext& context, const std::string& target) {
     auto created = context.Files.CreateTempFile(FolderPart(target), kReplacementPrefix);
@@ -67,7 +70,7 @@ bool DeleteOrSchedule(ExtractionContext& context, const std::string& path) {
     // of it is ever lost.
     std::string extended = section + '\0' + "NUL=" + shortPath;
     if (extended.size() + 2 > kRenameSectionBuffer) return false;
-    return context.Restart.WriteSection(context.WininitPath, kRenameSection, extended);
+    return WriteRenameSection(context, extended);
 }
 
 }  // namespace harbex::package

@@ -31,6 +31,11 @@ void ScheduleReplacement(ExtractionContext& context, const std::string& replacem
 // ScheduleReplacement, so that a failed write never empties the target.
 std::string ScheduleReplace(ExtractionContext& context, const std::string& target);
 
+// The "Rename" section of WININIT.INI as "key=value" lines joined by single
+// zero bytes, and writing it back whole.
+std::string ReadRenameSection(ExtractionContext& context);
+bool WriteRenameSection(ExtractionContext& context, const std::string& lines);
+
 // Deletes the file path, then its folder and each parent while they are
 // empty; a file that cannot be deleted is scheduled for deletion at restart.
 // No file of that name: nothing to do. Returns false only when the file

@@ -338,6 +338,29 @@ TEST_F(RoundTrip, TheSampleComesOffWithoutATrace) {
     ExpectRestored(before, ReadMachineState());
 }
 
+// Installed again before the computer restarts, after a removal that left
+// the uninstaller's own file to the restart (the removal of the last product
+// that used it does): the new installation must keep that file, or the
+// restart takes the product's uninstaller away.
+TEST_F(RoundTrip, AReinstallBeforeTheRestartKeepsItsUninstaller) {
+    const std::string product = "Example Notes";
+    RemoveIfInstalled(product);
+    const std::string package = BuildPackage(SourcePath("examples/sample/example-notes.toml"), "sample");
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    const std::string command = UninstallString(product);
+    const std::string program = Upper(command.substr(0, command.find(" \"")));
+    // Other products of this prefix may share the uninstaller, so that their
+    // removal would keep it: the test leaves it to the restart itself.
+    ASSERT_TRUE(MoveFileExA(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) << program;
+    ASSERT_TRUE(PendingDeletions().count(program)) << program;
+
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+    EXPECT_FALSE(PendingDeletions().count(program)) << program << " is still left to the restart";
+    Restart();
+    EXPECT_NE(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES) << program;
+    ASSERT_NO_FATAL_FAILURE(Uninstall(product));
+}
+
 // ------------------------------------------- the parts that undo hardest
 
 // A file type whose extension already names a class of someone else's: the

@@ -6,6 +6,8 @@
 
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
+#include "common/ZeroSeparated.h"
+#include "package/ScheduledDeletions.h"
 
 namespace harbex::package::testing {
 namespace {
@@ -130,6 +132,60 @@ TEST_F(ScheduleTest, AFullRenameSectionIsNeverCutShort) {
     ASSERT_EQ(lines.size(), 1001u);
     EXPECT_EQ(lines.front(), "NUL=C:\\OLD\\FILE0000.DLL");
     EXPECT_EQ(lines.back(), "NUL=" + files.ShortPath(kTarget));
+}
+
+// An earlier removal could not delete two files in use and left them to the
+// restart; this run installs one of them again.
+class ScheduledDeletionsTest : public ExtractionTest {
+protected:
+    void LeaveBothToTheRestart() {
+        files.MakeFolders("C:\\Program Files\\Harbex Tool");
+        for (const char* path : {kUninstaller, kOther}) {
+            files.PutFile(path, "old");
+            files.HoldOpen(path);
+            ASSERT_TRUE(DeleteOrSchedule(context, path));
+            files.Release(path);
+        }
+    }
+    std::vector<std::string> Pending() {
+        std::vector<std::string> paths = restart.PendingDeletions();
+        for (const auto& line : SplitAtZeros(ReadRenameSection(context)))
+            if (line.rfind("NUL=", 0) == 0) paths.push_back(line.substr(4));
+        return paths;
+    }
+    // The lists hold short paths; the run knows the long ones.
+    static constexpr const char* kUninstaller = "C:\\Program Files\\Harbex Tool\\UnHarbex.exe";
+    static constexpr const char* kOther = "C:\\Program Files\\Harbex Tool\\Other.dll";
+};
+
+TEST_F(ScheduledDeletionsTest, AFileInstalledAgainIsTakenOffTheRestartListsAndNothingElse) {
+    for (OsFamily f : {OsFamily::WinNT, OsFamily::Win9x}) {
+        SCOPED_TRACE(f == OsFamily::WinNT ? "NT: the delayed moves" : "9x: WININIT.INI");
+        family = f;
+        files.DeleteFile(context.WininitPath);
+        restart.CancelDeletions(restart.PendingDeletions());
+        LeaveBothToTheRestart();
+        // An entry that replaces a file stays whatever happens.
+        files.PutFile("C:\\TEMP\\A.TMP", "");
+        if (f == OsFamily::Win9x) restart.WriteString(context.WininitPath, "Rename", "C:\\APP.EXE", "C:\\TEMP\\A.TMP");
+        ASSERT_EQ(Pending(), (std::vector<std::string>{files.ShortPath(kUninstaller), files.ShortPath(kOther)}));
+
+        ScheduledDeletions deletions(context);
+        deletions.Keep("C:\\Program Files\\Harbex Tool\\Elsewhere.dll");
+        deletions.Keep("c:\\program files\\harbex tool\\UNHARBEX.EXE");
+        EXPECT_EQ(Pending(), std::vector<std::string>{files.ShortPath(kOther)});
+        if (f == OsFamily::Win9x) {
+            EXPECT_NE(Wininit().find("C:\\APP.EXE=C:\\TEMP\\A.TMP"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ScheduledDeletionsTest, AListThatCannotBeWrittenStaysAsItWas) {
+    LeaveBothToTheRestart();
+    restart.SetMoveAtRestartFails(true);
+    ScheduledDeletions deletions(context);
+    deletions.Keep(kUninstaller);
+    EXPECT_EQ(restart.Moves().size(), 2u);
 }
 
 }  // namespace

@@ -47,6 +47,27 @@ TEST_F(RestartQueueTest, DelayedMoveAndDeleteAreRecordedForTheSystem) {
     EXPECT_NE(pending.find(remove), std::string::npos);
 }
 
+TEST_F(RestartQueueTest, CancelledDeletionsLeaveTheOtherEntries) {
+    RestartQueue& restart = platform->Restart();
+    Reg().DeleteValue(RegRoot::LocalMachine, kSessionManager, kPending);
+    for (const char* name : {"new.tmp", "gone.txt", "kept.txt"}) scratch.WriteFile(name, "x");
+    ASSERT_TRUE(restart.MoveAtRestart(scratch / "gone.txt", ""));
+    ASSERT_TRUE(restart.MoveAtRestart(scratch / "new.tmp", scratch / "target.exe"));
+    ASSERT_TRUE(restart.MoveAtRestart(scratch / "kept.txt", ""));
+    EXPECT_EQ(restart.PendingDeletions(), (std::vector<std::string>{scratch / "gone.txt", scratch / "kept.txt"}));
+
+    ASSERT_TRUE(restart.CancelDeletions({scratch / "gone.txt", scratch / "target.exe"}));
+    EXPECT_EQ(restart.PendingDeletions(), std::vector<std::string>{scratch / "kept.txt"});
+    const std::string move = "\\??\\" + (scratch / "new.tmp") + '\0' + "!\\??\\" + (scratch / "target.exe") + '\0';
+    EXPECT_EQ(PendingRenames(Reg()), move + "\\??\\" + (scratch / "kept.txt") + std::string(3, '\0'));
+
+    // With its last entry gone, so is the list.
+    Reg().DeleteValue(RegRoot::LocalMachine, kSessionManager, kPending);
+    ASSERT_TRUE(restart.MoveAtRestart(scratch / "kept.txt", ""));
+    ASSERT_TRUE(restart.CancelDeletions(restart.PendingDeletions()));
+    EXPECT_FALSE(Reg().ReadValue(RegRoot::LocalMachine, kSessionManager, kPending));
+}
+
 TEST_F(RestartQueueTest, ProfileSectionRoundTripKeepsRepeatedKeys) {
     RestartQueue& restart = platform->Restart();
     std::string ini = scratch / "wininit.ini";

@@ -1,28 +1,34 @@
 #include "platform/fake/FakeRestartQueue.h"
 
+#include <algorithm>
+
 #include "common/Errors.h"
+#include "common/ZeroSeparated.h"
 #include "platform/fake/IniText.h"
 
 namespace harbex::platform::fake {
-namespace {
-
-std::vector<std::string> SplitAtZeros(const std::string& lines) {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < lines.size()) {
-        std::size_t end = lines.find('\0', start);
-        if (end == std::string::npos) end = lines.size();
-        if (end > start) result.push_back(lines.substr(start, end - start));
-        start = end + 1;
-    }
-    return result;
-}
-
-}  // namespace
 
 bool FakeRestartQueue::MoveAtRestart(const std::string& from, const std::string& to) {
     if (family_ == OsFamily::Win9x || moveFails_) return false;
     moves_.push_back({from, to});
+    return true;
+}
+
+std::vector<std::string> FakeRestartQueue::PendingDeletions() {
+    std::vector<std::string> paths;
+    for (const auto& move : moves_)
+        if (move.to.empty()) paths.push_back(move.from);
+    return paths;
+}
+
+bool FakeRestartQueue::CancelDeletions(const std::vector<std::string>& paths) {
+    if (moveFails_) return false;
+    moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
+                                [&](const DelayedMove& move) {
+                                    return move.to.empty() &&
+                                           std::find(paths.begin(), paths.end(), move.from) != paths.end();
+                                }),
+                 moves_.end());
     return true;
 }
 

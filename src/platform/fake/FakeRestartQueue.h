@@ -22,6 +22,8 @@ public:
     FakeRestartQueue(FakeFileSystem& files, const OsFamily& family) : files_(files), family_(family) {}
 
     bool MoveAtRestart(const std::string& from, const std::string& to) override;
+    std::vector<std::string> PendingDeletions() override;
+    bool CancelDeletions(const std::vector<std::string>& paths) override;
     std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override;
     bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) override;
     bool WriteString(const std::string& iniPath, const std::string& section, const std::string& key,

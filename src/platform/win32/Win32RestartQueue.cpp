@@ -2,6 +2,9 @@
 // family, profile sections (WININIT.INI) on the 9x family.
 #include "platform/win32/Win32Api.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/win32/Win32Parts.h"
@@ -10,8 +13,89 @@ namespace harbex::platform::win32 {
 
 namespace {
 
+// The system's delayed-move list: pairs of zero-terminated paths (source,
+// then target; an empty target deletes the source), in the native form
+// "\??\C:\...", a target that may replace prefixed with "!".
+constexpr const char* kSessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr const char* kPendingValue = "PendingFileRenameOperations";
+constexpr const char* kNativePrefix = "\\??\\";
+
+std::string WithoutNativePrefix(const std::string& path) {
+    const std::size_t prefix = std::char_traits<char>::length(kNativePrefix);
+    return path.compare(0, prefix, kNativePrefix) == 0 ? path.substr(prefix) : path;
+}
+
+std::vector<std::string> ReadPendingList(HKEY key) {
+    DWORD type = 0, size = 0;
+    std::vector<std::string> strings;
+    if (RegQueryValueExA(key, kPendingValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ || size == 0)
+        return strings;
+    std::vector<char> data(size + 2, '\0');
+    if (RegQueryValueExA(key, kPendingValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+        ERROR_SUCCESS)
+        return strings;
+    // Every string keeps its place, the empty ones too: they are the targets
+    // of deletions. The list ends where the data does.
+    std::size_t start = 0;
+    const std::size_t end = std::min<std::size_t>(size, data.size());
+    while (start < end) {
+        const char* text = data.data() + start;
+        const std::size_t length = strnlen(text, end - start);
+        strings.emplace_back(text, length);
+        start += length + 1;
+    }
+    // A list ends in an empty string of its own; a pair needs both halves.
+    if (strings.size() % 2 != 0) strings.pop_back();
+    return strings;
+}
+
 class Win32RestartQueue final : public RestartQueue {
 public:
+    std::vector<std::string> PendingDeletions() override {
+        std::vector<std::string> paths;
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+            return paths;
+        const auto list = ReadPendingList(key);
+        RegCloseKey(key);
+        for (std::size_t i = 0; i + 1 < list.size(); i += 2)
+            if (list[i + 1].empty() && !list[i].empty()) paths.push_back(WithoutNativePrefix(list[i]));
+        return paths;
+    }
+
+    bool CancelDeletions(const std::vector<std::string>& paths) override {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) !=
+            ERROR_SUCCESS)
+            return false;
+        const auto list = ReadPendingList(key);
+        std::string kept;
+        bool changed = false;
+        for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+            const bool cancelled = list[i + 1].empty() &&
+                                   std::find(paths.begin(), paths.end(), WithoutNativePrefix(list[i])) != paths.end();
+            if (cancelled) {
+                changed = true;
+                continue;
+            }
+            kept += list[i];
+            kept += '\0';
+            kept += list[i + 1];
+            kept += '\0';
+        }
+        LONG result = ERROR_SUCCESS;
+        if (changed && kept.empty()) {
+            result = RegDeleteValueA(key, kPendingValue);
+        } else if (changed) {
+            kept += '\0';
+            result = RegSetValueExA(key, kPendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
+                                    static_cast<DWORD>(kept.size()));
+        }
+        RegCloseKey(key);
+        return result == ERROR_SUCCESS;
+    }
+
     bool MoveAtRestart(const std::string& from, const std::string& to) override {
         return MoveFileExA(from.c_str(), to.empty() ? nullptr : to.c_str(),
                            MOVEFILE_DELAY_UNTIL_REBOOT | (to.empty() ? 0 : MOVEFILE_REPLACE_EXISTING)) != FALSE;

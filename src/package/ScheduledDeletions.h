@@ -1,0 +1,30 @@
+// Files an earlier program (an uninstaller, most often) left to be deleted at
+// the next restart of the computer. An installation made before that restart
+// takes the files it installs or keeps off the lists: otherwise the restart
+// would delete them from the new installation, the uninstaller among them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "package/ExtractionContext.h"
+
+namespace harbex::package {
+
+class ScheduledDeletions {
+public:
+    // Reads both lists: the system's delayed moves and the "Rename" section
+    // of WININIT.INI (its "NUL=" lines).
+    explicit ScheduledDeletions(ExtractionContext& context);
+
+    // Takes path off the lists when either holds it, in its own spelling or
+    // in its short form. Failures leave the lists as they were.
+    void Keep(const std::string& path);
+
+private:
+    ExtractionContext& context_;
+    std::vector<std::string> delayed_;
+    std::vector<std::string> wininit_;
+};
+
+}  // namespace harbex::package
