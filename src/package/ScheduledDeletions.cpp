@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/AnsiCase.h"
+#include "common/Paths.h"
 #include "common/ZeroSeparated.h"
 #include "package/ScheduleAtRestart.h"
 
@@ -23,10 +24,30 @@ std::optional<std::string_view> DeletedBy(std::string_view line) {
 }
 
 // Whether an entry names the file: in its own spelling or its short form.
-struct Spellings {
-    const std::string& path;
-    std::string shortPath;
-    bool operator()(std::string_view entry) const { return AnsiSameText(entry, path) || AnsiSameText(entry, shortPath); }
+// The short form costs a lookup of the whole path, so it is asked for only
+// when an entry lies in the file's folder under a name that is not the
+// file's own but could be a short one.
+class Spellings {
+public:
+    Spellings(platform::FileSystem& files, const std::string& path, const std::string& shortFolder)
+        : files_(files), path_(path), folder_(FolderPart(path)), name_(FileNamePart(path)), shortFolder_(shortFolder) {}
+
+    bool operator()(std::string_view entry) const {
+        const std::string folder = FolderPart(entry);
+        if (!AnsiSameText(folder, folder_) && !AnsiSameText(folder, shortFolder_)) return false;
+        const std::string name = FileNamePart(entry);
+        if (AnsiSameText(name, name_)) return true;
+        if (name.find('~') == std::string::npos) return false;
+        if (!shortPath_) shortPath_ = files_.ShortPath(path_);
+        return AnsiSameText(entry, *shortPath_);
+    }
+
+private:
+    platform::FileSystem& files_;
+    const std::string& path_;
+    std::string folder_, name_;
+    const std::string& shortFolder_;
+    mutable std::optional<std::string> shortPath_;
 };
 
 }  // namespace
@@ -40,7 +61,10 @@ ScheduledDeletions::ScheduledDeletions(ExtractionContext& context) : context_(co
 
 void ScheduledDeletions::Keep(const std::string& path) {
     if (delayed_.empty() && wininit_.empty()) return;
-    const Spellings names{path, context_.Files.ShortPath(path)};
+    const std::string folder = FolderPart(path);
+    auto known = shortFolders_.find(folder);
+    if (known == shortFolders_.end()) known = shortFolders_.emplace(folder, context_.Files.ShortPath(folder)).first;
+    const Spellings names(context_.Files, path, known->second);
 
     std::vector<std::string> cancelled;
     std::copy_if(delayed_.begin(), delayed_.end(), std::back_inserter(cancelled), names);

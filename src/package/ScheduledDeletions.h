@@ -4,9 +4,11 @@
 // would delete them from the new installation, the uninstaller among them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/AnsiCase.h"
 #include "package/ExtractionContext.h"
 
 namespace harbex::package {
@@ -25,6 +27,8 @@ private:
     ExtractionContext& context_;
     std::vector<std::string> delayed_;
     std::vector<std::string> wininit_;
+    // The short forms of the folders met, one lookup per folder.
+    std::map<std::string, std::string, AnsiLessText> shortFolders_;
 };
 
 }  // namespace harbex::package

@@ -154,7 +154,7 @@ protected:
         return paths;
     }
     // The lists hold short paths; the run knows the long ones.
-    static constexpr const char* kUninstaller = "C:\\Program Files\\Harbex Tool\\UnHarbex.exe";
+    static constexpr const char* kUninstaller = "C:\\Program Files\\Harbex Tool\\Harbex Uninstaller.exe";
     static constexpr const char* kOther = "C:\\Program Files\\Harbex Tool\\Other.dll";
 };
 
@@ -172,7 +172,7 @@ TEST_F(ScheduledDeletionsTest, AFileInstalledAgainIsTakenOffTheRestartListsAndNo
 
         ScheduledDeletions deletions(context);
         deletions.Keep("C:\\Program Files\\Harbex Tool\\Elsewhere.dll");
-        deletions.Keep("c:\\program files\\harbex tool\\UNHARBEX.EXE");
+        deletions.Keep("c:\\program files\\harbex tool\\HARBEX UNINSTALLER.EXE");
         EXPECT_EQ(Pending(), std::vector<std::string>{files.ShortPath(kOther)});
         if (f == OsFamily::Win9x) {
             EXPECT_NE(Wininit().find("C:\\APP.EXE=C:\\TEMP\\A.TMP"), std::string::npos);
