@@ -79,6 +79,23 @@ bool IsSameFile(platform::FileSystem& files, const std::string& path, std::uint6
 void FileInstaller::OpenCountKey() {
     countKeyOpen_ = platform_.Reg().CreateKey(platform::RegRoot::LocalMachine, kSharedDllsKey);
     counts_ = platform_.Reg().OpenKeyReader(platform::RegRoot::LocalMachine, kSharedDllsKey);
+    countValues_.reset();
+    if (auto all = counts_->ReadAll(lists_.FileEntries.size())) {
+        countValues_.emplace();
+        for (auto& [name, value] : *all) countValues_->insert_or_assign(name, std::move(value));
+    }
+}
+
+std::optional<std::uint32_t> FileInstaller::ReadCount(const std::string& path) {
+    if (!countValues_) return counts_->ReadDword(path);
+    auto it = countValues_->find(path);
+    if (it == countValues_->end()) return std::nullopt;
+    return platform::AsDword(it->second);
+}
+
+void FileInstaller::WriteCount(const std::string& path, std::uint32_t count) {
+    if (!platform_.Reg().WriteDword(platform::RegRoot::LocalMachine, kSharedDllsKey, path, count)) return;
+    if (countValues_) countValues_->insert_or_assign(path, platform::DwordValue(count));
 }
 
 void FileInstaller::InstallFile(const TFileEntry& original) {
@@ -150,7 +167,7 @@ void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
     // Counting it again would leave it behind when the product is removed.
     const bool alreadyOurs = (state_.ObsoleteFiles && state_.ObsoleteFiles->Contains(entry.Path)) ||
                              !countedThisRun_.Add(entry.Path);
-    const auto value = counts_ ? counts_->ReadDword(entry.Path)
+    const auto value = counts_ ? ReadCount(entry.Path)
                                : registry.ReadDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path);
     if (value) {
         entry.Shared = true;
@@ -163,8 +180,7 @@ void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
         // not know of besides us; one that this run created has only us.
         count = existedBefore ? 2 : 1;
     }
-    if (entry.Shared && countKeyOpen_)
-        registry.WriteDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path, count);
+    if (entry.Shared && countKeyOpen_) WriteCount(entry.Path, count);
 }
 
 void FileInstaller::Log(const TFileEntry& entry) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "common/AnsiCase.h"
 #include "common/SortedTextList.h"
 #include "engine/ErrorPrompt.h"
 #include "engine/InstallationState.h"
@@ -77,6 +79,12 @@ private:
     bool countKeyOpen_ = false;
     // The count key's values, read through one opening for the whole phase.
     std::unique_ptr<platform::RegKeyReader> counts_;
+    // When the key holds fewer values than there are files, all of them,
+    // read at the start and kept up to date with what the phase writes: a
+    // call per value instead of one per file.
+    std::optional<std::map<std::string, platform::RegValue, AnsiLessText>> countValues_;
+    std::optional<std::uint32_t> ReadCount(const std::string& path);
+    void WriteCount(const std::string& path, std::uint32_t count);
 };
 
 }  // namespace harbex::engine

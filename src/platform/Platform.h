@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harbex::platform {
@@ -144,7 +145,16 @@ public:
     virtual ~RegKeyReader() = default;
     virtual std::optional<RegValue> ReadValue(const std::string& name) = 0;
     std::optional<std::uint32_t> ReadDword(const std::string& name);
+    // Every value of the key as it is now, with its name: nullopt when the
+    // key holds more than limit values or cannot be listed whole. Costs a
+    // call per value, where reading by name costs one per name asked for.
+    virtual std::optional<std::vector<std::pair<std::string, RegValue>>> ReadAll(std::size_t limit) = 0;
 };
+
+// The number a 4-byte value holds (of whatever type, as the rules read it),
+// and the REG_DWORD value of a number.
+std::optional<std::uint32_t> AsDword(const std::optional<RegValue>& value);
+RegValue DwordValue(std::uint32_t number);
 
 class Registry {
 public:

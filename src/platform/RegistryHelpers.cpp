@@ -25,8 +25,6 @@ bool Registry::WriteString(RegRoot root, const std::string& key, const std::stri
     return WriteValue(root, key, name, v);
 }
 
-namespace {
-
 std::optional<std::uint32_t> AsDword(const std::optional<RegValue>& value) {
     if (!value || value->data.size() != 4) return std::nullopt;
     std::uint32_t result = 0;
@@ -34,12 +32,25 @@ std::optional<std::uint32_t> AsDword(const std::optional<RegValue>& value) {
     return result;
 }
 
+namespace {
+
 class ReaderByName final : public RegKeyReader {
 public:
     ReaderByName(Registry& registry, RegRoot root, std::string key)
         : registry_(registry), root_(root), key_(std::move(key)) {}
     std::optional<RegValue> ReadValue(const std::string& name) override {
         return registry_.ReadValue(root_, key_, name);
+    }
+    std::optional<std::vector<std::pair<std::string, RegValue>>> ReadAll(std::size_t limit) override {
+        const auto names = registry_.ValueNames(root_, key_);
+        if (names.size() > limit) return std::nullopt;
+        std::vector<std::pair<std::string, RegValue>> values;
+        for (const auto& name : names) {
+            auto value = registry_.ReadValue(root_, key_, name);
+            if (!value) return std::nullopt;  // gone meanwhile
+            values.emplace_back(name, std::move(*value));
+        }
+        return values;
     }
 
 private:
@@ -60,11 +71,15 @@ std::unique_ptr<RegKeyReader> Registry::OpenKeyReader(RegRoot root, const std::s
     return std::make_unique<ReaderByName>(*this, root, key);
 }
 
-bool Registry::WriteDword(RegRoot root, const std::string& key, const std::string& name, std::uint32_t value) {
+RegValue DwordValue(std::uint32_t number) {
     RegValue v;
     v.type = RegType::Dword;
-    for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    return WriteValue(root, key, name, v);
+    for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
+    return v;
+}
+
+bool Registry::WriteDword(RegRoot root, const std::string& key, const std::string& name, std::uint32_t value) {
+    return WriteValue(root, key, name, DwordValue(value));
 }
 
 }  // namespace harbex::platform

@@ -139,25 +139,38 @@ TEST_F(InstallFileTest, ReferenceCounts) {
         {"shared, counted by the earlier installation", true, true, 3, 3, true},
         {"shared, earlier installation, count 0", true, true, 0, 1, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fake.Reg().DeleteValue(platform::RegRoot::LocalMachine, kSharedDllsKey, kText);
-        fake.Files().DeleteFile(kText);
-        if (c.existsBefore) fake.Files().PutFile(kText, "old text", kOlderDate);
-        if (c.count) fake.Reg().WriteDword(platform::RegRoot::LocalMachine, kSharedDllsKey, kText, *c.count);
-        state.ObsoleteFiles.reset();
-        if (c.inPreviousLog) state.ObsoleteFiles.emplace().Add(kText);
-        Install(Entry(kText, 1, 0, c.shared));
-        EXPECT_EQ(CountOf(kText), c.expected);
+    // Either way of reading the counts: one by one, or all of them at the
+    // start when the key holds fewer values than the run has files.
+    for (std::size_t files : {0u, 20u}) {
+        SCOPED_TRACE(files == 0 ? "counts read one by one" : "counts read at once");
+        lists.FileEntries.resize(files);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            fake.Reg().DeleteValue(platform::RegRoot::LocalMachine, kSharedDllsKey, kText);
+            fake.Reg().WriteDword(platform::RegRoot::LocalMachine, kSharedDllsKey, "C:\\Other\\shared.dll", 1);
+            fake.Files().DeleteFile(kText);
+            if (c.existsBefore) fake.Files().PutFile(kText, "old text", kOlderDate);
+            if (c.count) fake.Reg().WriteDword(platform::RegRoot::LocalMachine, kSharedDllsKey, kText, *c.count);
+            state.ObsoleteFiles.reset();
+            if (c.inPreviousLog) state.ObsoleteFiles.emplace().Add(kText);
+            Install(Entry(kText, 1, 0, c.shared));
+            EXPECT_EQ(CountOf(kText), c.expected);
+        }
     }
 }
 
 TEST_F(InstallFileTest, AFileListedTwiceIsCountedOnce) {
-    FileInstaller installer(state, fake, ui, log, prompt, lists);
-    installer.OpenCountKey();
-    installer.InstallFile(Entry(kText, 1, 0, true));
-    installer.InstallFile(Entry(kText, 1, 0, true));
-    EXPECT_EQ(CountOf(kText), 1u);
+    for (std::size_t files : {0u, 20u}) {
+        SCOPED_TRACE(files == 0 ? "counts read one by one" : "counts read at once");
+        lists.FileEntries.resize(files);
+        fake.Reg().DeleteValue(platform::RegRoot::LocalMachine, kSharedDllsKey, kText);
+        fake.Files().DeleteFile(kText);
+        FileInstaller installer(state, fake, ui, log, prompt, lists);
+        installer.OpenCountKey();
+        installer.InstallFile(Entry(kText, 1, 0, true));
+        installer.InstallFile(Entry(kText, 1, 0, true));
+        EXPECT_EQ(CountOf(kText), 1u);
+    }
 }
 
 // A folder this run created holds only what the run put there: its new

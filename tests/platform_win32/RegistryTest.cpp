@@ -44,6 +44,20 @@ TEST_F(RegistryTest, ValuesOfEveryTypeRoundTripAndCreateTheirKeys) {
 
     auto names = reg.ValueNames(RegRoot::CurrentUser, key);
     EXPECT_EQ(names.size(), std::size(cases));
+
+    // Read all at once, as they are, when there are not more than asked for.
+    auto reader = reg.OpenKeyReader(RegRoot::CurrentUser, key);
+    EXPECT_FALSE(reader->ReadAll(std::size(cases) - 1));
+    auto all = reader->ReadAll(std::size(cases));
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), std::size(cases));
+    for (const auto& c : cases) {
+        auto it = std::find_if(all->begin(), all->end(), [&](const auto& named) { return named.first == c.name; });
+        ASSERT_NE(it, all->end()) << c.name;
+        EXPECT_EQ(it->second.type, c.value.type) << c.name;
+        EXPECT_EQ(it->second.data, c.value.data) << c.name;
+    }
+    EXPECT_FALSE(reg.OpenKeyReader(RegRoot::CurrentUser, kBase + "\\Missing")->ReadAll(100));
 }
 
 TEST_F(RegistryTest, MissingKeysAndValuesReadAsAbsent) {

@@ -113,6 +113,31 @@ public:
         return value;
     }
 
+    std::optional<std::vector<std::pair<std::string, RegValue>>> ReadAll(std::size_t limit) override {
+        if (!open_) return std::nullopt;
+        DWORD count = 0, longestName = 0, longestData = 0;
+        if (RegQueryInfoKeyA(handle_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                             &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS ||
+            count > limit)
+            return std::nullopt;
+        std::vector<char> name(longestName + 1);
+        std::vector<BYTE> data(longestData + 1);
+        std::vector<std::pair<std::string, RegValue>> values;
+        for (DWORD index = 0; index < count; ++index) {
+            DWORD nameLength = static_cast<DWORD>(name.size()), size = static_cast<DWORD>(data.size()), type = 0;
+            const LONG status =
+                RegEnumValueA(handle_.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &size);
+            if (status == ERROR_NO_MORE_ITEMS) break;
+            // A value that grew or came in meanwhile: reads by name will do.
+            if (status != ERROR_SUCCESS) return std::nullopt;
+            RegValue value;
+            value.type = static_cast<RegType>(type);
+            value.data.assign(reinterpret_cast<const char*>(data.data()), size);
+            values.emplace_back(std::string(name.data(), nameLength), std::move(value));
+        }
+        return values;
+    }
+
 private:
     Registry& registry_;
     RegRoot root_;
