@@ -19,14 +19,7 @@ class ScheduleTest : public ExtractionTest {
 protected:
     // The "Rename" section's lines, however the platform ends the last one.
     std::vector<std::string> RenameLines() {
-        std::string section = restart.ReadSection(context.WininitPath, "Rename", 1 << 20);
-        std::vector<std::string> lines;
-        for (std::size_t start = 0; start < section.size();) {
-            std::size_t end = std::min(section.find('\0', start), section.size());
-            lines.push_back(section.substr(start, end - start));
-            start = end + 1;
-        }
-        return lines;
+        return SplitAtZeros(restart.ReadSection(context.WininitPath, "Rename", 1 << 20));
     }
 
     ScheduleTest() {
