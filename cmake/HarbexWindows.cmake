@@ -3,7 +3,8 @@
 # loading of the imported libraries that are not among the system's known
 # libraries.
 #
-# harbex_windows_program(TARGET [MANIFEST file] [ICON file] [DESCRIPTION text])
+# harbex_windows_program(TARGET [MANIFEST file] [ICON file] [DESCRIPTION text]
+#                        [BITMAPS NAME=file ...])
 #
 # The loader resolves a program's imports before main runs, searching the
 # program's own folder first for every library that is not a known library
@@ -42,7 +43,7 @@ foreach(_lib ${HARBEX_DELAY_LOADED})
 endforeach()
 
 function(harbex_windows_program target)
-  cmake_parse_arguments(ARG "" "MANIFEST;ICON;DESCRIPTION" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "MANIFEST;ICON;DESCRIPTION" "BITMAPS" ${ARGN})
   get_target_property(_name ${target} OUTPUT_NAME)
   if(NOT _name)
     set(_name ${target})
@@ -69,6 +70,16 @@ function(harbex_windows_program target)
     set(HARBEX_RC_ICON "1 ICON \"${_icon}\"")
     set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS ${_icon})
   endif()
+  set(HARBEX_RC_BITMAPS "")
+  foreach(_bitmap ${ARG_BITMAPS})
+    string(REGEX MATCH "^([A-Za-z0-9_]+)=(.+)$" _ok ${_bitmap})
+    if(NOT _ok)
+      message(FATAL_ERROR "harbex_windows_program: BITMAPS wants NAME=file, not ${_bitmap}")
+    endif()
+    get_filename_component(_file ${CMAKE_MATCH_2} ABSOLUTE)
+    string(APPEND HARBEX_RC_BITMAPS "${CMAKE_MATCH_1} BITMAP \"${_file}\"\n")
+    set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS ${_file})
+  endforeach()
   configure_file(${HARBEX_RES_DIR}/Program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 

@@ -257,7 +257,22 @@ public:
                                            bool previouslyInstalled) = 0;
     // FinishDeployment(logPath)
     virtual void CallFinishDeployment(const std::string& logPath) = 0;
+
+    // The identity hooks. A null pointer stands for a null argument: an
+    // empty text for InitIdentity, a value not asked for in the others.
+    // InitIdentity(publisher, product, version)
+    virtual void CallInitIdentity(const std::string* publisher, const std::string* product,
+                                  const std::string* version) = 0;
+    // LoadIdentity(nameBuffer, companyBuffer): each a buffer of
+    // kIdentityBufferSize bytes holding the current text, which the hook
+    // may overwrite; read back up to its first zero.
+    virtual void CallLoadIdentity(std::string* name, std::string* company) = 0;
+    // SaveIdentity(nameBuffer, companyBuffer)
+    virtual void CallSaveIdentity(const std::string* name, const std::string* company) = 0;
 };
+
+// The identity values' buffers: 255 characters and a terminating zero.
+inline constexpr std::size_t kIdentityBufferSize = 256;
 
 // ---------------------------------------------------------------- system
 

@@ -20,6 +20,7 @@ bool SetupSession::Prepare() {
         exitCode_ = kExitInstallRefused;
         return false;
     }
+    if (background_ && !state_.SilentMode) background_->Show();
 
     auto& folders = state_.Folders;
     folders.Known = folders::DiscoverKnownFolders(platform_);

@@ -26,9 +26,11 @@ SetupSession::SetupSession(platform::Platform& platform, ui::TApplication& app, 
       volumePrompt_(platform.Dialog()),
       reader_(platform.Files(), std::move(packagePath), &volumePrompt_),
       hooks_(platform),
-      window_(std::make_unique<wizard::TFormSetup>(app, platform)) {
+      window_(std::make_unique<wizard::TFormSetup>(app, platform)),
+      wizard_(std::make_unique<wizard::Wizard>(*window_, context_)) {
     if (app_.Title().empty()) app_.SetTitle(ProgramTitle(platform));
-    window_->OnInstall = [this] { Install(); };
+    context_.Hooks = &identityHooks_;
+    context_.StartRun = [this] { Install(); };
     window_->OnDone = [this] {
         engine::BtnDoneClick(state_, platform_.ShellApi(), window_->Handle(), *window_);
     };
@@ -39,8 +41,17 @@ SetupSession::SetupSession(platform::Platform& platform, ui::TApplication& app, 
 }
 
 SetupSession::~SetupSession() {
+    wizard_.reset();
     window_.reset();
+    background_.reset();
     FormDestroy();
+}
+
+void SetupSession::CreateBackgroundWindow() {
+    if (background_ || !settings_.backgroundWindowEnabled) return;
+    background_ = std::make_unique<wizard::TFormBackground>(app_);
+    background_->SetBackdropOf(window_.get());
+    window_->SetBackground(background_.get());
 }
 
 std::string SetupSession::Text(int n) const { return state_.Texts.GetText(n); }
@@ -78,7 +89,12 @@ void SetupSession::FormCreate() {
 void SetupSession::FormShow() {
     BuildWelcomeScreen();
     AddPackageFolders();
-    if (settings_.backgroundWindowEnabled) ReadBackgroundFields();
+    if (settings_.backgroundWindowEnabled) {
+        ReadBackgroundFields();
+        if (background_ && backgroundRecord_)
+            background_->Setup(*backgroundRecord_, backgroundTexts_.ImagePath, backgroundTexts_.TopText,
+                               backgroundTexts_.BottomText);
+    }
 }
 
 void SetupSession::RunSilent() {
@@ -102,13 +118,14 @@ void SetupSession::RunSilent() {
 }
 
 void SetupSession::RunInteractive() {
+    CreateBackgroundWindow();
     try {
         FormShow();
     } catch (...) {
-        // The window stays as far as the welcome screen got, for reading
-        // and leaving; installing is no longer offered.
+        // A start-up file that cannot be extracted is a package that cannot
+        // be read: nothing would work past the welcome screen.
         ReportAndFail(std::current_exception());
-        installAllowed_ = false;
+        return;
     }
     window_->Show();
     window_->Update();

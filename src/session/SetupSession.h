@@ -21,10 +21,14 @@
 #include "package/PackageSections.h"
 #include "platform/Platform.h"
 #include "session/ExitCodes.h"
+#include "session/IdentityHooksBinding.h"
 #include "session/hooks/SupportHooks.h"
 #include "ui/Application.h"
+#include "wizard/Background.h"
 #include "wizard/ComponentTree.h"
 #include "wizard/SetupMain.h"
+#include "wizard/Wizard.h"
+#include "wizard/WizardContext.h"
 
 namespace harbex::session {
 
@@ -84,6 +88,12 @@ public:
 
     engine::InstallationState& State() { return state_; }
     wizard::TFormSetup& Window() { return *window_; }
+    wizard::Wizard& Pages() { return *wizard_; }
+    // The backdrop; null in a silent session and when the package has none.
+    wizard::TFormBackground* BackgroundWindow() { return background_.get(); }
+    // Creates the backdrop when the package asks for one (before the
+    // window is shown; the interactive session does it itself).
+    void CreateBackgroundWindow();
     wizard::ComponentTree& ComponentTree() { return tree_; }
     SupportHooks& Hooks() { return hooks_; }
     package::PackageReader& Reader() { return reader_; }
@@ -110,14 +120,19 @@ private:
     BackgroundTexts backgroundTexts_;
     StartupFileIndexes startupFiles_;
     SupportHooks hooks_;
+    IdentityHooksBinding identityHooks_{hooks_};
+    wizard::WizardContext context_{state_, platform_};
     wizard::ComponentTree tree_;
     bool installAllowed_ = false;
     bool prepared_ = false;
     bool componentsAvailable_ = false;
     bool destroyed_ = false;
     int exitCode_ = kExitUserLeft;
-    // Last: destroyed first, while everything it shows still exists.
+    // Last: destroyed first, while everything they show still exists; the
+    // backdrop after the window, which closes it.
+    std::unique_ptr<wizard::TFormBackground> background_;
     std::unique_ptr<wizard::TFormSetup> window_;
+    std::unique_ptr<wizard::Wizard> wizard_;
 };
 
 }  // namespace harbex::session

@@ -80,9 +80,12 @@ void SetupSession::BuildWelcomeScreen() {
             // own icon; nothing else depends on it.
         }
     }
+    const auto& paths = state_.Extraction.StartupFilePaths;
     startupFiles_.Readme = ExtractStartupField(info_.NextInfoField());
     w.SetReadmeAvailable(startupFiles_.Readme >= 0);
+    context_.ReadmePath = startupFiles_.Readme >= 0 ? paths[startupFiles_.Readme] : std::string();
     startupFiles_.Licence = ExtractStartupField(info_.NextInfoField());
+    context_.LicencePath = startupFiles_.Licence >= 0 ? paths[startupFiles_.Licence] : std::string();
     startupFiles_.SupportLibrary = ExtractStartupField(info_.NextInfoField());
 
     installAllowed_ = CheckInstallAllowed(platform_);

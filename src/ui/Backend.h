@@ -54,6 +54,7 @@ public:
 class FormPeer : public ControlPeer {
 public:
     virtual void BringToFront() = 0;  // activates the window
+    virtual void PaintPending() = 0;  // paints what is invalid, nothing else
 };
 
 struct TextFlags {

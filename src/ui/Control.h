@@ -19,8 +19,7 @@ namespace harbex::ui {
 
 class TForm;
 
-// Tree view and rich-text view join here and in both backends' CreatePeer.
-enum class ControlKind { Form, Label, Button, CheckBox, Edit, Memo, Image, Gauge };
+enum class ControlKind { Form, Label, Button, CheckBox, Edit, Memo, Image, Gauge, RichView, TreeView };
 
 using TNotifyEvent = std::function<void()>;
 using TMouseEvent = std::function<void(TMouseButton, TShiftState, int x, int y)>;

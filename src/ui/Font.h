@@ -16,6 +16,8 @@ struct TFont {
     int size = 8;  // points
     TColor color = clWindowText;
     std::uint8_t style = 0;  // TFontStyle bits, the same bits as a FontRecord's
+    // Where the named font is missing, another fixed-pitch font stands in.
+    bool fixedPitch = false;
 
     bool Bold() const { return style & fsBold; }
     bool Italic() const { return style & fsItalic; }
@@ -23,7 +25,8 @@ struct TFont {
     bool StrikeOut() const { return style & fsStrikeOut; }
 
     bool operator==(const TFont& o) const {
-        return name == o.name && size == o.size && color == o.color && style == o.style;
+        return name == o.name && size == o.size && color == o.color && style == o.style &&
+               fixedPitch == o.fixedPitch;
     }
     bool operator!=(const TFont& o) const { return !(*this == o); }
 

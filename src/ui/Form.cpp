@@ -1,11 +1,13 @@
 #include "ui/Form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <exception>
 
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 
 namespace harbex::ui {
 
@@ -89,6 +91,12 @@ void TForm::SetPosition(TPosition position) {
     Changed(Change::Bounds);
 }
 
+void TForm::SetBackdropOf(TForm* front) {
+    if (front == backdropOf_) return;
+    backdropOf_ = front;
+    Changed(Change::Style);
+}
+
 void TForm::SetIcon(TPicture icon) {
     icon_ = std::move(icon);
     Changed(Change::Picture);
@@ -163,6 +171,39 @@ TButton* TForm::CancelButton() const {
         if (button && button->Cancel()) return button;
     }
     return nullptr;
+}
+
+TControl* TForm::ActiveControl() const {
+    for (auto& control : controls_)
+        if (control->Focused()) return control.get();
+    return nullptr;
+}
+
+namespace {
+
+// The character after the caption's single "&", upper-cased; 0 for none.
+char AcceleratorOf(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return char(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+        ++i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool TForm::DoAccelerator(char key) {
+    const char wanted = char(std::toupper(static_cast<unsigned char>(key)));
+    for (auto& control : controls_) {
+        auto* label = dynamic_cast<TLabel*>(control.get());
+        if (!label || !label->Visible() || !label->ShowAccelChar() || !label->FocusControl()) continue;
+        TControl* target = label->FocusControl();
+        if (AcceleratorOf(label->Caption()) != wanted || !target->Visible() || !target->Enabled()) continue;
+        target->SetFocus();
+        return true;
+    }
+    return false;
 }
 
 void TForm::DoPaint(TCanvas& canvas) {

@@ -62,6 +62,11 @@ public:
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position);
 
+    // A backdrop of another form: shown behind it and never above it, not
+    // activated by a click, without a task bar button of its own.
+    TForm* BackdropOf() const { return backdropOf_; }
+    void SetBackdropOf(TForm* front);
+
     const TPicture& Icon() const { return icon_; }
     void SetIcon(TPicture icon);
 
@@ -76,6 +81,9 @@ public:
     // Repaints the form and its controls now (the run calls this between
     // items since it does not return to the message loop).
     void Update() { TControl::Repaint(); }
+    // Paints now what is waiting to be painted (a part another window
+    // uncovered), without painting the rest again.
+    void PaintPending() { formPeer_->PaintPending(); }
 
     // The topmost visible control at a client point (nullptr: the form).
     TControl* ControlAt(TPoint point, bool allowDisabled = true) const;
@@ -86,6 +94,11 @@ public:
     TButton* CancelButton() const;
     // Controls that Tab visits, in tab order (visible and enabled ones).
     std::vector<TControl*> TabStops() const;
+    // The control that has the focus; nullptr when none has.
+    TControl* ActiveControl() const;
+    // Alt and a character: focuses the control of the label whose caption
+    // marks that character. False when no showing label does.
+    bool DoAccelerator(char key);
 
     std::function<void(TCanvas&)> OnPaint;
     TNotifyEvent OnShow;
@@ -107,6 +120,7 @@ private:
     TBorderStyle borderStyle_ = TBorderStyle::Single;
     TBorderIcons borderIcons_;
     TPosition position_ = TPosition::ScreenCenter;
+    TForm* backdropOf_ = nullptr;
     TPicture icon_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // lets posted work see a destroyed form
     bool closed_ = false;

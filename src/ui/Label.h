@@ -25,6 +25,10 @@ public:
     bool ShowAccelChar() const { return showAccelChar_; }
     void SetShowAccelChar(bool show);
 
+    // The control that the caption's accelerator key focuses.
+    TControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TControl* control) { focusControl_ = control; }
+
     // The flags the text is measured and drawn with.
     TextFlags Flags() const;
 
@@ -38,6 +42,7 @@ private:
     bool wordWrap_ = false;
     TAlignment alignment_ = TAlignment::LeftJustify;
     bool showAccelChar_ = true;
+    TControl* focusControl_ = nullptr;
 };
 
 }  // namespace harbex::ui

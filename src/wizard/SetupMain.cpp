@@ -1,6 +1,8 @@
 #include "wizard/SetupMain.h"
 
+#include "common/Errors.h"
 #include "ui/Canvas.h"
+#include "wizard/Background.h"
 #include "wizard/PaintGradient.h"
 
 namespace harbex::wizard {
@@ -57,7 +59,7 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
       LabelHint(PlaceFixedLabel(Add<ui::TLabel>(), "LabelHint", 259, 126, 246, 134, true)),
       LabelDone(PlaceFixedLabel(Add<ui::TLabel>(), "LabelDone", 7, 112, 498, 15, false)),
       LabelReboot(PlaceFixedLabel(Add<ui::TLabel>(), "LabelReboot", 7, 147, 498, 15, false)),
-      MemoLicense(Place(Add<ui::TMemo>(), "MemoLicense", 7, 7, 498, 238, 5, false)),
+      MemoLicense(Place(Add<ui::TRichView>(), "MemoLicense", 7, 7, 498, 238, 5, false)),
       MemoComponent(Place(Add<ui::TMemo>(), "MemoComponent", 7, 190, 498, 56, 7, false)),
       BtnInstall(Place(Add<ui::TButton>(), "BtnInstall", 49, 126, 200, 29, 0, true)),
       BtnReadme(Place(Add<ui::TButton>(), "BtnReadme", 49, 161, 200, 29, 1, true)),
@@ -90,6 +92,12 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     MemoLicense.SetVerticalScrollBar(true);
     MemoComponent.SetReadOnly(true);
     MemoComponent.SetWantReturns(false);
+
+    try {
+        BtnPrint.SetGlyph(app.GetBackend().LoadResourcePicture("PRINTER"));
+    } catch (const EHarbex&) {
+        // A program built without the picture: the button stays plain.
+    }
 
     BtnInstall.SetDefault(true);
     BtnProceed.SetDefault(true);
@@ -128,6 +136,20 @@ void TFormSetup::BtnInstallClick() {
     if (OnInstall) OnInstall();
 }
 
-void TFormSetup::BtnExitClick() { PostClose(); }
+void TFormSetup::BtnExitClick() {
+    PostClose();
+    if (background_) background_->Close();
+}
+
+void TFormSetup::Repaint() {
+    Update();
+    // The backdrop shows nothing that the run changes: only what another
+    // window uncovered needs painting.
+    if (background_) background_->PaintPending();
+}
+
+void HideControls(std::initializer_list<ui::TControl*> controls) {
+    for (ui::TControl* control : controls) control->Hide();
+}
 
 }  // namespace harbex::wizard

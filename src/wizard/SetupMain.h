@@ -7,6 +7,7 @@
 // session through the window's events.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,14 @@
 #include "ui/Gauge.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/RichView.h"
 
 namespace harbex::wizard {
+
+class TFormBackground;
+
+// Hides every control of the list (a page's controls as it leaves).
+void HideControls(std::initializer_list<ui::TControl*> controls);
 
 // The product's information as the welcome screen's first line shows it.
 struct WelcomeProduct {
@@ -52,7 +59,7 @@ public:
     ui::TLabel& LabelHint;
     ui::TLabel& LabelDone;
     ui::TLabel& LabelReboot;
-    ui::TMemo& MemoLicense;    // stands in for the rich-text view
+    ui::TRichView& MemoLicense;
     ui::TMemo& MemoComponent;
     ui::TButton& BtnInstall;
     ui::TButton& BtnReadme;
@@ -112,10 +119,33 @@ public:
     // click's handler has returned.
     void BtnExitClick();
 
+    // ---- rows made on entering a page and freed on leaving it
+    // The input column's left edge and width, and the top of the next row.
+    int RowLeft = 0;
+    int RowTop = 0;
+    int RowWidth = 0;
+    struct EditRow {
+        ui::TLabel* Label = nullptr;
+        ui::TEdit* Edit = nullptr;
+        ui::TButton* Browse = nullptr;  // the "..." button of a folder row
+    };
+    // A labelled edit box of 255 characters at most; with fixedPitch in
+    // "Courier" 10 points. The label's accelerator focuses the box.
+    EditRow AddEditRow(const std::string& caption, bool fixedPitch);
+    // An edit row with a "..." button at its right end.
+    EditRow AddBrowseRow(const std::string& caption);
+    ui::TCheckBox& AddCheckRow(const std::string& caption);
+    // Frees the row's controls and empties it.
+    void FreeRow(EditRow& row);
+
+    // ---- the backdrop, closed with the window and painted with it by the run
+    void SetBackground(TFormBackground* background) { background_ = background; }
+    TFormBackground* Background() const { return background_; }
+
     // ---- the installation run's view of the window
     engine::ProgressRow& AddProgressRow(const std::string& text) override;
     void FreeProgressRows() override;
-    void Repaint() override { Update(); }
+    void Repaint() override;
     platform::WindowHandle Owner() override { return Handle(); }
     std::string Caption() override { return ui::TForm::Caption(); }
     int ProgressRowTop() const { return progressRowTop_; }
@@ -137,6 +167,7 @@ private:
     int BlankWidth();
 
     platform::Platform& platform_;
+    TFormBackground* background_ = nullptr;
     std::vector<ui::TLabel*> extraWelcomeLabels_;
     std::vector<std::unique_ptr<engine::ProgressRow>> rows_;
     int progressRowTop_ = 0;

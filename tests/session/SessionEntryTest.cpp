@@ -43,6 +43,19 @@ TEST_F(SessionTest, UnreadablePackageIsReportedAndLeavesNothingBehind) {
     ASSERT_EQ(fake.Restart().Moves().size(), 1u);
 }
 
+// The welcome screen extracts the start-up files: one that cannot be read
+// ends the session as an unreadable package, before any window appears.
+TEST_F(SessionTest, AStartupFileThatCannotBeExtractedEndsTheSessionUnshown) {
+    AddStartupFile(spec, 9, "readme.txt", "Read me.");
+    spec.damage.corruptBlockAt = package::format::Section::StartupFiles;
+    Create();
+    session->RunInteractive();
+    EXPECT_EQ(session->ExitCode(), kExitPackageUnreadable);
+    EXPECT_EQ(backend.Errors().size(), 1u);
+    EXPECT_FALSE(session->Window().Visible());
+    EXPECT_EQ(backend.PaintCount(session->Window()), 0);
+}
+
 TEST_F(SessionTest, InteractiveSessionShowsTheWindowAndEndsWhenItCloses) {
     Save();
     backend.OnIdle = [&] {

@@ -10,6 +10,9 @@ bool FakeSupportLibrary::HasHook(const std::string& name) const {
     if (name == "GetInstallFolders") return static_cast<bool>(getInstallFolders);
     if (name == "GetComponentSelection") return static_cast<bool>(getComponentSelection);
     if (name == "FinishDeployment") return static_cast<bool>(finishDeployment);
+    if (name == "InitIdentity") return static_cast<bool>(initIdentity);
+    if (name == "LoadIdentity") return static_cast<bool>(loadIdentity);
+    if (name == "SaveIdentity") return static_cast<bool>(saveIdentity);
     return false;
 }
 
@@ -59,10 +62,33 @@ public:
         hooks_.finishDeployment(logPath);
     }
 
+    void CallInitIdentity(const std::string* publisher, const std::string* product,
+                          const std::string* version) override {
+        Require("InitIdentity");
+        hooks_.initIdentity(publisher, product, version);
+    }
+
+    void CallLoadIdentity(std::string* name, std::string* company) override {
+        Require("LoadIdentity");
+        hooks_.loadIdentity(name, company);
+        // The hook writes into buffers of a fixed size, read up to the first zero.
+        for (std::string* buffer : {name, company}) {
+            if (!buffer) continue;
+            *buffer = buffer->substr(0, buffer->find('\0'));
+            if (buffer->size() > kIdentityBufferSize - 1) buffer->resize(kIdentityBufferSize - 1);
+        }
+    }
+
+    void CallSaveIdentity(const std::string* name, const std::string* company) override {
+        Require("SaveIdentity");
+        hooks_.saveIdentity(name, company);
+    }
+
 private:
     void Require(const std::string& name) {
         if (name != "GetSystemFolders" && name != "GetInstallFolders" && name != "AllowInstallation" &&
-            name != "GetComponentSelection" && name != "FinishDeployment")
+            name != "GetComponentSelection" && name != "FinishDeployment" && name != "InitIdentity" &&
+            name != "LoadIdentity" && name != "SaveIdentity")
             throw EHarbex("fake support library: unknown hook " + name);
         if (!hooks_.HasHook(name)) throw EHarbex("fake support library: hook " + name + " is not exported");
     }

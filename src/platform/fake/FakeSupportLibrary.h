@@ -20,6 +20,12 @@ struct FakeSupportLibrary {
     std::function<void(const std::string& component, bool& selectable, bool& selected, bool previouslyInstalled)>
         getComponentSelection;
     std::function<void(const std::string& logPath)> finishDeployment;
+    // Null pointers as the engine passes them; LoadIdentity's buffers may
+    // be changed (the fake cuts them to 255 characters afterwards).
+    std::function<void(const std::string* publisher, const std::string* product, const std::string* version)>
+        initIdentity;
+    std::function<void(std::string* name, std::string* company)> loadIdentity;
+    std::function<void(const std::string* name, const std::string* company)> saveIdentity;
 
     bool HasHook(const std::string& name) const;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/win32/Win32SupportLibrary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,7 +61,36 @@ public:
         GuardedStdcall(Required("FinishDeployment"), {Address(logPath.c_str())});
     }
 
+    void CallInitIdentity(const std::string* publisher, const std::string* product,
+                          const std::string* version) override {
+        GuardedStdcall(Required("InitIdentity"), {TextOrNull(publisher), TextOrNull(product), TextOrNull(version)});
+    }
+
+    void CallLoadIdentity(std::string* name, std::string* company) override {
+        const void* entry = Required("LoadIdentity");
+        // One spare byte past what the hook may write keeps a terminator.
+        std::vector<char> nameBuffer = Buffer(name), companyBuffer = Buffer(company);
+        GuardedStdcall(entry, {name ? Address(nameBuffer.data()) : 0u, company ? Address(companyBuffer.data()) : 0u});
+        if (name) *name = std::string(nameBuffer.data(), std::strlen(nameBuffer.data()));
+        if (company) *company = std::string(companyBuffer.data(), std::strlen(companyBuffer.data()));
+    }
+
+    void CallSaveIdentity(const std::string* name, const std::string* company) override {
+        const void* entry = Required("SaveIdentity");
+        std::vector<char> nameBuffer = Buffer(name), companyBuffer = Buffer(company);
+        GuardedStdcall(entry, {name ? Address(nameBuffer.data()) : 0u, company ? Address(companyBuffer.data()) : 0u});
+    }
+
 private:
+    static std::uint32_t TextOrNull(const std::string* text) { return text ? Address(text->c_str()) : 0u; }
+
+    // A zero-filled identity buffer holding the text, cut to 255 characters.
+    static std::vector<char> Buffer(const std::string* text) {
+        std::vector<char> buffer(kIdentityBufferSize + 1, '\0');
+        if (text) text->copy(buffer.data(), std::min(text->size(), kIdentityBufferSize - 1));
+        return buffer;
+    }
+
     const void* Entry(const std::string& name) {
         return reinterpret_cast<const void*>(GetProcAddress(module_, name.c_str()));
     }

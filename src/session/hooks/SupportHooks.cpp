@@ -27,12 +27,14 @@ bool SupportHooks::Load(const std::string& fullPath) {
     getSystemFolders_ = library_->HasHook("GetSystemFolders");
     getInstallFolders_ = library_->HasHook("GetInstallFolders");
     finishDeployment_ = library_->HasHook("FinishDeployment");
+    identityHooks_ = library_->HasHook("InitIdentity") && library_->HasHook("LoadIdentity") &&
+                     library_->HasHook("SaveIdentity");
     return true;
 }
 
 void SupportHooks::Unload() {
     library_.reset();
-    allowInstallation_ = getSystemFolders_ = getInstallFolders_ = finishDeployment_ = false;
+    allowInstallation_ = getSystemFolders_ = getInstallFolders_ = finishDeployment_ = identityHooks_ = false;
     componentSelectionLookedUp_ = getComponentSelection_ = false;
 }
 
@@ -93,6 +95,39 @@ void SupportHooks::FinishDeployment(const std::string& logPath) {
         library_->CallFinishDeployment(logPath);
     } catch (const std::exception& error) {
         Report("FinishDeployment", error);
+    }
+}
+
+void SupportHooks::InitIdentity(const std::string& publisher, const std::string& product,
+                                const std::string& version) {
+    if (!identityHooks_) return;
+    auto orNull = [](const std::string& text) { return text.empty() ? nullptr : &text; };
+    try {
+        library_->CallInitIdentity(orNull(publisher), orNull(product), orNull(version));
+    } catch (const std::exception& error) {
+        Report("InitIdentity", error);
+    }
+}
+
+void SupportHooks::LoadIdentity(std::string* name, std::string* company) {
+    if (!identityHooks_) return;
+    std::string newName = name ? *name : std::string(), newCompany = company ? *company : std::string();
+    try {
+        library_->CallLoadIdentity(name ? &newName : nullptr, company ? &newCompany : nullptr);
+    } catch (const std::exception& error) {
+        Report("LoadIdentity", error);
+        return;
+    }
+    if (name) *name = newName;
+    if (company) *company = newCompany;
+}
+
+void SupportHooks::SaveIdentity(const std::string* name, const std::string* company) {
+    if (!identityHooks_) return;
+    try {
+        library_->CallSaveIdentity(name, company);
+    } catch (const std::exception& error) {
+        Report("SaveIdentity", error);
     }
 }
 

@@ -60,6 +60,16 @@ public:
                                bool previouslyInstalled);
     void FinishDeployment(const std::string& logPath);
 
+    // The identity page keeps its values with the library only when the
+    // library exports all three identity hooks.
+    bool HasIdentityHooks() const { return identityHooks_; }
+    // Empty texts are passed as null.
+    void InitIdentity(const std::string& publisher, const std::string& product, const std::string& version);
+    // Null: the value is not asked for. A failing hook leaves the buffers
+    // as they were.
+    void LoadIdentity(std::string* name, std::string* company);
+    void SaveIdentity(const std::string* name, const std::string* company);
+
 private:
     std::string CallFolderHook(const char* name, bool present);
     void Report(const char* hookName, const std::exception& error);
@@ -71,6 +81,7 @@ private:
     bool getSystemFolders_ = false;
     bool getInstallFolders_ = false;
     bool finishDeployment_ = false;
+    bool identityHooks_ = false;
     bool componentSelectionLookedUp_ = false;
     bool getComponentSelection_ = false;
 };

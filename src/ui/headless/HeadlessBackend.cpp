@@ -1,6 +1,7 @@
 #include "ui/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "common/Errors.h"
 #include "ui/Application.h"
@@ -169,6 +170,16 @@ void HeadlessBackend::MoveMouseOver(TControl& control) {
     }
 }
 
+void HeadlessBackend::ClickForm(TForm& form) {
+    if (form.Visible() && !form.BackdropOf()) ActivateForm(form);
+}
+
+void HeadlessBackend::ActivateForm(TForm& form) {
+    if (!form.Visible()) return;
+    activeForm_ = &form;
+    form.Application().Guard([&] { form.DoActivate(); });
+}
+
 void HeadlessBackend::MoveMouseAway(TApplication& app) { app.MouseOver(nullptr); }
 
 void HeadlessBackend::MouseDown(TControl& control, TMouseButton button, int x, int y) {
@@ -183,6 +194,11 @@ void HeadlessBackend::MouseUp(TControl& control, TMouseButton button, int x, int
 
 void HeadlessBackend::PressKey(TForm& form, TKey key, TShiftState shift) {
     TApplication& app = form.Application();
+    if (shift.alt && std::isalnum(key)) {
+        bool done = false;
+        app.Guard([&] { done = form.DoAccelerator(char(key)); });
+        if (done) return;
+    }
     TControl* focus = FocusedControl(form);
     if (focus) app.Guard([&] { focus->DoKeyDown(key, shift); });
     focus = FocusedControl(form);  // the handler may have moved it

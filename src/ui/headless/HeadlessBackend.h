@@ -82,6 +82,15 @@ public:
     // and on Repaint/Update), and how often it painted.
     const std::vector<HeadlessCanvas::Fill>& LastPaint(const TForm& form) const;
     int PaintCount(const TForm& form) const;
+    int PendingPaintCount(const TForm& form) { return State(form).pendingPaints; }
+    // The form last brought to the front (activated).
+    TForm* ActiveForm() const { return activeForm_; }
+    void SetActiveForm(TForm* form) { activeForm_ = form; }
+    // The user clicks a form's empty area: it is activated and its
+    // OnActivate runs, unless it is a backdrop, which a click never activates.
+    void ClickForm(TForm& form);
+    // The system activates a form (the user switched to it).
+    void ActivateForm(TForm& form);
     const std::vector<std::string>& Errors() const { return errors_; }
     const std::string& Title() const { return title_; }
     std::size_t PendingPosts() const { return posted_.size(); }
@@ -96,10 +105,12 @@ public:
         TControl* focus = nullptr;
         std::vector<HeadlessCanvas::Fill> lastPaint;
         int paints = 0;
+        int pendingPaints = 0;  // PaintPending calls
     };
     FormState& State(const TForm& form) { return forms_[&form]; }
     void Forget(const TForm& form) { forms_.erase(&form); }
     platform::WindowHandle NewHandle() { return nextHandle_ += 4; }
+    platform::FileSystem* Files() const { return files_; }
 
 private:
     platform::FileSystem* files_;
@@ -109,6 +120,7 @@ private:
     std::vector<std::string> errors_;
     std::map<const TForm*, FormState> forms_;
     platform::WindowHandle nextHandle_ = 0x1000;
+    TForm* activeForm_ = nullptr;
 };
 
 }  // namespace harbex::ui::headless

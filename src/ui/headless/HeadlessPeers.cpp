@@ -1,6 +1,9 @@
 // The headless backend's peers: records of focus and paints.
+#include "common/Errors.h"
 #include "ui/Application.h"
+#include "ui/RichView.h"
 #include "ui/headless/HeadlessBackend.h"
+#include "ui/headless/RtfText.h"
 
 namespace harbex::ui::headless {
 namespace {
@@ -11,7 +14,10 @@ public:
         : backend_(backend), form_(form), handle_(backend.NewHandle()) {
         backend_.State(form_);
     }
-    ~HeadlessFormPeer() override { backend_.Forget(form_); }
+    ~HeadlessFormPeer() override {
+        if (backend_.ActiveForm() == &form_) backend_.SetActiveForm(nullptr);
+        backend_.Forget(form_);
+    }
 
     void Changed(Change what) override {
         if (what == Change::Visible && form_.Visible()) Repaint();
@@ -27,7 +33,8 @@ public:
     void SetFocus() override { backend_.State(form_).focus = nullptr; }
     bool Focused() const override { return false; }
     platform::WindowHandle Handle() const override { return handle_; }
-    void BringToFront() override {}
+    void BringToFront() override { backend_.SetActiveForm(&form_); }
+    void PaintPending() override { ++backend_.State(form_).pendingPaints; }
 
 private:
     HeadlessBackend& backend_;
@@ -59,10 +66,40 @@ public:
     bool Focused() const override { return backend_.State(control_.Form()).focus == &control_; }
     platform::WindowHandle Handle() const override { return handle_; }
 
-private:
+protected:
     HeadlessBackend& backend_;
     TControl& control_;
+
+private:
     platform::WindowHandle handle_;
+};
+
+// Reads the file through the platform's file system; rich text is told by
+// its opening bytes, as the system's control tells it.
+class HeadlessRichViewPeer : public HeadlessControlPeer, public RichTextPeer {
+public:
+    using HeadlessControlPeer::HeadlessControlPeer;
+
+    bool LoadFile(const std::string& path) override {
+        text_.clear();
+        std::string bytes;
+        try {
+            platform::FileSystem* files = backend_.Files();
+            if (!files) throw EHarbex(kLoadStreamFailed, ErrorKind::InOut);
+            auto file = files->OpenRead(path);
+            char buffer[4096];
+            while (std::size_t got = file->Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+        } catch (const EHarbex&) {
+            throw EHarbex(kLoadStreamFailed, ErrorKind::InOut);
+        }
+        const bool rich = LooksLikeRichText(bytes);
+        text_ = rich ? RtfPlainText(bytes) : bytes;
+        return rich;
+    }
+    std::string PlainText() override { return text_; }
+
+private:
+    std::string text_;
 };
 
 }  // namespace
@@ -72,6 +109,7 @@ std::unique_ptr<FormPeer> HeadlessBackend::CreateFormPeer(TForm& form) {
 }
 
 std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(TControl& control, FormPeer&) {
+    if (control.Kind() == ControlKind::RichView) return std::make_unique<HeadlessRichViewPeer>(*this, control);
     return std::make_unique<HeadlessControlPeer>(*this, control);
 }
 

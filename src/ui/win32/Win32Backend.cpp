@@ -9,6 +9,7 @@
 #include "ui/win32/Win32ControlPeer.h"
 #include "ui/win32/Win32FormPeer.h"
 #include "ui/win32/Win32Gauge.h"
+#include "ui/win32/Win32RichView.h"
 
 namespace harbex::ui::win32 {
 namespace {
@@ -61,11 +62,17 @@ std::unique_ptr<FormPeer> Win32Backend::CreateFormPeer(TForm& form) {
 }
 
 std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(TControl& control, FormPeer& parent) {
-    return std::make_unique<Win32ControlPeer>(*this, control, static_cast<Win32FormPeer&>(parent));
+    auto& form = static_cast<Win32FormPeer&>(parent);
+    if (control.Kind() == ControlKind::RichView) {
+        if (!LoadRichEditLibrary()) throw EHarbex("The program's windows cannot be created.");
+        return std::make_unique<Win32RichViewPeer>(*this, control, form);
+    }
+    return std::make_unique<Win32ControlPeer>(*this, control, form);
 }
 
 HFONT Win32Backend::Font(const TFont& font) {
-    std::string key = font.name + '\x01' + std::to_string(font.size) + '\x01' + std::to_string(font.style);
+    std::string key = font.name + '\x01' + std::to_string(font.size) + '\x01' + std::to_string(font.style) +
+                      (font.fixedPitch ? "\x01f" : "");
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     HDC screen = GetDC(nullptr);
@@ -73,7 +80,8 @@ HFONT Win32Backend::Font(const TFont& font) {
     ReleaseDC(nullptr, screen);
     HFONT created = CreateFontA(height, 0, 0, 0, font.Bold() ? FW_BOLD : FW_NORMAL, font.Italic(), font.Underline(),
                                 font.StrikeOut(), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+                                DEFAULT_QUALITY, font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE,
+                                font.name.c_str());
     if (!created) created = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts_[key] = created;
     return created;
@@ -147,7 +155,9 @@ TPicture Win32Backend::LoadPicture(const std::string& path) {
 }
 
 TPicture Win32Backend::LoadResourcePicture(const std::string& name) {
-    HANDLE bitmap = LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+    // The pictures are drawn on the classic button colours, which this maps
+    // to the system's own.
+    HANDLE bitmap = LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS);
     if (!bitmap) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
     BITMAP info{};
     GetObjectA(bitmap, sizeof info, &info);
@@ -169,7 +179,16 @@ void Win32Backend::RunLoop(TApplication& app) {
         // Tab, Enter and Escape are the form's: it moves the focus and
         // presses the default and cancel buttons.
         HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root && Win32FormPeer::IsForm(root) && IsDialogMessageA(root, &message)) continue;
+        const bool form = root && Win32FormPeer::IsForm(root);
+        // Alt and a label's accelerator focus the label's control: the
+        // dialog manager would look for it among the windows in tab order.
+        if (form && message.message == WM_SYSCHAR) {
+            auto* peer = reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+            bool done = false;
+            app.Guard([&] { done = peer->Form().DoAccelerator(char(message.wParam)); });
+            if (done) continue;
+        }
+        if (form && IsDialogMessageA(root, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -7,6 +7,7 @@
 #include "ui/Form.h"
 #include "ui/Gauge.h"
 #include "ui/Image.h"
+#include "ui/RichView.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32FormPeer.h"
 
@@ -41,6 +42,13 @@ WindowKind KindOf(const TControl& control) {
         }
         case ControlKind::Gauge:
             return {kGaugeClass, 0, WS_EX_STATICEDGE};
+        case ControlKind::RichView: {
+            const auto& view = static_cast<const TRichView&>(control);
+            return {"RichEdit20A",
+                    WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | (view.ReadOnly() ? ES_READONLY : 0u) |
+                        (view.VerticalScrollBar() ? WS_VSCROLL : 0u),
+                    WS_EX_CLIENTEDGE};
+        }
         default:
             throw EHarbex("This kind of control cannot be shown.");
     }
@@ -74,10 +82,8 @@ Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win
 }
 
 Win32ControlPeer::~Win32ControlPeer() {
-    if (GetFocus() == hwnd_) {
-        HWND next = GetNextDlgTabItem(form_.Hwnd(), hwnd_, FALSE);
-        if (next && next != hwnd_) ::SetFocus(next);
-    }
+    // As when it is hidden: the form keeps the focus, no other control.
+    if (GetFocus() == hwnd_) ::SetFocus(form_.Hwnd());
     RECT area = shownAt_;
     SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
@@ -127,6 +133,16 @@ void Win32ControlPeer::ApplyStyle() {
             }
             break;
         }
+        case ControlKind::RichView: {
+            const auto& view = static_cast<const TRichView&>(control_);
+            SendMessageA(hwnd_, EM_SETREADONLY, view.ReadOnly(), 0);
+            DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_VSCROLL);
+            if (view.VerticalScrollBar()) style |= WS_VSCROLL;
+            SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
+            SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            break;
+        }
         default:
             break;
     }
@@ -172,10 +188,10 @@ void Win32ControlPeer::Apply(Change what) {
             }
             break;
         case Change::Visible:
-            if (!control_.Visible() && GetFocus() == hwnd_) {
-                HWND next = GetNextDlgTabItem(form_.Hwnd(), hwnd_, FALSE);
-                ::SetFocus(next && next != hwnd_ ? next : form_.Hwnd());
-            }
+            // A control that disappears leaves the focus with the form, not
+            // with another control: the page shown next gives it where it
+            // belongs (and a row's edit box takes it when nothing has it).
+            if (!control_.Visible() && GetFocus() == hwnd_) ::SetFocus(form_.Hwnd());
             ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
             form_.UpdateDefaultLook();
             break;
@@ -365,6 +381,9 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             LRESULT code = CallWindowProcA(original_, hwnd_, message, wParam, lParam);
             if (control_.Kind() == ControlKind::Memo && !static_cast<TMemo&>(control_).WantReturns())
                 code &= ~LRESULT(DLGC_WANTALLKEYS);
+            // A document to read: Tab and Enter stay the form's.
+            if (control_.Kind() == ControlKind::RichView && static_cast<TRichView&>(control_).ReadOnly())
+                code &= ~LRESULT(DLGC_WANTALLKEYS | DLGC_WANTTAB);
             return code;
         }
         case WM_SETFOCUS:

@@ -44,6 +44,10 @@ void Win32FormPeer::ApplyBounds() {
     DWORD style = Win32Backend::FormStyle(bordered, icons.systemMenu, icons.minimize, icons.maximize);
     DWORD visible = GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongA(hwnd_, GWL_STYLE, LONG(style | visible));
+    // A backdrop has no task bar button: the window in front of it has.
+    DWORD exStyle = DWORD(GetWindowLongA(hwnd_, GWL_EXSTYLE)) & ~DWORD(WS_EX_TOOLWINDOW);
+    if (form_.BackdropOf()) exStyle |= WS_EX_TOOLWINDOW;
+    SetWindowLongA(hwnd_, GWL_EXSTYLE, LONG(exStyle));
     // The client area is exactly the size asked for.
     RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
     AdjustWindowRectEx(&outer, style, FALSE, WS_EX_CONTROLPARENT);
@@ -66,7 +70,18 @@ void Win32FormPeer::Changed(Change what) {
             SetWindowTextA(hwnd_, form_.Caption().c_str());
             break;
         case Change::Visible:
-            if (form_.Visible()) {
+            if (form_.Visible() && form_.BackdropOf()) {
+                // Behind its front window, without taking the activation.
+                ShowWindow(hwnd_, SW_SHOWNA);
+                KeepBehindFront();
+                // Under Wine without a window manager the window comes on
+                // top once the X server has mapped it, after this call and
+                // without a message that says so: it looks again a few
+                // times in its first second.
+                restackChecks_ = 20;
+                SetTimer(hwnd_, kRestackTimer, 50, nullptr);
+                UpdateWindow(hwnd_);
+            } else if (form_.Visible()) {
                 for (const auto& control : form_.Controls())
                     if (auto* peer = dynamic_cast<Win32ControlPeer*>(control->Peer())) peer->Flush();
                 ShowWindow(hwnd_, SW_SHOW);
@@ -100,6 +115,25 @@ void Win32FormPeer::Changed(Change what) {
 }
 
 void Win32FormPeer::Invalidate() { InvalidateRect(hwnd_, nullptr, FALSE); }
+
+void Win32FormPeer::PaintPending() {
+    if (IsWindowVisible(hwnd_)) UpdateWindow(hwnd_);
+}
+
+void Win32FormPeer::KeepBehindFront() {
+    HWND front = FrontWindow();
+    if (!front || front == HWND_BOTTOM) return;
+    for (HWND above = GetWindow(hwnd_, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        if (above == front) return;
+    SetWindowPos(hwnd_, front, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+HWND Win32FormPeer::FrontWindow() const {
+    TForm* front = form_.BackdropOf();
+    if (!front) return nullptr;
+    HWND hwnd = ToHwnd(front->Handle());
+    return IsWindowVisible(hwnd) ? hwnd : HWND_BOTTOM;
+}
 
 void Win32FormPeer::Repaint() {
     // A hidden form (the silent session's) has nothing to show; the run asks
@@ -229,6 +263,13 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             EndPaint(hwnd_, &ps);
             return 0;
         }
+        case WM_TIMER:
+            if (wParam == kRestackTimer) {
+                KeepBehindFront();
+                if (--restackChecks_ <= 0) KillTimer(hwnd_, kRestackTimer);
+                return 0;
+            }
+            break;
         case WM_COMMAND:
             Command(wParam, lParam);
             return 0;
@@ -273,6 +314,17 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 }
             }
             break;
+        case WM_MOUSEACTIVATE:
+            if (form_.BackdropOf()) return MA_NOACTIVATE;
+            break;
+        case WM_WINDOWPOSCHANGING: {
+            // Whatever moves a backdrop in the z-order, it stays behind its
+            // front window.
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+            HWND front = FrontWindow();
+            if (front && front != HWND_BOTTOM && !(pos->flags & SWP_NOZORDER)) pos->hwndInsertAfter = front;
+            break;
+        }
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = GetFocus();

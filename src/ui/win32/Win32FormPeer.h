@@ -24,6 +24,7 @@ public:
     bool Focused() const override;
     platform::WindowHandle Handle() const override;
     void BringToFront() override;
+    void PaintPending() override;
 
     HWND Hwnd() const { return hwnd_; }
     TForm& Form() const { return form_; }
@@ -52,6 +53,11 @@ private:
     void Paint(HDC dc, const RECT& area);
     void Command(WPARAM wParam, LPARAM lParam);
     void MoveFocus(bool backwards);
+    // A backdrop's front window, HWND_BOTTOM while that is hidden; null for
+    // other forms.
+    HWND FrontWindow() const;
+    // Moves a backdrop below its front window when it is not there.
+    void KeepBehindFront();
 
     Win32Backend& backend_;
     TForm& form_;
@@ -61,6 +67,8 @@ private:
     // The children in the order ApplyTabOrder last gave them, top first.
     std::vector<HWND> stacked_;
     int nextId_ = 100;  // clear of IDOK and IDCANCEL
+    static constexpr UINT_PTR kRestackTimer = 1;
+    int restackChecks_ = 0;
     bool tracking_ = false;
 };
 

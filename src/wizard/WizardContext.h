@@ -1,0 +1,45 @@
+// What the pages of the setup window work on, handed to them by the
+// session that owns it all.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/InstallationState.h"
+#include "platform/Platform.h"
+
+namespace harbex::wizard {
+
+// The support library's identity hooks, as the identity page calls them:
+// every call guarded, an error reported and the page going on.
+class IdentityHooks {
+public:
+    virtual ~IdentityHooks() = default;
+    // The library is loaded and exports all three hooks.
+    virtual bool HasIdentityHooks() const = 0;
+    // Empty texts are passed as null.
+    virtual void InitIdentity(const std::string& publisher, const std::string& product,
+                              const std::string& version) = 0;
+    // Null: the value is not asked for.
+    virtual void LoadIdentity(std::string* name, std::string* company) = 0;
+    virtual void SaveIdentity(const std::string* name, const std::string* company) = 0;
+};
+
+struct WizardContext {
+    WizardContext(engine::InstallationState& state, platform::Platform& platform)
+        : State(state), Platform(platform) {}
+
+    engine::InstallationState& State;
+    platform::Platform& Platform;
+    IdentityHooks* Hooks = nullptr;
+    // The start-up copies of the readme and the licence; empty: none.
+    std::string ReadmePath;
+    std::string LicencePath;
+    // The installation run, after the last page.
+    std::function<void()> StartRun;
+
+    const std::string& Text(int n) const { return State.Texts.GetText(n); }
+    bool HasLicence() const { return !LicencePath.empty(); }
+};
+
+}  // namespace harbex::wizard
