@@ -107,31 +107,35 @@ title="Ulverin Samples Example Notes 1.2"
 
 install_interactively() {
   echo "demo: installing $title through the wizard"
+  local shots
+  shots=$(driver_path "$demo")
+  shots=${shots%\"}
   send start "$(driver_path "$demo/engine/HarbexSetup.exe")" "$(driver_path "$package")"
   send wait-window "caption=\"$title Setup\"" timeout=90000
-  await "window *" 100
-  # A moment for the window to paint before each screenshot.
-  sleep 1
-  screenshot welcome
+  # Each page as the user sees it, from the welcome screen to the end.
+  send screenshot "$shots\\\\welcome.bmp\""
+  send click text=Readme
+  send screenshot "$shots\\\\readme.bmp\""
+  send click '"text=< Back"'
   send click text=Install
-  # A package with a licence shows it first; the run starts once it is
-  # accepted. The driver echoes a step when it starts it, so the pause after
-  # the list marks the list's end.
-  send sleep 1500
-  send list
-  send sleep 1
-  await "> sleep 1" 40
-  if printf '%s\n' "${heard[@]}" | grep -q 'text="I &Accept" .* visible'; then
-    screenshot licence
-    send click '"text=I Accept"'
-  fi
+  send expect-text '"text=I Accept"' '"I &Accept"'
+  send screenshot "$shots\\\\licence.bmp\""
+  send click '"text=I Accept"'
+  send expect-text text=Name: '"&Name:"'
+  send type '"A. Demo User"'
+  send key alt+C
+  send type '"Ulverin Samples"'
+  send screenshot "$shots\\\\identity.bmp\""
+  send click '"text=Proceed >"'
   send expect-text text=Done '"&Done"' timeout=180000
-  send sleep 800
-  await "> sleep 800" 190
-  screenshot done-page
+  send screenshot "$shots\\\\done-page.bmp\""
   send click text=Done
   send expect-exit 0 timeout=60000
-  await "exit-code *" 70
+  await "exit-code *" 300
+  local shot
+  for shot in "$demo"/*.bmp; do
+    convert "$shot" "${shot%.bmp}.png" && rm -f "$shot" && echo "demo: screenshot ${shot%.bmp}.png"
+  done
 }
 
 install_silently() {
@@ -162,7 +166,7 @@ show_installation() {
   reg32 query 'HKLM\Software\Ulverin\Harbex'
   reg32 query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Example Notes'
   echo "=== The product's own registry values"
-  reg32 query 'HKCU\Software\Ulverin Samples\Example Notes'
+  reg32 query 'HKCU\Software\Ulverin Samples\Example Notes' /s
   echo "=== Its file type"
   reg32 query 'HKCR\.exnote'
   reg32 query 'HKCR\exnotefile' /s

@@ -45,7 +45,7 @@ WindowKind KindOf(const TControl& control) {
         case ControlKind::RichView: {
             const auto& view = static_cast<const TRichView&>(control);
             return {"RichEdit20A",
-                    WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | (view.ReadOnly() ? ES_READONLY : 0u) |
+                    WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | (view.ReadOnly() ? ES_READONLY : 0u) |
                         (view.VerticalScrollBar() ? WS_VSCROLL : 0u),
                     WS_EX_CLIENTEDGE};
         }

@@ -70,6 +70,10 @@ void Win32FormPeer::Changed(Change what) {
             SetWindowTextA(hwnd_, form_.Caption().c_str());
             break;
         case Change::Visible:
+            if (form_.Visible()) {
+                for (const auto& control : form_.Controls())
+                    if (auto* peer = dynamic_cast<Win32ControlPeer*>(control->Peer())) peer->Flush();
+            }
             if (form_.Visible() && form_.BackdropOf()) {
                 // Behind its front window, without taking the activation.
                 ShowWindow(hwnd_, SW_SHOWNA);
@@ -82,8 +86,6 @@ void Win32FormPeer::Changed(Change what) {
                 SetTimer(hwnd_, kRestackTimer, 50, nullptr);
                 UpdateWindow(hwnd_);
             } else if (form_.Visible()) {
-                for (const auto& control : form_.Controls())
-                    if (auto* peer = dynamic_cast<Win32ControlPeer*>(control->Peer())) peer->Flush();
                 ShowWindow(hwnd_, SW_SHOW);
                 HWND focus = pendingFocus_;
                 pendingFocus_ = nullptr;

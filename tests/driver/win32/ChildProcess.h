@@ -21,6 +21,8 @@ public:
     std::string Start(const std::string& program, const std::vector<std::string>& args);
 
     bool Started() const { return process_ != nullptr; }
+    // The process handle (all access: the driver created the process).
+    void* Handle() const { return process_; }
     bool Running() const;
     std::uint32_t Id() const { return id_; }
     // True once the program has ended, waiting at most timeoutMs.

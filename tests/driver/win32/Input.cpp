@@ -81,8 +81,8 @@ void Activate(Hwnd window) {
 
 void MoveTo(Hwnd window, const ControlInfo& control) { MoveCursor(CentreOf(window, control)); }
 
-void ClickAt(Hwnd window, const ControlInfo& control) {
-    Activate(window);
+void ClickAt(Hwnd window, const ControlInfo& control, bool activate) {
+    if (activate) Activate(window);
     MoveCursor(CentreOf(window, control));
     INPUT down{}, up{};
     down.type = up.type = INPUT_MOUSE;
@@ -131,6 +131,46 @@ bool PressKey(const std::string& name) {
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) inputs.push_back(Key(*it, true));
     Send(inputs);
     return true;
+}
+
+std::string SaveScreenBitmap(const std::string& path) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::string error;
+    if (!bitmap) {
+        error = "cannot make a bitmap of the screen";
+    } else {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        SelectObject(memory, old);
+        const DWORD stride = DWORD((width * 3 + 3) & ~3);
+        const DWORD size = stride * DWORD(height);
+        BITMAPFILEHEADER file{};
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+        file.bfSize = file.bfOffBits + size;
+        HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        if (out == INVALID_HANDLE_VALUE || !WriteFile(out, &file, sizeof file, &written, nullptr) ||
+            !WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) ||
+            !WriteFile(out, bits, size, &written, nullptr))
+            error = "cannot write " + path;
+        if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return error;
 }
 
 }  // namespace harbex::driver

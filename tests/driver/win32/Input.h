@@ -15,9 +15,14 @@ void Activate(Hwnd window);
 
 // Moves the cursor over the centre of a control of the top-level window.
 void MoveTo(Hwnd window, const ControlInfo& control);
-void ClickAt(Hwnd window, const ControlInfo& control);
+// A left click; activate = false leaves the activation to the click itself
+// (the window may refuse it).
+void ClickAt(Hwnd window, const ControlInfo& control, bool activate = true);
 
 void TypeText(const std::string& text);
+
+// The whole screen as a 24-bit bitmap file; the system's message on failure.
+std::string SaveScreenBitmap(const std::string& path);
 
 // A key by name with optional modifiers: "Enter", "Tab", "shift+Tab",
 // "alt+N", "F1", "Down". False when the name is unknown.

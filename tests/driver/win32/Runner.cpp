@@ -60,6 +60,8 @@ Runner::Runner(std::ostream& out) : out_(out) {
         {"hover", &Runner::Hover},           {"type", &Runner::Type},
         {"key", &Runner::Key},               {"wait-exit", &Runner::WaitExit},
         {"expect-exit", &Runner::ExpectExit}, {"sleep", &Runner::SleepStep},
+        {"windows", &Runner::Windows},       {"expect-foreground", &Runner::ExpectForeground},
+        {"expect-format", &Runner::ExpectFormat}, {"screenshot", &Runner::Screenshot},
     };
 }
 
@@ -271,10 +273,70 @@ bool Runner::AnswerMsgbox(const Step& step) {
 }
 
 bool Runner::Click(const Step& step) {
-    auto words = Exactly(step, 1, {"timeout"}, "SELECTOR [timeout=MS]");
+    auto words = Exactly(step, 1, {"timeout", "activate"}, "SELECTOR [activate=no] [timeout=MS]");
+    auto activate = Option(step, "activate");
+    if (activate && *activate != "no" && *activate != "yes") throw ScriptError("activate= takes yes or no");
     auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
     if (!control) return false;
-    ClickAt(current_, *control);
+    ClickAt(current_, *control, !activate || *activate == "yes");
+    return true;
+}
+
+bool Runner::Windows(const Step& step) {
+    RequireProgram(step);
+    Exactly(step, 0, {}, "");
+    for (const auto& w : TopWindowsOf(program_.Id()))
+        out_ << "top-window class=" << w.className << " caption=" << Quote(w.caption)
+             << (w.handle == Hwnd(GetForegroundWindow()) ? " foreground" : "") << "\n";
+    return true;
+}
+
+bool Runner::ExpectForeground(const Step& step) {
+    RequireProgram(step);
+    Exactly(step, 0, {"caption", "timeout"}, "caption=TEXT [timeout=MS]");
+    auto caption = Option(step, "caption");
+    if (!caption) throw ScriptError("usage: expect-foreground caption=TEXT [timeout=MS]");
+    std::string actual;
+    bool ok = PollUntil(Timeout(step, kTextTimeoutMs), [&] {
+        actual = WindowText(Hwnd(GetForegroundWindow()));
+        return actual == *caption;
+    });
+    if (!ok) return Fail(step, "foreground window: expected " + Quote(*caption) + ", actual " + Quote(actual));
+    out_ << "foreground " << Quote(actual) << "\n";
+    return true;
+}
+
+bool Runner::Screenshot(const Step& step) {
+    auto words = Exactly(step, 1, {}, "FILE.bmp");
+    // A moment for what the last step changed to be painted.
+    Sleep(300);
+    std::string error = SaveScreenBitmap(words[0]);
+    if (!error.empty()) return Fail(step, error);
+    out_ << "screenshot " << Quote(words[0]) << "\n";
+    return true;
+}
+
+bool Runner::ExpectFormat(const Step& step) {
+    auto words = Exactly(step, 3, {"timeout"}, "SELECTOR TEXT bold|italic|underline|plain [timeout=MS]");
+    const std::string& style = words[2];
+    if (style != "bold" && style != "italic" && style != "underline" && style != "plain")
+        throw ScriptError("the style is bold, italic, underline or plain, not " + Quote(style));
+    auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
+    if (!control) return false;
+    std::optional<RichTextFormat> format;
+    bool ok = PollUntil(Timeout(step, kTextTimeoutMs), [&] {
+        format = FormatOfText(program_.Handle(), control->handle, words[1]);
+        return format.has_value();
+    });
+    if (!ok) return Fail(step, Describe(ParseSelector(words[0])) + " shows no " + Quote(words[1]));
+    const bool plain = !format->bold && !format->italic && !format->underline;
+    const bool holds = style == "bold" ? format->bold : style == "italic" ? format->italic
+                     : style == "underline" ? format->underline : plain;
+    if (!holds)
+        return Fail(step, Quote(words[1]) + ": expected " + style + ", actual" + (format->bold ? " bold" : "") +
+                              (format->italic ? " italic" : "") + (format->underline ? " underline" : "") +
+                              (plain ? " plain" : ""));
+    out_ << "format " << Quote(words[1]) << " " << style << "\n";
     return true;
 }
 

@@ -46,6 +46,10 @@ private:
     bool WaitExit(const Step&);
     bool ExpectExit(const Step&);
     bool SleepStep(const Step&);
+    bool Windows(const Step&);
+    bool ExpectForeground(const Step&);
+    bool ExpectFormat(const Step&);
+    bool Screenshot(const Step&);
 
     bool Fail(const Step& step, const std::string& what);
     unsigned Timeout(const Step& step, unsigned fallback) const;

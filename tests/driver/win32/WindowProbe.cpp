@@ -1,6 +1,7 @@
 #include "driver/win32/WindowProbe.h"
 
 #include <windows.h>
+#include <richedit.h>
 
 #include <cstdint>
 #include <vector>
@@ -143,6 +144,37 @@ std::string WindowText(Hwnd window) {
                              SMTO_ABORTIFHUNG, kTimeoutMs, &copied))
         return {};
     return std::string(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1);
+}
+
+std::optional<RichTextFormat> FormatOfText(void* process, Hwnd control, const std::string& text) {
+    // The control counts a paragraph break as one character.
+    auto breaksAsOne = [](std::string s) {
+        for (std::size_t at; (at = s.find("\r\n")) != std::string::npos;) s.erase(at + 1, 1);
+        return s;
+    };
+    const std::string shown = breaksAsOne(WindowText(control));
+    const std::size_t at = shown.find(breaksAsOne(text));
+    if (text.empty() || at == std::string::npos) return std::nullopt;
+    HWND hwnd = H(control);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(hwnd, EM_SETSEL, at, at + text.size(), SMTO_ABORTIFHUNG, kTimeoutMs, &ignored);
+    // EM_GETCHARFORMAT writes into the caller's memory: the structure lives
+    // in the program's address space for the call.
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(CHARFORMATA), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return std::nullopt;
+    CHARFORMATA format{};
+    format.cbSize = sizeof format;
+    std::optional<RichTextFormat> result;
+    if (WriteProcessMemory(process, remote, &format, sizeof format, nullptr) &&
+        SendMessageTimeoutA(hwnd, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(remote),
+                            SMTO_ABORTIFHUNG, kTimeoutMs, &ignored) &&
+        ReadProcessMemory(process, remote, &format, sizeof format, nullptr)) {
+        // An effect counts only where the whole selection has it.
+        auto has = [&](DWORD mask, DWORD effect) { return (format.dwMask & mask) && (format.dwEffects & effect); };
+        result = RichTextFormat{has(CFM_BOLD, CFE_BOLD), has(CFM_ITALIC, CFE_ITALIC), has(CFM_UNDERLINE, CFE_UNDERLINE)};
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return result;
 }
 
 std::vector<ControlInfo> ControlsOf(Hwnd window) {

@@ -37,6 +37,14 @@ struct MessageBoxInfo {
     std::vector<std::string> buttons;  // their texts without mnemonic marks
 };
 
+// The character format of the first occurrence of a text in a rich edit
+// control of another process (the control's memory is read through the
+// process handle); nullopt when the control does not show the text.
+struct RichTextFormat {
+    bool bold = false, italic = false, underline = false;
+};
+std::optional<RichTextFormat> FormatOfText(void* process, Hwnd control, const std::string& text);
+
 // A #32770 dialog read as a message box; nullopt when it has no text static.
 std::optional<MessageBoxInfo> ReadMessageBox(Hwnd dialog);
 
