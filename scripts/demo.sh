@@ -3,9 +3,10 @@
 #
 # Builds the sample package of examples/ with harbex-build and installs it.
 # With the caller's X display (DISPLAY set) it installs through the wizard,
-# to watch: the welcome screen, the licence, the run and the done page, each
-# with a screenshot in build/demo/*.png, and the buttons clicked by the UI
-# driver. Without a display it installs silently, on an X server of its
+# to watch: every page from the welcome screen through the readme, the
+# components, the advanced pages, the licence and the identity page to the
+# run and the done page, each with a screenshot in build/demo/*.png, and the
+# buttons clicked by the UI driver. Without a display it installs silently, on an X server of its
 # own. Then it prints what was installed: the installation log, the registry
 # values that make the product known, and the shortcuts as the shell reads
 # them. Every message is read back through the driver and answered, so the
@@ -117,7 +118,19 @@ install_interactively() {
   send click text=Readme
   send screenshot "$shots\\\\readme.bmp\""
   send click '"text=< Back"'
-  send click text=Install
+  send click text=Components
+  send screenshot "$shots\\\\components.bmp\""
+  send click '"text=< Back"'
+  # The advanced path: folders, file types, then every component with its
+  # folders and files; Proceed there leads to the licence.
+  send click text=Advanced
+  send screenshot "$shots\\\\folders.bmp\""
+  send click '"text=Proceed >"'
+  send screenshot "$shots\\\\file-types.bmp\""
+  send click '"text=Proceed >"'
+  send click '"text=Show folders and files"'
+  send screenshot "$shots\\\\components-advanced.bmp\""
+  send click '"text=Proceed >"'
   send expect-text '"text=I Accept"' '"I &Accept"'
   send screenshot "$shots\\\\licence.bmp\""
   send click '"text=I Accept"'

@@ -1,5 +1,6 @@
 #include "engine/FilesPhase.h"
 
+#include "engine/ComponentFolders.h"
 #include "engine/InstallFile.h"
 #include "engine/ObsoleteFiles.h"
 
@@ -26,13 +27,10 @@ private:
     std::uint64_t position_ = 0;
 };
 
-std::uint64_t GaugeMaximum(const InstallationState& state, const WorkLists& lists) {
-    if (state.SelectionSize != 0) return state.SelectionSize;
-    // A session that did not size the selection still gets a gauge that fills.
-    std::uint64_t total = 0;
-    for (const auto& entry : lists.FileEntries)
-        if (entry.FileIndex < state.Files.Size.size()) total += state.Files.Size[entry.FileIndex];
-    return total;
+// The files of the selection, as the components page sizes them.
+std::uint64_t GaugeMaximum(InstallationState& state) {
+    state.SelectionSize = ComputeSelectionSize(state);
+    return state.SelectionSize;
 }
 
 }  // namespace
@@ -48,7 +46,7 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
         [&] {
             if (!lists.FileEntries.empty()) {
                 ProgressRow& row = ui.AddProgressRow(std::string());
-                row.SetMax(GaugeMaximum(state, lists));
+                row.SetMax(GaugeMaximum(state));
                 installer.SetProgressRow(&row);
                 FilesGauge gauge(state.Extraction, row);
                 for (const auto& entry : lists.FileEntries) installer.InstallFile(entry);

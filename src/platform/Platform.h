@@ -290,6 +290,11 @@ public:
     // Day number (0 = 30 December 1899) in the user's long date format.
     virtual std::string FormatLongDate(int dayNumber) = 0;
     virtual char DecimalSeparator() = 0;
+    // The user's locale writes a Far-East language (Chinese, Japanese,
+    // Korean), where accelerators are marked "(&X)" after a caption.
+    virtual bool FarEastLocale() = 0;
+    // The byte begins a double-byte character of the system's code page.
+    virtual bool IsLeadByte(char c) = 0;
     // Restarts the computer (with the shutdown privilege on the NT family).
     virtual bool RestartComputer() = 0;
 };

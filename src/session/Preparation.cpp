@@ -2,7 +2,7 @@
 // The support library is asked first, then the computer's folders are
 // found, the rest of the package is read up to the stored file data, a
 // previous installation is taken over and the component tree is built.
-#include "engine/ComponentStates.h"
+#include "engine/ComponentFolders.h"
 #include "folders/InstallFolders.h"
 #include "folders/KnownFolders.h"
 #include "session/SetupSession.h"
@@ -58,20 +58,11 @@ bool SetupSession::Prepare() {
         }
     }
 
-    engine::UpdateComponentStates(state_.Components);
-    tree_.UpdateStateImages(state_.Components);
-    ExpandComponentFolders();
-    tree_.RebuildComponentTree(state_.Components, true);
+    wizard_->Components.UpdateComponentStates();
+    engine::ExpandComponentFolders(state_);
+    wizard_->Components.RebuildComponentTree(true);
     window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
     return true;
-}
-
-void SetupSession::ExpandComponentFolders() {
-    for (auto& component : state_.Components) {
-        if (!component.RootFolder) continue;
-        for (auto& [entry, folder] : component.RootFolder->Subfolders)
-            if (folder) entry = state_.Folders.ExpandFolder(folder->StoredName).first;
-    }
 }
 
 void SetupSession::ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome) {

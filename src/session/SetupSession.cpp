@@ -81,7 +81,7 @@ void SetupSession::FormCreate() {
     window_->BtnBack.SetCaption(Text(28));
     window_->BtnProceed.SetCaption(Text(29));
     window_->BtnAbort.SetCaption(Text(30));
-    window_->CheckComponentsDetail.SetCaption(Text(38));
+    window_->SetDetailCaption(Text(38));
     window_->SetAdvancedEnabled(settings_.advancedEnabled);
     window_->SetGradientBackground(settings_.gradientBackground);
 }

@@ -25,7 +25,6 @@
 #include "session/hooks/SupportHooks.h"
 #include "ui/Application.h"
 #include "wizard/Background.h"
-#include "wizard/ComponentTree.h"
 #include "wizard/SetupMain.h"
 #include "wizard/Wizard.h"
 #include "wizard/WizardContext.h"
@@ -94,7 +93,6 @@ public:
     // Creates the backdrop when the package asks for one (before the
     // window is shown; the interactive session does it itself).
     void CreateBackgroundWindow();
-    wizard::ComponentTree& ComponentTree() { return tree_; }
     SupportHooks& Hooks() { return hooks_; }
     package::PackageReader& Reader() { return reader_; }
 
@@ -105,7 +103,6 @@ private:
     int ExtractStartupField(const std::string& name);
     std::string Text(int n) const;
     void ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome);
-    void ExpandComponentFolders();
     void ReportAndFail(std::exception_ptr error);
 
     platform::Platform& platform_;
@@ -122,7 +119,6 @@ private:
     SupportHooks hooks_;
     IdentityHooksBinding identityHooks_{hooks_};
     wizard::WizardContext context_{state_, platform_};
-    wizard::ComponentTree tree_;
     bool installAllowed_ = false;
     bool prepared_ = false;
     bool componentsAvailable_ = false;

@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "ui/Font.h"
+#include "ui/ImageList.h"
 #include "ui/Picture.h"
 #include "ui/Types.h"
 
@@ -82,6 +83,9 @@ public:
     virtual TPicture LoadPicture(const std::string& path) = 0;
     // A picture compiled into the program (the Win32 resource name).
     virtual TPicture LoadResourcePicture(const std::string& name) = 0;
+    // count pictures of width x height side by side in one picture of the
+    // program; magenta (FF00FF) in it is transparent.
+    virtual TImageList LoadImageList(const std::string& name, int width, int height, int count) = 0;
 
     // Runs the message loop until Quit. Posted work runs from the loop.
     virtual void RunLoop(TApplication& app) = 0;

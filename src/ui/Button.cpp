@@ -42,4 +42,10 @@ void TCheckBox::SetChecked(bool checked) {
 
 void TCheckBox::DoClick() { SetChecked(!checked_); }
 
+void TCheckBox::SetWordWrap(bool wrap) {
+    if (wrap == wordWrap_) return;
+    wordWrap_ = wrap;
+    Changed(Change::Style);
+}
+
 }  // namespace harbex::ui

@@ -35,6 +35,9 @@ public:
     explicit TCheckBox(TForm& parent);
 
     bool Checked() const { return checked_; }
+    // A caption too long for one line wraps onto the next.
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool wrap);
     // Changing the state in code raises OnClick, as the user's click does.
     void SetChecked(bool checked);
     bool TabStop() const override { return true; }
@@ -43,6 +46,7 @@ public:
 
 private:
     bool checked_ = false;
+    bool wordWrap_ = false;
 };
 
 }  // namespace harbex::ui

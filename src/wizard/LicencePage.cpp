@@ -5,6 +5,8 @@
 namespace harbex::wizard {
 
 void LicencePage::SetTexts() {
+    // The label was the size line, perhaps in its red warning font.
+    form_.LabelLicense.SetFont(form_.Font());
     form_.LabelLicense.SetCaption(context_.Text(16));
     form_.BtnLicenseYes.SetCaption(context_.Text(17));
     form_.BtnLicenseNo.SetCaption(context_.Text(18));
@@ -30,7 +32,8 @@ void LicencePage::EnterFromWelcome() {
 }
 
 void LicencePage::EnterFromComponents() {
-    HideControls({&form_.MemoComponent, &form_.CheckComponentsDetail, &form_.BtnProceed, &form_.BtnAbort});
+    HideControls({&form_.TreeComponents, &form_.MemoComponent, &form_.CheckComponentsDetail, &form_.BtnProceed,
+                  &form_.BtnAbort});
     // The size line is showing already, as the components page's.
     SetTexts();
     ShowCommon();

@@ -60,6 +60,7 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
       LabelDone(PlaceFixedLabel(Add<ui::TLabel>(), "LabelDone", 7, 112, 498, 15, false)),
       LabelReboot(PlaceFixedLabel(Add<ui::TLabel>(), "LabelReboot", 7, 147, 498, 15, false)),
       MemoLicense(Place(Add<ui::TRichView>(), "MemoLicense", 7, 7, 498, 238, 5, false)),
+      TreeComponents(Place(Add<ui::TTreeView>(), "TreeComponents", 7, 7, 498, 182, 6, false)),
       MemoComponent(Place(Add<ui::TMemo>(), "MemoComponent", 7, 190, 498, 56, 7, false)),
       BtnInstall(Place(Add<ui::TButton>(), "BtnInstall", 49, 126, 200, 29, 0, true)),
       BtnReadme(Place(Add<ui::TButton>(), "BtnReadme", 49, 161, 200, 29, 1, true)),
@@ -93,11 +94,21 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     MemoComponent.SetReadOnly(true);
     MemoComponent.SetWantReturns(false);
 
+    // A program built without its pictures shows plain buttons and trees.
     try {
         BtnPrint.SetGlyph(app.GetBackend().LoadResourcePicture("PRINTER"));
     } catch (const EHarbex&) {
-        // A program built without the picture: the button stays plain.
     }
+    try {
+        ImagesComponents = app.GetBackend().LoadImageList("COMPONENTS", 16, 16, 6);
+        ImagesCheck = app.GetBackend().LoadImageList("CHECKS", 16, 16, 6);
+    } catch (const EHarbex&) {
+    }
+    TreeComponents.SetShowRoot(false);
+    TreeComponents.SetReadOnly(true);
+    TreeComponents.SetIndent(19);
+    TreeComponents.SetImages(&ImagesComponents);
+    TreeComponents.SetStateImages(&ImagesCheck);
 
     BtnInstall.SetDefault(true);
     BtnProceed.SetDefault(true);
@@ -112,6 +123,16 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     OnPaint = [this](ui::TCanvas& canvas) { FormPaint(canvas); };
 }
 
+
+void TFormSetup::SetDetailCaption(const std::string& caption) {
+    auto& box = CheckComponentsDetail;
+    box.SetCaption(caption);
+    // The box and the gap after it take about 20 pixels.
+    const int text = Application().GetBackend().MeasureText(box.Font(), caption, ui::TextFlags{}).cx;
+    const bool wrap = text + 20 > box.Width();
+    box.SetWordWrap(wrap);
+    if (wrap) box.SetBounds(box.Left(), BtnBack.Top(), box.Width(), BtnBack.Height());
+}
 
 void TFormSetup::SetTitle(const std::string& caption) {
     SetCaption(caption);

@@ -22,7 +22,9 @@
 #include "ui/Gauge.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/ImageList.h"
 #include "ui/RichView.h"
+#include "ui/TreeView.h"
 
 namespace harbex::wizard {
 
@@ -60,6 +62,7 @@ public:
     ui::TLabel& LabelDone;
     ui::TLabel& LabelReboot;
     ui::TRichView& MemoLicense;
+    ui::TTreeView& TreeComponents;
     ui::TMemo& MemoComponent;
     ui::TButton& BtnInstall;
     ui::TButton& BtnReadme;
@@ -76,6 +79,8 @@ public:
     ui::TButton& BtnDone;
     ui::TButton& BtnRebootNow;
     ui::TButton& BtnRebootLater;
+    ui::TImageList ImagesComponents;  // component, closed and open folder, file, shortcut, internet shortcut
+    ui::TImageList ImagesCheck;       // nothing, box, ticked, grey box, grey ticked, crossed
 
     // ---- welcome screen
     // A plain label showing its text literally ("&" is no accelerator mark).
@@ -118,6 +123,10 @@ public:
     // Every way out: the close is posted, so the window closes after the
     // click's handler has returned.
     void BtnExitClick();
+
+    // The caption of the components page's detail box; one that does not
+    // fit its 120 pixels takes two lines, as high as the buttons beside it.
+    void SetDetailCaption(const std::string& caption);
 
     // ---- rows made on entering a page and freed on leaving it
     // The input column's left edge and width, and the top of the next row.

@@ -3,6 +3,9 @@
 // that several of them share, and hands the last page over to the run.
 #pragma once
 
+#include "wizard/ComponentsPage.h"
+#include "wizard/FileTypesPage.h"
+#include "wizard/FoldersPage.h"
 #include "wizard/IdentityPage.h"
 #include "wizard/LicencePage.h"
 #include "wizard/ReadmePage.h"
@@ -22,10 +25,18 @@ public:
     void BtnInstallClick();
     // The installation run, from the last page.
     void StartRun();
+    // The package has file types a user can choose.
+    bool HasFileTypesPage() const { return FileTypes.HasContent(); }
+    // Back on the components page's advanced variant: the file-types page,
+    // else the folders page, else the welcome screen.
+    void BackFromAdvancedComponents();
 
     ReadmePage Readme;
     LicencePage Licence;
     IdentityPage Identity;
+    ComponentsPage Components;
+    FoldersPage Folders;
+    FileTypesPage FileTypes;
 
 private:
     TFormSetup& form_;

@@ -7,6 +7,7 @@
 
 #include "engine/InstallationState.h"
 #include "platform/Platform.h"
+#include "ui/Edit.h"
 
 namespace harbex::wizard {
 
@@ -37,6 +38,9 @@ struct WizardContext {
     std::string LicencePath;
     // The installation run, after the last page.
     std::function<void()> StartRun;
+    // A folder row's "...": lets the user pick the folder and writes the
+    // choice into the row's edit box. None: the button does nothing.
+    std::function<void(folders::TSpecialFolder& folder, ui::TEdit& edit)> BrowseFolder;
 
     const std::string& Text(int n) const { return State.Texts.GetText(n); }
     bool HasLicence() const { return !LicencePath.empty(); }

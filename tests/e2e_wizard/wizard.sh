@@ -17,8 +17,8 @@
 set -euo pipefail
 
 wine_run=$1 builder=$2 uninstaller=$3 engine=$4 driver=$5 here=$6 work=$7
-winpath() { echo "Z:$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr / '\\'; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../wine/e2e-lib.sh
+. "$(dirname "$0")/../wine/e2e-lib.sh"
 
 product="Harbex Wizard Test"
 title="Ulverin Tests $product 3.0 Setup"
@@ -32,31 +32,13 @@ cp "$engine" "$driver" "$work/bin/"
 cp "$here/project.toml" "$here/licence.rtf" "$here/readme.txt" "$work/project/"
 (cd "$work/project" && "$wine_run" "$builder" -q "$(winpath "$work/project/project.toml")" \
     -o "$(winpath "$work")\\WizardTest.pkg" --uninstaller "$(winpath "$uninstaller")")
-# Windows paths as quoted words of a driver script.
-quoted() { local path=$1; printf '"%s"' "${path//\\/\\\\}"; }
 package=$(quoted "$(winpath "$work/WizardTest.pkg")")
 setup=$(quoted "$(winpath "$work/bin/$(basename "$engine")")")
 shot() { quoted "$(winpath "$work/shots")\\$1.bmp"; }
 
-reg32() { "$wine_run" 'C:\windows\syswow64\reg.exe' "$@" 2>/dev/null | tr -d '\r'; }
-value_of() { { reg32 query "$1" /v "$2" || true; } | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
-
 # An installation left by an interrupted run goes first.
-leftover=$(value_of 'HKLM\Software\Ulverin\Harbex' "$product")
-if [ -n "$leftover" ]; then
-  "$wine_run" 'C:\windows\UnHarbex.exe' "$leftover" /silent >/dev/null 2>&1 || true
-fi
+uninstall_product "$product"
 reg32 delete "$identity_key" /f >/dev/null || true
-
-# Runs a driver script given on standard input; its log is kept per run.
-drive() {
-  local name=$1
-  "$wine_run" "$work/bin/$(basename "$driver")" - >"$work/$name.log" 2>&1 || {
-    cat "$work/$name.log" >&2
-    fail "the $name run failed"
-  }
-  grep -q '^PASSED' "$work/$name.log" || { cat "$work/$name.log" >&2; fail "the $name run did not pass"; }
-}
 
 # ------------------------------------------------------------ decline
 drive decline <<UID
@@ -73,7 +55,7 @@ click "text=I Decline"
 expect-exit 1602
 UID
 [ -z "$(value_of 'HKLM\Software\Ulverin\Harbex' "$product")" ] || fail "declining installed the product"
-if reg32 query "$identity_key" | grep -q 'REG_'; then fail "declining wrote the identity key"; fi
+if key_exists "$identity_key"; then fail "declining wrote the identity key"; fi
 
 # ------------------------------------------------------------ accept
 drive accept <<UID
@@ -132,5 +114,5 @@ UID
 [ -z "$(value_of "$identity_key" Name)" ] || fail "the uninstaller left the name"
 [ -z "$(value_of 'HKLM\Software\Ulverin\Harbex' "$product")" ] || fail "the uninstaller left the product"
 
-for shot in "$work"/shots/*.bmp; do convert "$shot" "${shot%.bmp}.png" && rm -f "$shot"; done
+convert_shots "$work/shots"
 echo "wizard: all checks passed"

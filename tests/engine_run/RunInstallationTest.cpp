@@ -66,8 +66,11 @@ TEST_F(RunInstallationTest, ACompletedRunWritesEveryPhaseInOrder) {
 
     ASSERT_EQ(ui.rows.size(), 3u);  // files, shortcuts, registry
     EXPECT_EQ(ui.rows[0]->captions.front(), "Copying " + kUninstaller);
-    EXPECT_EQ(ui.rows[0]->max, 4u + 4 + 4 + 11);  // the sizes of the files to install
-    EXPECT_EQ(ui.rows[0]->position, ui.rows[0]->max);
+    // The selection's size, as the components page shows it: the
+    // uninstaller is not part of it, but it is written all the same.
+    EXPECT_EQ(ui.rows[0]->max, 4u + 4 + 4);
+    EXPECT_EQ(state.SelectionSize, 4u + 4 + 4);
+    EXPECT_EQ(ui.rows[0]->position, 4u + 4 + 4 + 11);
     EXPECT_EQ(ui.rows[1]->max, 1u);
     EXPECT_EQ(ui.rows[2]->max, 4u);
     EXPECT_EQ(ui.frees, 1);

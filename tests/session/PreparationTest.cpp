@@ -109,7 +109,9 @@ TEST_P(ComponentSelectionTest, AvailabilityFollowsThePackageAndTheTreeTheHook) {
     EXPECT_EQ(s.ComponentsAvailable(), c.componentsAvailable);
     EXPECT_EQ(s.Window().BtnComponents.Visible(), c.componentsAvailable);
     std::vector<std::size_t> nodes;
-    for (const auto& node : s.ComponentTree().Nodes()) nodes.push_back(node.component);
+    const auto& tree = s.Window().TreeComponents;
+    for (std::size_t i = 0; i < tree.Count(); ++i)
+        nodes.push_back(static_cast<package::Component*>(tree.Item(i).Data()) - s.State().Components.data());
     EXPECT_EQ(nodes, c.treeNodes);
     // Extras is selected, so Core, which it depends on, is required.
     EXPECT_EQ(s.State().Components[0].Required, (c.extrasFlags & package::format::kComponentSelected) != 0);

@@ -27,6 +27,8 @@ public:
     // English, "Monday, 1 January 2024".
     std::string FormatLongDate(int dayNumber) override;
     char DecimalSeparator() override { return decimalSeparator; }
+    bool FarEastLocale() override { return farEast; }
+    bool IsLeadByte(char c) override { return leadBytes.find(c) != std::string::npos; }
     bool RestartComputer() override {
         ++restarts;
         return restartSucceeds;
@@ -38,6 +40,8 @@ public:
     std::string moduleFileName = "C:\\TEMP\\HBXSETUP.EXE";
     int colourDepth = 32;
     char decimalSeparator = '.';
+    bool farEast = false;
+    std::string leadBytes;  // the bytes that begin a double-byte character
     bool restartSucceeds = true;
     int restarts = 0;
 

@@ -84,6 +84,9 @@ public:
         return length <= 1 ? std::string() : std::string(buffer, length - 1);
     }
 
+    bool FarEastLocale() override { return GetSystemMetrics(SM_DBCSENABLED) != 0; }
+    bool IsLeadByte(char c) override { return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE; }
+
     char DecimalSeparator() override {
         char buffer[8] = {};
         if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof(buffer)) < 2) return '.';

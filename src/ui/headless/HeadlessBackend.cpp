@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/PictureHeader.h"
+#include "ui/headless/HeadlessTree.h"
 
 namespace harbex::ui::headless {
 namespace {
@@ -116,6 +117,40 @@ TPicture HeadlessBackend::LoadResourcePicture(const std::string& name) {
     picture.width = picture.height = 16;
     picture.source = name;
     return picture;
+}
+
+TImageList HeadlessBackend::LoadImageList(const std::string& name, int width, int height, int count) {
+    TImageList list;
+    list.width = width;
+    list.height = height;
+    list.count = count;
+    list.source = name;
+    return list;
+}
+
+void HeadlessBackend::ClickNode(TTreeNode& node, bool onStateIcon, TMouseButton button) {
+    TTreeView& tree = node.Owner();
+    if (!tree.Showing() || !tree.Enabled()) return;
+    auto layout = LayoutOf(tree, node);
+    if (!layout) return;
+    TPoint at{onStateIcon ? layout->stateLeft + 8 : layout->textLeft + 2, layout->top + 8};
+    TApplication& app = tree.Form().Application();
+    tree.SetFocus();
+    app.Guard([&] { tree.DoMouseDown(button, {}, at.x, at.y); });
+    if (button == TMouseButton::Left) app.Guard([&] { tree.DoSelectionChanged(&node); });
+    app.Guard([&] { tree.DoMouseUp(button, {}, at.x, at.y); });
+}
+
+void HeadlessBackend::ToggleNode(TTreeNode& node) {
+    TTreeView& tree = node.Owner();
+    TApplication& app = tree.Form().Application();
+    app.Guard([&] {
+        if (node.Expanded()) {
+            tree.DoExpanded(node, false);
+        } else if (tree.DoExpanding(node) && node.Count() > 0) {
+            tree.DoExpanded(node, true);
+        }
+    });
 }
 
 void HeadlessBackend::RunLoop(TApplication& app) {

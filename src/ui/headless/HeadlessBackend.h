@@ -30,6 +30,7 @@
 #include "ui/Backend.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/TreeView.h"
 #include "ui/headless/HeadlessCanvas.h"
 
 namespace harbex::ui::headless {
@@ -46,6 +47,7 @@ public:
     TSize ScreenSize() override { return {1024, 768}; }
     TPicture LoadPicture(const std::string& path) override;
     TPicture LoadResourcePicture(const std::string& name) override;
+    TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
     void RunLoop(TApplication& app) override;
     void Quit() override { quit_ = true; }
     void Post(std::function<void()> work) override { posted_.push_back(std::move(work)); }
@@ -55,6 +57,16 @@ public:
     }
 
     // ---- input
+    // A tree view's rows are 16 pixels high; a node at level L (plus one
+    // with ShowRoot) begins at L times the indent, with its state picture
+    // (when it has one), its picture (when the tree has images) and its
+    // text, each picture 16 pixels wide.
+    // A click on a node, on its state picture or on its text, with any
+    // button: the press as the control gets it, then the tree's own
+    // selection (a left click on the node selects it), then the release.
+    void ClickNode(TTreeNode& node, bool onStateIcon, TMouseButton button = TMouseButton::Left);
+    // The user opens or closes a node with its button.
+    void ToggleNode(TTreeNode& node);
     // A left click as a user makes it: the pointer moves over the control,
     // which takes the focus when Tab stops at it; press, click, release.
     // False (and nothing happens) when the control is hidden or disabled.

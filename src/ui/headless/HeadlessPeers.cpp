@@ -3,6 +3,7 @@
 #include "ui/Application.h"
 #include "ui/RichView.h"
 #include "ui/headless/HeadlessBackend.h"
+#include "ui/headless/HeadlessTree.h"
 #include "ui/headless/RtfText.h"
 
 namespace harbex::ui::headless {
@@ -102,6 +103,23 @@ private:
     std::string text_;
 };
 
+// The nodes live in the control; the peer only answers where they are.
+class HeadlessTreePeer : public HeadlessControlPeer, public TreeViewPeer {
+public:
+    using HeadlessControlPeer::HeadlessControlPeer;
+
+    void NodeAdded(TTreeNode&) override {}
+    void NodeChanged(TTreeNode&) override {}
+    void NodeRemoving(TTreeNode&) override {}
+    void NodeExpanded(TTreeNode&) override {}
+    void SelectionChanged(TTreeNode*) override {}
+    void Cleared() override {}
+    void ImagesChanged() override {}
+    Hit HitTest(int x, int y) override { return HitAt(static_cast<TTreeView&>(control_), x, y); }
+    void SetRedraw(bool) override {}
+    void ScrollToTop(TTreeNode&) override {}
+};
+
 }  // namespace
 
 std::unique_ptr<FormPeer> HeadlessBackend::CreateFormPeer(TForm& form) {
@@ -110,6 +128,7 @@ std::unique_ptr<FormPeer> HeadlessBackend::CreateFormPeer(TForm& form) {
 
 std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(TControl& control, FormPeer&) {
     if (control.Kind() == ControlKind::RichView) return std::make_unique<HeadlessRichViewPeer>(*this, control);
+    if (control.Kind() == ControlKind::TreeView) return std::make_unique<HeadlessTreePeer>(*this, control);
     return std::make_unique<HeadlessControlPeer>(*this, control);
 }
 

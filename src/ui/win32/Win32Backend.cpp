@@ -10,6 +10,7 @@
 #include "ui/win32/Win32FormPeer.h"
 #include "ui/win32/Win32Gauge.h"
 #include "ui/win32/Win32RichView.h"
+#include "ui/win32/Win32TreeView.h"
 
 namespace harbex::ui::win32 {
 namespace {
@@ -63,6 +64,14 @@ std::unique_ptr<FormPeer> Win32Backend::CreateFormPeer(TForm& form) {
 
 std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(TControl& control, FormPeer& parent) {
     auto& form = static_cast<Win32FormPeer&>(parent);
+    if (control.Kind() == ControlKind::TreeView) {
+        static const bool registered = [] {
+            INITCOMMONCONTROLSEX init{sizeof init, ICC_TREEVIEW_CLASSES};
+            return InitCommonControlsEx(&init) != FALSE;
+        }();
+        (void)registered;
+        return std::make_unique<Win32TreeViewPeer>(*this, control, form);
+    }
     if (control.Kind() == ControlKind::RichView) {
         if (!LoadRichEditLibrary()) throw EHarbex("The program's windows cannot be created.");
         return std::make_unique<Win32RichViewPeer>(*this, control, form);
@@ -168,6 +177,22 @@ TPicture Win32Backend::LoadResourcePicture(const std::string& name) {
     picture.source = name;
     picture.native = std::shared_ptr<void>(bitmap, [](void* h) { DeleteObject(static_cast<HGDIOBJ>(h)); });
     return picture;
+}
+
+TImageList Win32Backend::LoadImageList(const std::string& name, int width, int height, int count) {
+    TImageList list;
+    list.width = width;
+    list.height = height;
+    list.source = name;
+    HBITMAP strip = static_cast<HBITMAP>(LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!strip) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
+    HIMAGELIST images = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, count, 0);
+    if (images) ImageList_AddMasked(images, strip, RGB(255, 0, 255));
+    DeleteObject(strip);
+    if (!images) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
+    list.count = ImageList_GetImageCount(images);
+    list.native = std::shared_ptr<void>(images, [](void* h) { ImageList_Destroy(static_cast<HIMAGELIST>(h)); });
+    return list;
 }
 
 void Win32Backend::RunLoop(TApplication& app) {

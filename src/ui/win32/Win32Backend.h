@@ -31,6 +31,7 @@ public:
     TSize ScreenSize() override;
     TPicture LoadPicture(const std::string& path) override;
     TPicture LoadResourcePicture(const std::string& name) override;
+    TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
     void RunLoop(TApplication& app) override;
     void Quit() override;
     void Post(std::function<void()> work) override;

@@ -8,11 +8,21 @@
 #include "ui/Gauge.h"
 #include "ui/Image.h"
 #include "ui/RichView.h"
+#include "ui/TreeView.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32FormPeer.h"
 
 namespace harbex::ui::win32 {
 namespace {
+
+DWORD TreeStyle(const TTreeView& tree) {
+    DWORD style = 0;
+    if (tree.ShowLines()) style |= TVS_HASLINES;
+    if (tree.ShowButtons()) style |= TVS_HASBUTTONS;
+    if (tree.ShowRoot()) style |= TVS_LINESATROOT;
+    if (!tree.ReadOnly()) style |= TVS_EDITLABELS;
+    return style;
+}
 
 struct WindowKind {
     const char* windowClass;
@@ -30,7 +40,8 @@ WindowKind KindOf(const TControl& control) {
         case ControlKind::Button:
             return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
         case ControlKind::CheckBox:
-            return {"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0};
+            return {"BUTTON",
+                    WS_TABSTOP | BS_CHECKBOX | (static_cast<const TCheckBox&>(control).WordWrap() ? BS_MULTILINE : 0u), 0};
         case ControlKind::Edit:
             return {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
         case ControlKind::Memo: {
@@ -42,6 +53,8 @@ WindowKind KindOf(const TControl& control) {
         }
         case ControlKind::Gauge:
             return {kGaugeClass, 0, WS_EX_STATICEDGE};
+        case ControlKind::TreeView:
+            return {WC_TREEVIEWA, WS_TABSTOP | TreeStyle(static_cast<const TTreeView&>(control)), WS_EX_CLIENTEDGE};
         case ControlKind::RichView: {
             const auto& view = static_cast<const TRichView&>(control);
             return {"RichEdit20A",
@@ -131,6 +144,22 @@ void Win32ControlPeer::ApplyStyle() {
                 SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             }
+            break;
+        }
+        case ControlKind::CheckBox: {
+            DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(BS_MULTILINE);
+            if (static_cast<const TCheckBox&>(control_).WordWrap()) style |= BS_MULTILINE;
+            SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            break;
+        }
+        case ControlKind::TreeView: {
+            const auto& tree = static_cast<const TTreeView&>(control_);
+            const DWORD mask = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS;
+            DWORD style = (DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~mask) | TreeStyle(tree);
+            SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
+            SendMessageA(hwnd_, TVM_SETINDENT, WPARAM(tree.Indent()), 0);
+            InvalidateRect(hwnd_, nullptr, TRUE);
             break;
         }
         case ControlKind::RichView: {
@@ -374,13 +403,34 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         case WM_KEYDOWN: {
             TKey key = TKey(wParam);
             app.Guard([&] { control_.DoKeyDown(key, KeyShift()); });
-            if (key == 0) return 0;
+            if (key == 0) {
+                swallowChar_ = true;
+                return 0;
+            }
+            // A tree view asks for Enter (below) so that its handler sees
+            // it first; what it leaves is the form's, as in a dialog.
+            if (wParam == VK_RETURN && control_.Kind() == ControlKind::TreeView) {
+                if (TButton* button = control_.Form().DefaultButton()) app.Guard([&] { button->Click(); });
+                swallowChar_ = true;
+                return 0;
+            }
             break;
         }
+        case WM_CHAR:
+            // The character of a key a handler took does not beep or search.
+            if (swallowChar_) {
+                swallowChar_ = false;
+                return 0;
+            }
+            break;
         case WM_GETDLGCODE: {
             LRESULT code = CallWindowProcA(original_, hwnd_, message, wParam, lParam);
             if (control_.Kind() == ControlKind::Memo && !static_cast<TMemo&>(control_).WantReturns())
                 code &= ~LRESULT(DLGC_WANTALLKEYS);
+            if (control_.Kind() == ControlKind::TreeView && lParam) {
+                const MSG* key = reinterpret_cast<const MSG*>(lParam);
+                if (key->message == WM_KEYDOWN && key->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+            }
             // A document to read: Tab and Enter stay the form's.
             if (control_.Kind() == ControlKind::RichView && static_cast<TRichView&>(control_).ReadOnly())
                 code &= ~LRESULT(DLGC_WANTALLKEYS | DLGC_WANTTAB);

@@ -31,6 +31,8 @@ public:
     Win32Backend& Backend() const { return backend_; }
     // A WM_COMMAND notification from the window (BN_CLICKED, EN_CHANGE).
     void Notify(UINT code);
+    // A WM_NOTIFY notification from the window; its result goes back.
+    virtual LRESULT Notify(NMHDR* header) { return 0; }
 
     static Win32ControlPeer* FromWindow(HWND hwnd);
 
@@ -55,6 +57,7 @@ private:
     bool settingText_ = false; // our own SetWindowText, not the user's typing
     bool pressed_ = false;     // a button went down on a label or image
     bool tracking_ = false;
+    bool swallowChar_ = false;  // the WM_CHAR of a key a handler consumed
 };
 
 }  // namespace harbex::ui::win32

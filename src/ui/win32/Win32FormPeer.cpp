@@ -31,6 +31,7 @@ Win32FormPeer::Win32FormPeer(Win32Backend& backend, TForm& form) : backend_(back
 Win32FormPeer::~Win32FormPeer() {
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
+    DropBackgroundBrush();
 }
 
 bool Win32FormPeer::IsForm(HWND hwnd) {
@@ -109,6 +110,7 @@ void Win32FormPeer::Changed(Change what) {
         }
         case Change::Font:
         case Change::Color:
+            DropBackgroundBrush();
             Invalidate();
             break;
         default:
@@ -233,6 +235,34 @@ void Win32FormPeer::Command(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+HBRUSH Win32FormPeer::BackgroundBrush() {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    if (background_ && backgroundSize_.cx == client.right && backgroundSize_.cy == client.bottom) return background_;
+    DropBackgroundBrush();
+    HDC screen = GetDC(hwnd_);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH face = CreateSolidBrush(backend_.ColorToRGB(form_.Color()));
+    FillRect(memory, &client, face);
+    DeleteObject(face);
+    Win32Canvas canvas(memory, backend_);
+    form_.Application().Guard([&] { form_.DoPaint(canvas); });
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(hwnd_, screen);
+    background_ = CreatePatternBrush(bitmap);
+    DeleteObject(bitmap);
+    backgroundSize_ = {client.right, client.bottom};
+    return background_;
+}
+
+void Win32FormPeer::DropBackgroundBrush() {
+    if (background_) DeleteObject(background_);
+    background_ = nullptr;
+}
+
 void Win32FormPeer::Paint(HDC dc, const RECT& area) {
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -275,6 +305,21 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_COMMAND:
             Command(wParam, lParam);
             return 0;
+        case WM_CTLCOLORSTATIC: {
+            // A check box stands on the form's own background (the
+            // gradient), as the labels do.
+            auto* peer = Win32ControlPeer::FromWindow(reinterpret_cast<HWND>(lParam));
+            if (!peer || peer->Control().Kind() != ControlKind::CheckBox) break;
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetBkMode(dc, TRANSPARENT);
+            SetBrushOrgEx(dc, -peer->Control().Left(), -peer->Control().Top(), nullptr);
+            return reinterpret_cast<LRESULT>(BackgroundBrush());
+        }
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (auto* peer = Win32ControlPeer::FromWindow(header->hwndFrom)) return peer->Notify(header);
+            return 0;
+        }
         case DM_GETDEFID: {
             TButton* button = form_.DefaultButton();
             if (!button) return 0;

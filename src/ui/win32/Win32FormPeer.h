@@ -58,6 +58,10 @@ private:
     HWND FrontWindow() const;
     // Moves a backdrop below its front window when it is not there.
     void KeepBehindFront();
+    // The form's background as OnPaint paints it, as a brush for the
+    // controls that stand on it; made again when the size changes.
+    HBRUSH BackgroundBrush();
+    void DropBackgroundBrush();
 
     Win32Backend& backend_;
     TForm& form_;
@@ -69,6 +73,8 @@ private:
     int nextId_ = 100;  // clear of IDOK and IDCANCEL
     static constexpr UINT_PTR kRestackTimer = 1;
     int restackChecks_ = 0;
+    HBRUSH background_ = nullptr;
+    SIZE backgroundSize_{};
     bool tracking_ = false;
 };
 

@@ -6,5 +6,6 @@
 #include "platform/win32/Win32Api.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #undef LoadImage

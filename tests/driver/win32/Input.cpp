@@ -92,6 +92,19 @@ void ClickAt(Hwnd window, const ControlInfo& control, bool activate) {
     Send(inputs);
 }
 
+void ClickAtPoint(Hwnd window, Hwnd control, int x, int y, bool right) {
+    Activate(window);
+    POINT p{x, y};
+    ClientToScreen(reinterpret_cast<HWND>(control), &p);
+    MoveCursor(p);
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_MOUSE;
+    down.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    std::vector<INPUT> inputs{down, up};
+    Send(inputs);
+}
+
 void TypeText(const std::string& text) {
     std::vector<wchar_t> wide(text.size() + 1);
     int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),

@@ -15,6 +15,8 @@ void Activate(Hwnd window);
 
 // Moves the cursor over the centre of a control of the top-level window.
 void MoveTo(Hwnd window, const ControlInfo& control);
+// A click at a point of a control (its client coordinates).
+void ClickAtPoint(Hwnd window, Hwnd control, int x, int y, bool right);
 // A left click; activate = false leaves the activation to the click itself
 // (the window may refuse it).
 void ClickAt(Hwnd window, const ControlInfo& control, bool activate = true);

@@ -6,6 +6,7 @@
 
 #include "driver/Controls.h"
 #include "driver/win32/Input.h"
+#include "driver/win32/TreeProbe.h"
 
 namespace harbex::driver {
 namespace {
@@ -62,6 +63,7 @@ Runner::Runner(std::ostream& out) : out_(out) {
         {"expect-exit", &Runner::ExpectExit}, {"sleep", &Runner::SleepStep},
         {"windows", &Runner::Windows},       {"expect-foreground", &Runner::ExpectForeground},
         {"expect-format", &Runner::ExpectFormat}, {"screenshot", &Runner::Screenshot},
+        {"tree", &Runner::Tree},             {"click-node", &Runner::ClickNode},
     };
 }
 
@@ -303,6 +305,41 @@ bool Runner::ExpectForeground(const Step& step) {
     });
     if (!ok) return Fail(step, "foreground window: expected " + Quote(*caption) + ", actual " + Quote(actual));
     out_ << "foreground " << Quote(actual) << "\n";
+    return true;
+}
+
+bool Runner::Tree(const Step& step) {
+    auto words = Exactly(step, 1, {"timeout"}, "SELECTOR [timeout=MS]");
+    auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
+    if (!control) return false;
+    auto items = VisibleTreeItems(program_.Handle(), control->handle);
+    if (!items) return Fail(step, "the tree view cannot be read");
+    for (const auto& item : *items)
+        out_ << "node " << std::string(std::size_t(item.level) * 2, ' ') << Quote(item.text) << " state=" << item.stateImage
+             << (item.expanded ? " expanded" : "") << (item.selected ? " selected" : "") << "\n";
+    return true;
+}
+
+bool Runner::ClickNode(const Step& step) {
+    auto words = Exactly(step, 2, {"timeout", "part", "button"}, "SELECTOR TEXT [part=state|label] [button=left|right]");
+    const std::string part = Option(step, "part").value_or("label");
+    const std::string button = Option(step, "button").value_or("left");
+    if (part != "state" && part != "label") throw ScriptError("part= is state or label");
+    if (button != "left" && button != "right") throw ScriptError("button= is left or right");
+    auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
+    if (!control) return false;
+    std::optional<TreeItem> found;
+    PollUntil(Timeout(step, kTextTimeoutMs), [&] {
+        auto items = VisibleTreeItems(program_.Handle(), control->handle);
+        if (items)
+            for (const auto& item : *items)
+                if (item.text == words[1]) found = item;
+        return found.has_value();
+    });
+    if (!found) return Fail(step, "the tree shows no node " + Quote(words[1]));
+    const int y = (found->top + found->bottom) / 2;
+    const int x = part == "state" ? found->stateLeft + 8 : (found->left + found->right) / 2;
+    ClickAtPoint(current_, control->handle, x, y, button == "right");
     return true;
 }
 

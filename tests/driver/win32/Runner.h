@@ -50,6 +50,8 @@ private:
     bool ExpectForeground(const Step&);
     bool ExpectFormat(const Step&);
     bool Screenshot(const Step&);
+    bool Tree(const Step&);
+    bool ClickNode(const Step&);
 
     bool Fail(const Step& step, const std::string& what);
     unsigned Timeout(const Step& step, unsigned fallback) const;

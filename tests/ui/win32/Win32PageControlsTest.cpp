@@ -1,10 +1,11 @@
-// The Win32 backend's rich-text view, backdrop forms and label
+// The Win32 backend's rich-text view, tree view, backdrop forms and label
 // accelerators under Wine.
 #include <gtest/gtest.h>
 
 #include <richedit.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "common/Errors.h"
@@ -12,7 +13,9 @@
 #include "ui/Edit.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
+#include "ui/Button.h"
 #include "ui/RichView.h"
+#include "ui/TreeView.h"
 #include "ui/win32/Win32Backend.h"
 
 namespace harbex::ui::win32 {
@@ -151,6 +154,127 @@ TEST_F(Win32DocumentKitTest, AltAndALabelsAcceleratorFocusItsEditBox) {
     EXPECT_TRUE(form.DoAccelerator('n'));
     EXPECT_EQ(GetFocus(), ToHwnd(edit.Handle()));
     EXPECT_FALSE(form.DoAccelerator('x'));
+}
+
+}  // namespace
+}  // namespace harbex::ui::win32
+
+namespace harbex::ui::win32 {
+namespace {
+
+class Win32TreeKitTest : public ::testing::Test {
+protected:
+    Win32TreeKitTest() : backend(GetModuleHandleA(nullptr)), app(backend), form(app) {
+        form.SetClientSize(511, 302);
+        tree = &form.Add<TTreeView>();
+        tree->SetBounds(7, 7, 498, 182);
+        tree->SetShowRoot(false);
+        tree->SetReadOnly(true);
+        proceed = &form.Add<TButton>();
+        proceed->SetBounds(287, 266, 106, 29);
+        proceed->SetCaption("Proceed");
+        proceed->SetDefault(true);
+        proceed->OnClick = [this] { ++proceeds; };
+        form.Show();
+        Pump();
+    }
+    HWND TreeWindow() const { return ToHwnd(tree->Handle()); }
+
+    Win32Backend backend;
+    TApplication app;
+    TForm form;
+    TTreeView* tree = nullptr;
+    TButton* proceed = nullptr;
+    int proceeds = 0;
+};
+
+TEST_F(Win32TreeKitTest, NodesTheirStatePicturesAndExpansionReachTheControl) {
+    TTreeNode& a = tree->AddChild(nullptr, "Program");
+    a.SetStateIndex(2);
+    TTreeNode& child = tree->AddChild(&a, "Data");
+    tree->AddChild(&child, "file.txt");
+    EXPECT_EQ(SendMessageA(TreeWindow(), TVM_GETCOUNT, 0, 0), 3);
+    EXPECT_FALSE(GetWindowLongA(TreeWindow(), GWL_STYLE) & (TVS_LINESATROOT | TVS_EDITLABELS));
+    EXPECT_EQ(SendMessageA(TreeWindow(), TVM_GETINDENT, 0, 0), 19);
+    TVITEMA item{};
+    item.mask = TVIF_STATE | TVIF_HANDLE;
+    item.hItem = static_cast<HTREEITEM>(a.Handle());
+    item.stateMask = TVIS_STATEIMAGEMASK;
+    SendMessageA(TreeWindow(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ((item.state & TVIS_STATEIMAGEMASK) >> 12, 2u);
+
+    tree->FullExpand();
+    EXPECT_TRUE(a.Expanded());
+    EXPECT_TRUE(child.Expanded());
+    item.stateMask = TVIS_EXPANDED;
+    item.hItem = static_cast<HTREEITEM>(child.Handle());
+    SendMessageA(TreeWindow(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_TRUE(item.state & TVIS_EXPANDED);
+    tree->SetShowRoot(true);
+    EXPECT_TRUE(GetWindowLongA(TreeWindow(), GWL_STYLE) & TVS_LINESATROOT);
+    tree->FullCollapse();
+    EXPECT_FALSE(a.Expanded());
+}
+
+TEST_F(Win32TreeKitTest, AUserSelectionIsReportedAndProgramChangesOnlyOnce) {
+    TTreeNode& a = tree->AddChild(nullptr, "One");
+    TTreeNode& b = tree->AddChild(nullptr, "Two");
+    int changes = 0;
+    tree->OnChange = [&] { ++changes; };
+    tree->SetSelected(&a);
+    EXPECT_EQ(changes, 1);
+    // The user moves down with the arrow key.
+    tree->SetFocus();
+    SendMessageA(TreeWindow(), WM_KEYDOWN, VK_DOWN, 0);
+    Pump();
+    EXPECT_EQ(tree->Selected(), &b);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(Win32TreeKitTest, EnterReachesTheTreesHandlerBeforeTheDefaultButton) {
+    TTreeNode& a = tree->AddChild(nullptr, "One");
+    tree->SetSelected(&a);
+    int keys = 0;
+    bool consume = true;
+    tree->OnKeyDown = [&](TKey& key, TShiftState) {
+        if (key == keys::Return) {
+            ++keys;
+            if (consume) key = 0;
+        }
+    };
+    tree->SetFocus();
+    auto press = [&] {
+        MSG message{TreeWindow(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+        if (!IsDialogMessageA(ToHwnd(form.Handle()), &message)) DispatchMessageA(&message);
+        Pump();
+    };
+    press();
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(proceeds, 0);
+    consume = false;
+    press();
+    EXPECT_EQ(keys, 2);
+    EXPECT_EQ(proceeds, 1);  // what the handler leaves is the form's
+}
+
+TEST_F(Win32TreeKitTest, TheHitTestTellsTheStatePictureFromTheText) {
+    TImageList states = backend.LoadImageList("CHECKS", 16, 16, 6);
+    tree->SetStateImages(&states);
+    TTreeNode& a = tree->AddChild(nullptr, "Program");
+    a.SetStateIndex(1);
+    RECT text{};
+    HTREEITEM handle = static_cast<HTREEITEM>(a.Handle());
+    std::memcpy(&text, &handle, sizeof handle);  // the item goes in, its place comes out
+    ASSERT_TRUE(SendMessageA(TreeWindow(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)));
+    const int y = (text.top + text.bottom) / 2;
+    auto onText = tree->HitTest(text.left + 4, y);
+    EXPECT_EQ(onText.node, &a);
+    EXPECT_FALSE(onText.onStateIcon);
+    auto onState = tree->HitTest(text.left - 8, y);
+    EXPECT_EQ(onState.node, &a);
+    EXPECT_TRUE(onState.onStateIcon);
+    EXPECT_EQ(tree->HitTest(text.right + 200, 160).node, nullptr);
+    tree->SetStateImages(nullptr);
 }
 
 }  // namespace

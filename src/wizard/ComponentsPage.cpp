@@ -1,0 +1,236 @@
+#include "wizard/ComponentsPage.h"
+
+#include <cstdio>
+#include <variant>
+
+#include "common/FormatText.h"
+#include "engine/ComponentFolders.h"
+#include "engine/ComponentStates.h"
+#include "package/FolderContent.h"
+#include "wizard/Wizard.h"
+
+namespace harbex::wizard {
+namespace {
+
+constexpr std::uint64_t kKilo = 1024;
+constexpr std::uint64_t kMega = kKilo * 1024;
+constexpr std::uint64_t kGiga = kMega * 1024;
+// What the free space counts as when the drive cannot say.
+constexpr std::uint64_t kUnknownFreeSpace = 2147483647;
+
+int Image(ComponentImage image) { return static_cast<int>(image); }
+
+}  // namespace
+
+CheckImage ComponentStateImage(const package::Component& c) {
+    if (c.Required) return CheckImage::GreyTicked;
+    if (c.Selectable) {
+        if (c.Selected) return CheckImage::Ticked;
+        return c.PreviouslyInstalled ? CheckImage::Crossed : CheckImage::Empty;
+    }
+    return c.Selected ? CheckImage::GreyTicked : CheckImage::GreyEmpty;
+}
+
+std::string SizeText(std::uint64_t bytes, char decimalSeparator) {
+    const char* unit = "kB";
+    double amount = double(bytes) / double(kKilo);
+    if (bytes > kGiga) {
+        unit = "GB";
+        amount = double(bytes) / double(kGiga);
+    } else if (bytes > kMega) {
+        unit = "MB";
+        amount = double(bytes) / double(kMega);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", amount);
+    std::string out(text);
+    if (auto dot = out.find('.'); dot != std::string::npos) out[dot] = decimalSeparator;
+    return out + " " + unit;
+}
+
+ComponentsPage::ComponentsPage(TFormSetup& form, WizardContext& context, Wizard& wizard)
+    : form_(form), context_(context), wizard_(wizard) {
+    auto& tree = form_.TreeComponents;
+    tree.OnMouseDown = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) { TreeComponentsMouseDown(b, s, x, y); };
+    tree.OnKeyDown = [this](ui::TKey& key, ui::TShiftState shift) { TreeComponentsKeyDown(key, shift); };
+    tree.OnChange = [this] { TreeComponentsChange(); };
+    form_.CheckComponentsDetail.OnClick = [this] { CheckComponentsDetailClick(); };
+}
+
+package::Component* ComponentsPage::ComponentOf(const ui::TTreeNode* node) const {
+    if (!node || node->Parent()) return nullptr;
+    return static_cast<package::Component*>(node->Data());
+}
+
+void ComponentsPage::RebuildComponentTree(bool selectableOnly) {
+    auto& tree = form_.TreeComponents;
+    tree.BeginUpdate();
+    tree.Clear();
+    for (auto& component : context_.State.Components) {
+        if (selectableOnly && !component.Selectable) continue;
+        ui::TTreeNode& node = tree.AddChild(nullptr, component.Name);
+        node.SetData(&component);
+        node.SetImageIndex(Image(ComponentImage::Component));
+        node.SetSelectedIndex(Image(ComponentImage::Component));
+        node.SetStateIndex(static_cast<int>(ComponentStateImage(component)));
+    }
+    tree.EndUpdate();
+    detailNodesBuilt_ = false;
+}
+
+void ComponentsPage::UpdateComponentStates() {
+    engine::UpdateComponentStates(context_.State.Components);
+    auto& tree = form_.TreeComponents;
+    for (std::size_t i = 0; i < tree.Count(); ++i)
+        if (auto* component = ComponentOf(&tree.Item(i)))
+            tree.Item(i).SetStateIndex(static_cast<int>(ComponentStateImage(*component)));
+}
+
+void ComponentsPage::UpdateSizeLine() {
+    auto& state = context_.State;
+    state.SelectionSize = engine::ComputeSelectionSize(state);
+
+    // The free space of the application folder's drive.
+    std::string folder = state.Folders.ExpandFolder("%APPFOLDER%").first;
+    char drive = folder.empty() ? 'C' : char(std::toupper(static_cast<unsigned char>(folder[0])));
+    std::uint64_t free = context_.Platform.Files().FreeSpace(std::string(1, drive) + ":\\").value_or(kUnknownFreeSpace);
+    const std::uint64_t percent = free > 100 ? state.SelectionSize / (free / 100) : 99;
+
+    auto& line = form_.LabelLicense;
+    line.SetCaption(FormatTextWith(context_.Text(37), SizeText(state.SelectionSize, context_.Platform.Sys().DecimalSeparator()),
+                                   static_cast<long long>(percent)));
+    ui::TFont font = form_.Font();
+    if (percent > 90) {
+        font.color = ui::clRed;
+        font.style |= ui::fsBold;
+    }
+    line.SetFont(font);
+}
+
+void ComponentsPage::Enter() {
+    form_.HideWelcome();
+    form_.TreeComponents.Show();
+    form_.MemoComponent.Show();
+    form_.BtnProceed.OnClick = [this] { Proceed(); };
+    UpdateSizeLine();
+    form_.LabelLicense.Show();
+    form_.BtnBack.Show();
+    form_.BtnProceed.Show();
+    form_.BtnAbort.Show();
+    for (auto& component : context_.State.Components) component.SavedSelection = component.Selected;
+}
+
+void ComponentsPage::BtnComponentsClick() {
+    Enter();
+    form_.BtnBack.OnClick = [this] { Back(false); };
+}
+
+void ComponentsPage::EnterAdvanced() {
+    RebuildComponentTree(false);
+    Enter();
+    form_.BtnBack.OnClick = [this] { Back(true); };
+    form_.CheckComponentsDetail.Show();
+    form_.CheckComponentsDetail.SetChecked(false);  // runs its handler when it was ticked
+}
+
+void ComponentsPage::Toggle(package::Component& component) {
+    component.Selected = !component.Selected;
+    UpdateComponentStates();
+    UpdateSizeLine();
+}
+
+void ComponentsPage::TreeComponentsMouseDown(ui::TMouseButton, ui::TShiftState, int x, int y) {
+    // Any button, but only on the check box: a click on the name selects.
+    auto hit = form_.TreeComponents.HitTest(x, y);
+    if (!hit.onStateIcon) return;
+    package::Component* component = ComponentOf(hit.node);
+    if (component && component->Selectable && !component->Required) Toggle(*component);
+}
+
+void ComponentsPage::TreeComponentsKeyDown(ui::TKey& key, ui::TShiftState) {
+    if (key != ui::keys::Space && key != ui::keys::Return) return;
+    package::Component* component = ComponentOf(form_.TreeComponents.Selected());
+    if (component && component->Selectable && !component->Required) Toggle(*component);
+    // Enter on the tree never presses Proceed.
+    key = 0;
+}
+
+void ComponentsPage::TreeComponentsChange() {
+    const ui::TTreeNode* node = form_.TreeComponents.Selected();
+    if (!node) return;
+    while (node->Parent()) node = node->Parent();
+    if (auto* component = ComponentOf(node)) form_.MemoComponent.SetText(component->Description);
+}
+
+void ComponentsPage::AddFolderNodes(ui::TTreeNode& parent, const package::TComponentFolder& folder) {
+    auto& tree = form_.TreeComponents;
+    auto add = [&](const std::string& text, ComponentImage image, ComponentImage selected) -> ui::TTreeNode& {
+        ui::TTreeNode& node = tree.AddChild(&parent, text);
+        node.SetImageIndex(Image(image));
+        node.SetSelectedIndex(Image(selected));
+        return node;
+    };
+    for (const auto& [entry, subfolder] : folder.Subfolders) {
+        if (!subfolder) continue;
+        ui::TTreeNode& node = add(entry, ComponentImage::Folder, ComponentImage::OpenFolder);
+        node.SetData(subfolder.get());
+        AddFolderNodes(node, *subfolder);
+    }
+    const auto& names = context_.State.Files.Names;
+    auto nameOf = [&](std::uint16_t index) { return index < names.size() ? names[index] : std::string(); };
+    for (const auto& entry : package::DecodeFolderContent(folder.Content).entries) {
+        if (const auto* file = std::get_if<package::ContentFile>(&entry)) {
+            add(nameOf(file->fileIndex), ComponentImage::File, ComponentImage::File);
+        } else if (const auto* link = std::get_if<package::ContentShortcut>(&entry)) {
+            // The file the shortcut points to, by its stored name.
+            add(nameOf(link->targetIndex), ComponentImage::Shortcut, ComponentImage::Shortcut);
+        } else if (const auto* url = std::get_if<package::ContentInternetShortcut>(&entry)) {
+            add(url->name, ComponentImage::InternetShortcut, ComponentImage::InternetShortcut);
+        }
+    }
+}
+
+void ComponentsPage::AddDetailNodes() {
+    detailNodesBuilt_ = true;
+    auto& tree = form_.TreeComponents;
+    tree.BeginUpdate();
+    for (std::size_t i = 0; i < tree.Count(); ++i)
+        if (auto* component = ComponentOf(&tree.Item(i)))
+            if (component->RootFolder) AddFolderNodes(tree.Item(i), *component->RootFolder);
+    tree.EndUpdate();
+}
+
+void ComponentsPage::CheckComponentsDetailClick() {
+    if (!detailNodesBuilt_) AddDetailNodes();
+    auto& tree = form_.TreeComponents;
+    if (form_.CheckComponentsDetail.Checked()) {
+        tree.SetShowRoot(true);
+        tree.FullExpand();
+    } else {
+        tree.SetShowRoot(false);
+        tree.FullCollapse();
+    }
+}
+
+void ComponentsPage::LeavePage() {
+    HideControls({&form_.CheckComponentsDetail, &form_.TreeComponents, &form_.MemoComponent, &form_.LabelLicense});
+    for (auto& component : context_.State.Components) component.Selected = component.SavedSelection;
+    UpdateComponentStates();
+}
+
+void ComponentsPage::Back(bool advanced) {
+    LeavePage();
+    if (!advanced) {
+        form_.ShowWelcome();
+        return;
+    }
+    wizard_.BackFromAdvancedComponents();
+    RebuildComponentTree(true);
+}
+
+void ComponentsPage::Proceed() {
+    // The licence page hides the tree and its companions and shows itself.
+    wizard_.Licence.EnterFromComponents();
+}
+
+}  // namespace harbex::wizard

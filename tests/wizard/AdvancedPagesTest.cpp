@@ -1,0 +1,210 @@
+// The advanced pages: the folders page, the file-types page, the order of
+// the pages and what their Back and Proceed keep.
+#include "wizard/FoldersPage.h"
+#include "wizard/StripAccelerators.h"
+#include "wizard/WizardFixture.h"
+
+namespace harbex::wizard::testing {
+namespace {
+
+class AdvancedTest : public WizardTest {
+protected:
+    AdvancedTest() {
+        spec.settings[0] = 1;
+        spec.texts[31] = "&Application folder:";
+        spec.texts[34] = "Register these types:";
+    }
+    void AddFileType(const std::string& extension, bool registered) {
+        package::FileTypeSpec type;
+        type.registerType = registered;
+        type.description = extension + " document";
+        type.extension = extension;
+        type.actions.push_back({"open", package::kNoFileIndex, "\"%1\""});
+        spec.fileTypes.push_back(type);
+    }
+    // Which page shows: by the controls only that page has.
+    std::string Page() {
+        TFormSetup& w = W();
+        if (w.BtnInstall.Visible()) return "welcome";
+        if (w.TreeComponents.Visible()) return "components";
+        int edits = 0, checks = 0;
+        for (const auto& control : w.Controls()) {
+            if (control->Kind() == ui::ControlKind::Edit) ++edits;
+            if (control->Kind() == ui::ControlKind::CheckBox && control.get() != &w.CheckComponentsDetail) ++checks;
+        }
+        if (edits) return "folders";
+        if (checks && w.LabelIdentity.Visible() && w.LabelIdentity.Caption() == "Register these types:")
+            return "types";
+        return "?";
+    }
+    std::vector<ui::TCheckBox*> TypeBoxes() {
+        std::vector<ui::TCheckBox*> boxes;
+        for (const auto& control : W().Controls())
+            if (control->Kind() == ui::ControlKind::CheckBox && control.get() != &W().CheckComponentsDetail)
+                boxes.push_back(static_cast<ui::TCheckBox*>(control.get()));
+        return boxes;
+    }
+    void Press(ui::TButton& button) { ASSERT_TRUE(backend.Click(button)) << button.Name(); }
+};
+
+struct OrderCase {
+    const char* name;
+    bool folders;
+    bool types;
+    std::vector<std::string> forward;   // from Advanced to the components page
+    std::vector<std::string> backward;  // from the components page to the welcome screen
+};
+
+class PageOrderTest : public AdvancedTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(PageOrderTest, PagesWithoutContentArePassedOverBothWays) {
+    const OrderCase& c = GetParam();
+    if (!c.folders) spec.info[11] = "";
+    if (c.types) AddFileType(".tdy", true);
+    Start();
+    std::vector<std::string> seen;
+    Press(W().BtnAdvanced);
+    seen.push_back(Page());
+    while (Page() != "components" && seen.size() < 5) {
+        Press(W().BtnProceed);
+        seen.push_back(Page());
+    }
+    EXPECT_EQ(seen, c.forward);
+    seen.clear();
+    while (Page() != "welcome" && seen.size() < 5) {
+        Press(W().BtnBack);
+        seen.push_back(Page());
+    }
+    EXPECT_EQ(seen, c.backward);
+    EXPECT_TRUE(Edits().empty());
+    EXPECT_TRUE(TypeBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageOrderTest,
+    ::testing::Values(
+        OrderCase{"FoldersAndTypes", true, true, {"folders", "types", "components"}, {"types", "folders", "welcome"}},
+        OrderCase{"FoldersOnly", true, false, {"folders", "components"}, {"folders", "welcome"}},
+        OrderCase{"TypesOnly", false, true, {"types", "components"}, {"types", "welcome"}},
+        OrderCase{"Neither", false, false, {"components"}, {"welcome"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
+    spec.info[12] = "%COMMONFILES%\\Tidy";
+    spec.components[1].root.AddFolder("%APPFOLDER%\\Bin");
+    Start();
+    auto& named = session->State().Folders.Named;
+    ASSERT_EQ(named.Count(), 2u);
+    const std::string common = named[1].Folder.Path;
+    Press(W().BtnAdvanced);
+    auto edits = Edits();
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[0]->Text(), named[0].Folder.Path);
+    EXPECT_EQ(edits[0]->Left(), 511 / 3);
+    EXPECT_EQ(edits[0]->Width(), 511 - 511 / 3 - 7 - 35);
+    EXPECT_EQ(edits[0]->Top(), W().LabelIdentity.Top());
+    EXPECT_TRUE(edits[0]->Focused());  // Advanced went away with the focus
+
+    backend.TypeText(*edits[0], " \tD:\\Apps\\Tidy\\ ");
+    backend.TypeText(*edits[1], "   ");
+    Press(W().BtnProceed);
+    EXPECT_EQ(named[0].Folder.Path, "D:\\Apps\\Tidy");
+    EXPECT_EQ(named[1].Folder.Path, common);
+    // The components follow the new folder.
+    EXPECT_EQ(session->State().Components[1].RootFolder->Subfolders.at(0).first, "D:\\Apps\\Tidy\\Bin");
+
+    // What was typed and then left with Back is forgotten.
+    Press(W().BtnBack);
+    Press(W().BtnBack);
+    Press(W().BtnAdvanced);
+    backend.TypeText(*Edits()[0], "E:\\Elsewhere");
+    Press(W().BtnBack);
+    EXPECT_EQ(named[0].Folder.Path, "D:\\Apps\\Tidy");
+}
+
+TEST_F(AdvancedTest, FolderRowsHaveABrowseButtonThatHandsTheRowOver) {
+    Start();
+    Press(W().BtnAdvanced);
+    ui::TButton* browse = nullptr;
+    for (const auto& control : W().Controls())
+        if (control->Kind() == ui::ControlKind::Button && control->Caption() == "...")
+            browse = static_cast<ui::TButton*>(control.get());
+    ASSERT_TRUE(browse);
+    auto edits = Edits();
+    EXPECT_EQ(browse->Left(), edits[0]->Right() + 1);
+    EXPECT_EQ(browse->Width(), 35);
+    EXPECT_EQ(browse->Height(), edits[0]->Height());
+    Press(*browse);  // without a folder dialog it does nothing
+    EXPECT_EQ(Page(), "folders");
+}
+
+TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {
+    AddFileType(".tdy", true);
+    AddFileType(".tdz", true);
+    Start();
+    Press(W().BtnAdvanced);
+    Press(W().BtnProceed);
+    auto boxes = TypeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->Caption(), session->State().FileTypes[0].DisplayText());
+    EXPECT_EQ(boxes[0]->Left(), 28);
+    EXPECT_EQ(boxes[0]->Top(), W().LabelIdentity.Bottom() + 7);
+    EXPECT_TRUE(boxes[0]->Checked());
+    EXPECT_TRUE(W().BtnProceed.Focused());  // the button pressed keeps the focus
+
+    ASSERT_TRUE(backend.Click(*boxes[0]));
+    Press(W().BtnBack);
+    EXPECT_TRUE(session->State().FileTypes[0].Register);
+
+    Press(W().BtnProceed);
+    ASSERT_TRUE(backend.Click(*TypeBoxes()[1]));
+    Press(W().BtnProceed);  // the components page
+    EXPECT_FALSE(session->State().FileTypes[1].Register);
+    Press(W().BtnBack);
+    Press(W().BtnBack);
+    Press(W().BtnBack);
+    EXPECT_EQ(Page(), "welcome");
+    EXPECT_FALSE(session->State().FileTypes[1].Register);  // kept once proceeded
+}
+
+TEST_F(AdvancedTest, ProceedingThroughTheAdvancedPagesEndsInTheRun) {
+    Start();
+    Press(W().BtnAdvanced);
+    Press(W().BtnProceed);
+    Press(W().BtnProceed);  // the components page, without a licence
+    EXPECT_TRUE(Installed());
+}
+
+// ------------------------------------------------------ StripAccelerators
+
+struct StripCase {
+    const char* text;
+    bool farEast;
+    const char* leadBytes;
+    const char* stripped;
+};
+
+class StripAcceleratorsTest : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(StripAcceleratorsTest, MarksGoAndWhatTheyMarkStays) {
+    platform::fake::FakeFileSystem files;
+    platform::fake::FakeSystem system(files);
+    system.farEast = GetParam().farEast;
+    system.leadBytes = GetParam().leadBytes;
+    EXPECT_EQ(StripAccelerators(GetParam().text, system), GetParam().stripped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StripAcceleratorsTest,
+    ::testing::Values(StripCase{"&Application folder:", false, "", "Application folder:"},
+                      StripCase{"Save && go", false, "", "Save & go"},
+                      StripCase{"Trailing &", false, "", "Trailing "},
+                      StripCase{"Folder(&F):", false, "", "Folder(F):"},
+                      StripCase{"Folder(&F):", true, "", "Folder:"},
+                      StripCase{"(&F) first", true, "", " first"},
+                      StripCase{"&(F)", true, "", "(F)"},
+                      StripCase{"A\x81&B", false, "\x81", "A\x81&B"},  // "&" is the second byte of a character
+                      StripCase{"&\x81&x", false, "\x81", "\x81&x"}));
+
+}  // namespace
+}  // namespace harbex::wizard::testing
