@@ -153,9 +153,11 @@ void FileInstaller::PlaceAndCount(TFileEntry& entry) {
     } else {
         package::ExtractFileEntry(state_.Extraction, entry.Path, index, entry.Register);
     }
-    if (deletions_) deletions_->Keep(entry.Path);
+    // A file that waited for its deletion is taken back, not shared: the
+    // product that held it is gone, and so is its count.
+    const bool reclaimed = deletions_ && deletions_->Keep(entry.Path);
     ui_.Repaint();
-    Count(entry, existed);
+    Count(entry, existed && !reclaimed);
 }
 
 void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {

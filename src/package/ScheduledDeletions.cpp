@@ -59,8 +59,8 @@ ScheduledDeletions::ScheduledDeletions(ExtractionContext& context) : context_(co
         if (auto deleted = DeletedBy(line)) wininit_.emplace_back(*deleted);
 }
 
-void ScheduledDeletions::Keep(const std::string& path) {
-    if (delayed_.empty() && wininit_.empty()) return;
+bool ScheduledDeletions::Keep(const std::string& path) {
+    if (delayed_.empty() && wininit_.empty()) return false;
     const std::string folder = FolderPart(path);
     auto known = shortFolders_.find(folder);
     if (known == shortFolders_.end()) known = shortFolders_.emplace(folder, context_.Files.ShortPath(folder)).first;
@@ -68,10 +68,11 @@ void ScheduledDeletions::Keep(const std::string& path) {
 
     std::vector<std::string> cancelled;
     std::copy_if(delayed_.begin(), delayed_.end(), std::back_inserter(cancelled), names);
+    const bool pending = !cancelled.empty() || std::any_of(wininit_.begin(), wininit_.end(), names);
     if (!cancelled.empty() && context_.Restart.CancelDeletions(cancelled))
         delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), names), delayed_.end());
 
-    if (std::none_of(wininit_.begin(), wininit_.end(), names)) return;
+    if (std::none_of(wininit_.begin(), wininit_.end(), names)) return pending;
     // The section is read again and written back without the file's lines:
     // whatever else it holds stays as it is.
     std::string kept;
@@ -83,6 +84,7 @@ void ScheduledDeletions::Keep(const std::string& path) {
     }
     if (WriteRenameSection(context_, kept))
         wininit_.erase(std::remove_if(wininit_.begin(), wininit_.end(), names), wininit_.end());
+    return pending;
 }
 
 }  // namespace harbex::package

@@ -20,8 +20,9 @@ public:
     explicit ScheduledDeletions(ExtractionContext& context);
 
     // Takes path off the lists when either holds it, in its own spelling or
-    // in its short form. Failures leave the lists as they were.
-    void Keep(const std::string& path);
+    // in its short form. Failures leave the lists as they were. True when a
+    // list held it: the file was on its way out, owned by nobody.
+    bool Keep(const std::string& path);
 
 private:
     ExtractionContext& context_;

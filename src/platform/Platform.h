@@ -278,6 +278,22 @@ inline constexpr std::size_t kIdentityBufferSize = 256;
 
 enum class OsFamily { Win9x, WinNT };
 
+// The one lock that every setup and removal session on the computer takes
+// before it reads or changes anything the products share (the installation
+// index, logs, shared-library counts, the uninstaller), for every user and
+// every logon session. Released when the object goes.
+class SessionLock {
+public:
+    virtual ~SessionLock() = default;
+};
+
+struct SessionLockAttempt {
+    std::unique_ptr<SessionLock> lock;  // null: another session holds it
+    // The session that held it last ended without letting it go (it
+    // crashed or was ended); the lock is ours all the same.
+    bool abandoned = false;
+};
+
 class System {
 public:
     virtual ~System() = default;
@@ -297,6 +313,8 @@ public:
     virtual bool IsLeadByte(char c) = 0;
     // Restarts the computer (with the shutdown privilege on the NT family).
     virtual bool RestartComputer() = 0;
+    // Takes the session lock if it is free, without waiting.
+    virtual SessionLockAttempt TryTakeSessionLock() = 0;
 };
 
 // Everything together, handed to the session.

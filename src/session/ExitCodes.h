@@ -8,6 +8,7 @@ namespace harbex::session {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitUserLeft = 1602;           // ERROR_INSTALL_USEREXIT: left without installing
 inline constexpr int kExitPackageUnreadable = 1603;  // ERROR_INSTALL_FAILURE
+inline constexpr int kExitAnotherSession = 1618;     // ERROR_INSTALL_ALREADY_RUNNING
 inline constexpr int kExitPackageNotFound = 1619;    // ERROR_INSTALL_PACKAGE_OPEN_FAILED
 inline constexpr int kExitInstallRefused = 1625;     // ERROR_INSTALL_PACKAGE_REJECTED
 inline constexpr int kExitNoPackageArgument = 1639;  // ERROR_INVALID_COMMAND_LINE

@@ -1,10 +1,13 @@
 // HarbexSetup.exe: the Windows program around the program entry.
 #include <exception>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Platform.h"
+#include "session/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "ui/win32/Win32BackendFactory.h"
 
@@ -12,6 +15,18 @@ int main(int argc, char** argv) {
     harbex::platform::win32::HardenProcess();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto platform = harbex::platform::CreateWin32Platform();
-    auto backend = harbex::ui::win32::CreateWin32Backend();
+    std::unique_ptr<harbex::ui::Backend> backend;
+    try {
+        backend = harbex::ui::win32::CreateWin32Backend();
+    } catch (const std::exception& error) {
+        // No window can be made at all: the system is short of resources.
+        if (harbex::session::NoPromptRequested(args)) {
+            std::cerr << "error: " << error.what() << std::endl;
+        } else {
+            platform->Dialog().MessageBox({0, error.what(), harbex::session::kEngineCaption,
+                                           harbex::platform::MsgButtons::Ok, harbex::platform::MsgIcon::Error});
+        }
+        return harbex::session::kExitPackageUnreadable;
+    }
     return harbex::session::ProgramEntry(*platform, *backend, args);
 }

@@ -84,16 +84,27 @@ void NoPromptDialogs::Add(std::string line) {
     lines_.push_back(std::move(line));
 }
 
-bool NoPromptPlatform::WriteLog(const std::string& packagePath, int exitCode) {
+bool NoPromptPlatform::OpenLog(const std::string& packagePath) {
+    try {
+        log_ = inner_.Files().CreateFile(NoPromptLogPath(packagePath));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool NoPromptPlatform::WriteLog(int exitCode) {
+    if (!log_) return false;
     std::string text;
     for (const auto& line : dialogs_.Lines()) text += line + "\r\n";
     text += "exit code " + std::to_string(exitCode) + "\r\n";
     try {
-        auto file = inner_.Files().CreateFile(NoPromptLogPath(packagePath));
-        file->Write(text.data(), text.size());
-        file->Close();
+        log_->Write(text.data(), text.size());
+        log_->Close();
+        log_.reset();
         return true;
     } catch (const std::exception&) {
+        log_.reset();
         return false;
     }
 }

@@ -8,6 +8,7 @@
 // and, at the end, into a log file beside the package.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -60,13 +61,19 @@ public:
     NoPromptDialogs& Dialog() override { return dialogs_; }
     platform::System& Sys() override { return inner_.Sys(); }
 
-    // Writes the report and a last line with the exit code to the log file
-    // beside the package; false when the file cannot be written.
-    bool WriteLog(const std::string& packagePath, int exitCode);
+    // Opens the report file beside the package at the start of the session
+    // and keeps it open, so that a second session of the same package,
+    // started while this one runs, cannot write over it. False when it
+    // cannot be opened; that session then writes no report at all.
+    bool OpenLog(const std::string& packagePath);
+    // Writes the report and a last line with the exit code into the file
+    // opened at the start; false when it was not opened or cannot be written.
+    bool WriteLog(int exitCode);
 
 private:
     platform::Platform& inner_;
     NoPromptDialogs dialogs_;
+    std::unique_ptr<platform::OutputFile> log_;
 };
 
 }  // namespace harbex::session

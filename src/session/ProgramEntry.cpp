@@ -1,8 +1,10 @@
 #include "session/ProgramEntry.h"
 
 #include <exception>
+#include <memory>
 
 #include "common/AnsiCase.h"
+#include "engine/SessionLockPrompt.h"
 #include "session/NoPrompt.h"
 #include "session/SetupSession.h"
 #include "ui/Application.h"
@@ -33,13 +35,28 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         return kExitPackageNotFound;
     }
 
+    // Only the second argument can ask for silence; later ones are ignored.
+    const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
+    // Before anything reads the installation index or a log, or writes the
+    // machine's state: held until the session has cleaned up.
+    auto lock = engine::TakeSessionLock(platform, !silent || noPrompt, kEngineCaption);
+    if (!lock) return kExitAnotherSession;
+
     ui::TApplication app(backend);
     if (noPrompt) {
         app.OnException = [&app, noPrompt](const std::exception& e) { noPrompt->ReportError(app.Title(), e.what()); };
     }
     int exitCode = kExitPackageUnreadable;
+    std::unique_ptr<SetupSession> created;
+    try {
+        created = std::make_unique<SetupSession>(platform, app, args[0]);
+    } catch (...) {
+        // The window could not be made: the system is short of resources.
+        app.HandleException(std::current_exception());
+        return kExitPackageUnreadable;
+    }
     {
-        SetupSession session(platform, app, args[0]);
+        SetupSession& session = *created;
         try {
             session.FormCreate();
         } catch (...) {
@@ -48,8 +65,6 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
             app.HandleException(std::current_exception());
             return kExitPackageUnreadable;
         }
-        // Only the second argument can ask for silence; later ones are ignored.
-        const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
         try {
             if (silent)
                 session.RunSilent();
@@ -59,7 +74,8 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         } catch (...) {
             app.HandleException(std::current_exception());
         }
-    }  // the window is destroyed and the session cleans up here
+        created.reset();  // the window is destroyed and the session cleans up here
+    }
     return exitCode;
 }
 
@@ -76,8 +92,9 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     if (!NoPromptRequested(args)) return RunProgram(platform, backend, args, nullptr);
 
     NoPromptPlatform quiet(platform, &errors);
+    quiet.OpenLog(args[0]);
     const int exitCode = RunProgram(quiet, backend, args, &quiet.Dialog());
-    if (!quiet.WriteLog(args[0], exitCode))
+    if (!quiet.WriteLog(exitCode))
         errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CrcUnit.h"
+#include "package/ScheduledDeletions.h"
 #include "RunFixture.h"
 
 namespace harbex::engine::testing {
@@ -157,6 +158,26 @@ TEST_F(InstallFileTest, ReferenceCounts) {
             EXPECT_EQ(CountOf(kText), c.expected);
         }
     }
+}
+
+// The uninstaller of a product just removed waits for its deletion at the
+// next restart, its count gone. Installing a product before that restart
+// takes the file back as this product's alone: one reference, not a file
+// "that was there before" with an unknown owner.
+TEST_F(InstallFileTest, AFileWaitingForItsDeletionIsTakenBackWithOneReference) {
+    const std::string uninstaller = "C:\\WINDOWS\\UnHarbex.exe";
+    fake.Files().PutFile(uninstaller, "uninstaller", kPackageDate);
+    ASSERT_TRUE(fake.Restart().MoveAtRestart(uninstaller, ""));
+    state.Extraction.ForgetFolders();
+    FileInstaller installer(state, fake, ui, log, prompt, lists);
+    installer.OpenCountKey();
+    package::ScheduledDeletions deletions(state.Extraction);
+    installer.SetScheduledDeletions(&deletions);
+    installer.InstallFile(Entry(uninstaller, 3, 1, true));
+
+    EXPECT_EQ(CountOf(uninstaller), 1u);
+    EXPECT_TRUE(fake.Restart().PendingDeletions().empty());
+    EXPECT_EQ(fake.Files().Content(uninstaller), "uninstaller");
 }
 
 TEST_F(InstallFileTest, AFileListedTwiceIsCountedOnce) {

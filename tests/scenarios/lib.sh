@@ -6,6 +6,8 @@
 set -euo pipefail
 WINE_RUN=$1 BIN=$2 PACKAGES=$3 WORK=$4
 
+# A scenario ended from outside (a timeout) leaves its small drive mounted.
+if mountpoint -q "$WORK/drive" 2>/dev/null; then umount "$WORK/drive" || umount -l "$WORK/drive"; fi
 # The engine deletes its own file at the end (Wine lets it), so every run
 # starts a fresh copy, beside the driver that starts it.
 rm -rf "$WORK"

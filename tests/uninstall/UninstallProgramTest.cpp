@@ -50,6 +50,23 @@ protected:
     ui::headless::HeadlessBackend backend;
 };
 
+// While another setup or removal runs, nothing is removed: silently (and
+// without a report beside the log) or after the user's Cancel.
+TEST_F(ProgramTest, AnotherSessionRunningRemovesNothing) {
+    fake.Sys().lockHeldElsewhere = true;
+    EXPECT_EQ(RunWindow({"/silent", "/noprompt"}), kExitAnotherSession);
+    EXPECT_TRUE(fake.Dialog().shown.empty());
+    EXPECT_NE(errors.str().find("Another installation or removal is in progress"), std::string::npos);
+    EXPECT_FALSE(Exists("C:\\Program Files\\Tool\\UnHarbex-report.txt"));
+
+    fake.Dialog().Answer(MsgAnswer::Cancel);
+    EXPECT_EQ(RunWindow(), kExitAnotherSession);
+    ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+    EXPECT_EQ(fake.Dialog().shown[0].buttons, platform::MsgButtons::RetryCancel);
+    EXPECT_TRUE(Exists(kFile));
+    EXPECT_TRUE(Exists(kLogPath));
+}
+
 TEST_F(ProgramTest, DecliningTheQuestionRemovesNothing) {
     fake.Dialog().Answer(MsgAnswer::No);
     EXPECT_EQ(RunWindow(), kExitDeclined);

@@ -1,5 +1,7 @@
 // UnHarbex.exe: the Windows program around the uninstaller.
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ int main(int argc, char** argv) {
     harbex::platform::win32::HardenProcess();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto platform = harbex::platform::CreateWin32Platform();
-    auto backend = harbex::ui::win32::CreateWin32Backend();
+    std::unique_ptr<harbex::ui::Backend> backend;
+    try {
+        backend = harbex::ui::win32::CreateWin32Backend();
+    } catch (const std::exception&) {
+        // Without windows the removal still runs, as a silent one does; the
+        // message boxes need none of the kit.
+    }
     return harbex::uninstall::RunUninstallProgram(*platform, backend.get(), args, std::cerr);
 }

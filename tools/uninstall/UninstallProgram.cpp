@@ -5,6 +5,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
+#include "engine/SessionLockPrompt.h"
 #include "tools/uninstall/CommandLine.h"
 #include "tools/uninstall/UninstallLog.h"
 #include "tools/uninstall/UninstallTexts.h"
@@ -107,6 +108,16 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         return kExitFailed;
     }
     Reporter report(platform, errors, options->NoPrompt, options->LogPath);
+    // Held from before the log is read until the end: an update of the
+    // product, or another product's session counting the same shared files,
+    // never runs at the same time.
+    const bool mayAsk = !options->Silent && !options->NoPrompt;
+    auto lock = engine::TakeSessionLock(platform, mayAsk, kProgramTitle);
+    if (!lock) {
+        // No report beside the log: the folder may be another session's now.
+        if (options->NoPrompt) errors << engine::kAnotherSessionText << '\n';
+        return kExitAnotherSession;
+    }
     try {
         const UninstallLog log = LoadUninstallLog(platform.Files(), options->LogPath);
         const auto& header = log.Model.Header;

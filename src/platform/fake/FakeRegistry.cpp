@@ -83,6 +83,7 @@ bool FakeRegistry::KeyWritable(RegRoot root, const std::string& key) {
 }
 
 std::optional<RegValue> FakeRegistry::ReadValue(RegRoot root, const std::string& key, const std::string& name) {
+    if (onAccess) onAccess(root, key);
     Key* node = Open(root, key);
     if (!node) return std::nullopt;
     for (const auto& [n, v] : node->values)
@@ -91,6 +92,7 @@ std::optional<RegValue> FakeRegistry::ReadValue(RegRoot root, const std::string&
 }
 
 bool FakeRegistry::WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) {
+    if (onAccess) onAccess(root, key);
     if (readOnly_[static_cast<int>(root)]) return false;
     Key* node = OpenOrCreate(root, key);
     if (!node) return false;
@@ -106,6 +108,7 @@ bool FakeRegistry::WriteValue(RegRoot root, const std::string& key, const std::s
 }
 
 bool FakeRegistry::DeleteValue(RegRoot root, const std::string& key, const std::string& name) {
+    if (onAccess) onAccess(root, key);
     if (readOnly_[static_cast<int>(root)]) return false;
     Key* node = Open(root, key);
     if (!node) return false;
@@ -137,6 +140,7 @@ std::vector<std::string> FakeRegistry::SubKeys(RegRoot root, const std::string& 
 }
 
 std::vector<std::string> FakeRegistry::ValueNames(RegRoot root, const std::string& key) {
+    if (onAccess) onAccess(root, key);
     std::vector<std::string> names;
     if (Key* node = Open(root, key))
         for (const auto& [n, v] : node->values) names.push_back(n);

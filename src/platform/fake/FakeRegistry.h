@@ -10,6 +10,7 @@
 
 #include "common/AnsiCase.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -41,6 +42,9 @@ public:
     std::vector<std::string> Dump();
 
     int writes = 0;  // successful value writes
+    // Called before every read, write or deletion of a value and every
+    // listing of a key's values.
+    std::function<void(RegRoot root, const std::string& key)> onAccess;
 
 private:
     struct Key {

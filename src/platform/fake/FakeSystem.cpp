@@ -14,6 +14,30 @@ std::string FakeSystem::FormatLongDate(int dayNumber) {
            kMonths[date.month - 1] + " " + std::to_string(date.year);
 }
 
+namespace {
+
+class FakeSessionLock : public SessionLock {
+public:
+    explicit FakeSessionLock(std::shared_ptr<bool> held) : held_(std::move(held)) { *held_ = true; }
+    ~FakeSessionLock() override { *held_ = false; }
+
+private:
+    std::shared_ptr<bool> held_;
+};
+
+}  // namespace
+
+SessionLockAttempt FakeSystem::TryTakeSessionLock() {
+    ++lockAttempts;
+    if (onLockAttempt) onLockAttempt();
+    SessionLockAttempt attempt;
+    if (lockHeldElsewhere || *lockHeld_) return attempt;
+    attempt.abandoned = lockAbandoned;
+    lockAbandoned = false;
+    attempt.lock = std::make_unique<FakeSessionLock>(lockHeld_);
+    return attempt;
+}
+
 void FakeSystem::RegisterSupportLibrary(const std::string& path, FakeSupportLibrary hooks) {
     auto key = FileStore::Normalise(path);
     if (!key) throw EHarbex("fake system: not an absolute drive path: \"" + path + "\"");

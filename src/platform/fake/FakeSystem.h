@@ -6,6 +6,7 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeSupportLibrary.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ public:
         ++restarts;
         return restartSucceeds;
     }
+    SessionLockAttempt TryTakeSessionLock() override;
 
     OsFamily family = OsFamily::WinNT;
     std::string windowsDirectory = "C:\\WINDOWS";  // empty = the call fails
@@ -45,6 +47,15 @@ public:
     bool restartSucceeds = true;
     int restarts = 0;
 
+    // The session lock. Another program holds it while heldElsewhere is
+    // set; abandoned: the last holder ended without releasing it. Before
+    // every attempt onLockAttempt runs (a test may let the other go).
+    bool lockHeldElsewhere = false;
+    bool lockAbandoned = false;
+    std::function<void()> onLockAttempt;
+    int lockAttempts = 0;
+    bool LockHeldByUs() const { return *lockHeld_; }
+
     void RegisterSupportLibrary(const std::string& path, FakeSupportLibrary hooks);
     const LibraryLog& Libraries() const { return *libraryLog_; }
     int LoadAttempts() const { return loadAttempts_; }
@@ -52,6 +63,7 @@ public:
 private:
     FakeFileSystem& files_;
     std::map<std::string, FakeSupportLibrary> libraries_;  // by upper-case normalised path
+    std::shared_ptr<bool> lockHeld_ = std::make_shared<bool>(false);
     std::shared_ptr<LibraryLog> libraryLog_ = std::make_shared<LibraryLog>();
     int loadAttempts_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/PictureHeader.h"
+#include "ui/win32/Win32CommonControls.h"
 #include "ui/win32/Win32ControlPeer.h"
 #include "ui/win32/Win32FormPeer.h"
 #include "ui/win32/Win32Gauge.h"
@@ -65,11 +66,7 @@ std::unique_ptr<FormPeer> Win32Backend::CreateFormPeer(TForm& form) {
 std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(TControl& control, FormPeer& parent) {
     auto& form = static_cast<Win32FormPeer&>(parent);
     if (control.Kind() == ControlKind::TreeView) {
-        static const bool registered = [] {
-            INITCOMMONCONTROLSEX init{sizeof init, ICC_TREEVIEW_CLASSES};
-            return InitCommonControlsEx(&init) != FALSE;
-        }();
-        (void)registered;
+        if (!Comctl().Loaded()) throw EHarbex("The program's windows cannot be created.");
         return std::make_unique<Win32TreeViewPeer>(*this, control, form);
     }
     if (control.Kind() == ControlKind::RichView) {
@@ -186,12 +183,14 @@ TImageList Win32Backend::LoadImageList(const std::string& name, int width, int h
     list.source = name;
     HBITMAP strip = static_cast<HBITMAP>(LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!strip) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
-    HIMAGELIST images = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, count, 0);
-    if (images) ImageList_AddMasked(images, strip, RGB(255, 0, 255));
+    const CommonControls& comctl = Comctl();
+    HIMAGELIST images = comctl.Loaded() ? comctl.ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, count, 0) : nullptr;
+    if (images) comctl.ImageList_AddMasked(images, strip, RGB(255, 0, 255));
     DeleteObject(strip);
     if (!images) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
-    list.count = ImageList_GetImageCount(images);
-    list.native = std::shared_ptr<void>(images, [](void* h) { ImageList_Destroy(static_cast<HIMAGELIST>(h)); });
+    list.count = comctl.ImageList_GetImageCount(images);
+    auto destroy = comctl.ImageList_Destroy;
+    list.native = std::shared_ptr<void>(images, [destroy](void* h) { destroy(static_cast<HIMAGELIST>(h)); });
     return list;
 }
 
