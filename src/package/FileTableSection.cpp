@@ -20,7 +20,8 @@ void ReadColumn(PackageReader& reader, std::vector<T>& column, std::size_t count
 
 FileTable ReadFileTable(PackageReader& reader, const std::vector<std::string>& startupNames) {
     FileTable table;
-    std::vector<std::string> stored = SplitLines(reader.ReadBlock());
+    // One line more than the format allows is enough to refuse the rest.
+    std::vector<std::string> stored = SplitLines(reader.ReadBlock(0, format::kMaxFileNames), kNoFileIndex + 1);
     table.Names = startupNames;
     table.Names.insert(table.Names.end(), stored.begin(), stored.end());
     const std::size_t n = table.Names.size();

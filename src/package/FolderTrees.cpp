@@ -29,7 +29,7 @@ void ReadFolderList(PackageReader& reader, TComponentFolder& parent, bool top, i
         ReadFolderList(reader, added, false, depth + 1, expander);
         b = reader.ReadByte();
     }
-    if (b == format::kFolderContentFollows) parent.Content = reader.ReadBlock();
+    if (b == format::kFolderContentFollows) parent.Content = reader.ReadBlock(0, format::kMaxFolderContent);
 }
 
 }  // namespace

@@ -73,6 +73,20 @@ enum class Section : int {
 // Block text split into lines at CR, LF or CR LF; a zero byte ends the whole
 // text. Line n is text number n; the engine uses 0..74.
 inline constexpr int kTextCount = 75;
+
+// The most each block can legitimately hold once inflated: a block that
+// inflates further is a damaged (or hostile) package, refused before it
+// takes the memory. Texts and fields are at most kMaxText bytes.
+inline constexpr std::size_t kMaxText = 65536;
+inline constexpr std::size_t kMaxTextTable = kTextCount * (kMaxText + 2);
+inline constexpr std::size_t kMaxInfoRecord = 17 * (kMaxText + 1) + 1;
+inline constexpr std::size_t kMaxSmallBlock = kMaxText;            // key paths, parameters, refusal lines
+inline constexpr std::size_t kMaxComponentRecord = 3 + 255 + 255 + kMaxText;
+inline constexpr std::size_t kMaxFileNames = 65535 * (255 + 2);    // every index, names of 255 bytes
+inline constexpr std::size_t kMaxFolderContent = 16u << 20;
+inline constexpr std::size_t kMaxRegistryData = 64u << 20;
+inline constexpr std::size_t kMaxFileTypes = 16u << 20;
+inline constexpr std::size_t kMaxBlock = std::size_t(1) << 30;     // what no block goes beyond
 inline constexpr int kTextMissingVolume = 50;     // "%d" = volume number
 inline constexpr int kTextStoredFileError = 72;   // "%s" file name, "%s" publisher contact
 inline constexpr int kTextWriteError = 73;        // "%s" target path

@@ -11,7 +11,7 @@ FinishOptions ReadFinishOptions(PackageReader& reader) {
     o.hasRunProgram = (o.flags & format::kFinishRunProgram) != 0;
     if (o.hasRunProgram) {
         o.runProgramFile = reader.ReadU16();
-        o.runProgramParameters = reader.ReadBlock();
+        o.runProgramParameters = reader.ReadBlock(0, format::kMaxSmallBlock);
     }
     return o;
 }
@@ -19,7 +19,7 @@ FinishOptions ReadFinishOptions(PackageReader& reader) {
 UninstallOptions ReadUninstallOptions(PackageReader& reader) {
     UninstallOptions o;
     o.mainProgramFile = reader.ReadU16();
-    if (o.mainProgramFile != 0) o.mainProgramParameters = reader.ReadBlock();
+    if (o.mainProgramFile != 0) o.mainProgramParameters = reader.ReadBlock(0, format::kMaxSmallBlock);
     o.uninstallShortcut = reader.ReadByte() != 0;
     return o;
 }
@@ -29,7 +29,7 @@ UpdateOptions ReadUpdateOptions(PackageReader& reader) {
     o.flags = reader.ReadByte();
     o.minimumRelease = reader.ReadU16();
     if (o.UpdateOnly())
-        for (int i = 0; i < format::kRefusalLineCount; ++i) o.refusalLines.push_back(reader.ReadBlock());
+        for (int i = 0; i < format::kRefusalLineCount; ++i) o.refusalLines.push_back(reader.ReadBlock(0, format::kMaxSmallBlock));
     return o;
 }
 

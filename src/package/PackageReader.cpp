@@ -118,7 +118,7 @@ std::int32_t PackageReader::ReadInt32() {
                                      (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24));
 }
 
-std::string PackageReader::ReadBlock(std::size_t hint) {
+std::string PackageReader::ReadBlock(std::size_t hint, std::size_t limit) {
     std::int32_t length = ReadInt32();
     if (length <= 0) return {};
     // A length beyond what the open volume still holds cannot be read; say
@@ -127,7 +127,7 @@ std::string PackageReader::ReadBlock(std::size_t hint) {
         ReadBeyondEnd();
     std::vector<unsigned char> data(static_cast<std::size_t>(length));
     ReadRaw(data.data(), data.size());
-    return DecompressBuffer(data.data(), data.size(), hint);
+    return DecompressBuffer(data.data(), data.size(), hint, nullptr, limit);
 }
 
 std::int64_t PackageReader::Position() const {

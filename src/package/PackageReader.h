@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "package/Format.h"
+
 namespace harbex::platform {
 class FileSystem;
 class InputFile;
@@ -46,8 +48,9 @@ public:
 
     // One compressed block: int32 length, then that many bytes inflated;
     // a length of 0 or less is the empty block. hint: the inflated size
-    // expected, as DecompressBuffer takes it (0 = unknown).
-    std::string ReadBlock(std::size_t hint = 0);
+    // expected, as DecompressBuffer takes it (0 = unknown); limit: the most
+    // the block can legitimately hold (more is a damaged package).
+    std::string ReadBlock(std::size_t hint = 0, std::size_t limit = format::kMaxBlock);
 
     // Moves to a package position, opening (and if need be asking for) the
     // volume it lies in.

@@ -40,12 +40,12 @@ void PackageSections::Expect(Section section, const char* what) {
 
 TextTable PackageSections::ReadTextTable() {
     Expect(Section::TextTable, "text table");
-    return TextTable::FromBlock(reader_.ReadBlock());
+    return TextTable::FromBlock(reader_.ReadBlock(0, format::kMaxTextTable));
 }
 
 InfoRecord PackageSections::ReadInformationRecord() {
     Expect(Section::InformationRecord, "information record");
-    InfoRecord info(reader_.ReadBlock());
+    InfoRecord info(reader_.ReadBlock(0, format::kMaxInfoRecord));
     identityFlags_ = info.IdentityFlags();
     return info;
 }
@@ -57,10 +57,10 @@ std::optional<std::string> PackageSections::ReadIdentityData() {
         return std::nullopt;
     }
     Expect(Section::IdentityKeyPath, "identity data");
-    std::string path = reader_.ReadBlock();
+    std::string path = reader_.ReadBlock(0, format::kMaxSmallBlock);
     Expect(Section::ReservedBlocks, "identity data");
-    reader_.ReadBlock();
-    reader_.ReadBlock();
+    reader_.ReadBlock(0, format::kMaxSmallBlock);
+    reader_.ReadBlock(0, format::kMaxSmallBlock);
     return path;
 }
 
@@ -84,7 +84,7 @@ std::optional<BackgroundRecord> PackageSections::ReadBackgroundRecord() {
     }
     Expect(Section::BackgroundRecord, "background record");
     // An empty block (length 0 or less) is refused as incomplete.
-    return ParseBackgroundRecord(reader_.ReadBlock(format::kBackgroundRecordSize));
+    return ParseBackgroundRecord(reader_.ReadBlock(format::kBackgroundRecordSize, format::kMaxSmallBlock));
 }
 
 std::vector<Component> PackageSections::ReadComponents() {
@@ -92,7 +92,8 @@ std::vector<Component> PackageSections::ReadComponents() {
     int count = reader_.ReadByte();
     std::vector<Component> components;
     components.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) components.push_back(ParseComponent(reader_.ReadBlock(), i));
+    for (int i = 0; i < count; ++i)
+        components.push_back(ParseComponent(reader_.ReadBlock(0, format::kMaxComponentRecord), i));
     CheckDependencies(components);
     return components;
 }
@@ -112,12 +113,12 @@ void PackageSections::ReadFolderTrees(std::vector<Component>& components, Folder
 
 std::string PackageSections::ReadRegistryData() {
     Expect(Section::RegistryData, "registry data");
-    return reader_.ReadBlock();
+    return reader_.ReadBlock(0, format::kMaxRegistryData);
 }
 
 std::vector<TFileType> PackageSections::ReadFileTypes() {
     Expect(Section::FileTypes, "file types");
-    std::vector<TFileType> types = ParseFileTypes(reader_.ReadBlock());
+    std::vector<TFileType> types = ParseFileTypes(reader_.ReadBlock(0, format::kMaxFileTypes));
     CheckFileTypes(types, *fileCount_);
     return types;
 }

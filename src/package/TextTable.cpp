@@ -4,12 +4,12 @@
 
 namespace harbex::package {
 
-std::vector<std::string> SplitLines(std::string_view text) {
+std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines) {
     std::size_t zero = text.find('\0');
     if (zero != std::string_view::npos) text = text.substr(0, zero);
     std::vector<std::string> lines;
     std::size_t start = 0, i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && lines.size() < maxLines) {
         char c = text[i];
         if (c != '\r' && c != '\n') {
             ++i;
@@ -19,7 +19,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
         i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
         start = i;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (start < text.size() && lines.size() < maxLines) lines.emplace_back(text.substr(start));
     return lines;
 }
 

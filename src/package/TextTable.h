@@ -5,17 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "package/Format.h"
+
 namespace harbex::package {
 
 // Lines of a block's text: a line ends at CR, LF or CR LF, a zero byte ends
-// the whole text, and a break at the very end starts no further line.
-std::vector<std::string> SplitLines(std::string_view text);
+// the whole text, and a break at the very end starts no further line. No
+// more than maxLines are taken; the rest of the text is not looked at.
+std::vector<std::string> SplitLines(std::string_view text, std::size_t maxLines = static_cast<std::size_t>(-1));
 
 class TextTable {
 public:
     TextTable() = default;
     explicit TextTable(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    static TextTable FromBlock(std::string_view block) { return TextTable(SplitLines(block)); }
+    // The texts the engine uses; lines after them are not read.
+    static TextTable FromBlock(std::string_view block) { return TextTable(SplitLines(block, format::kTextCount)); }
 
     // Text number n; throws EHarbex(ListIndex) for a number the table lacks.
     const std::string& GetText(int n) const;

@@ -52,7 +52,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         created = std::make_unique<SetupSession>(platform, app, args[0]);
     } catch (...) {
         // The window could not be made: the system is short of resources.
-        app.HandleException(std::current_exception());
+        app.HandleException(AsPackageError(std::current_exception()));
         return kExitPackageUnreadable;
     }
     {
@@ -62,7 +62,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         } catch (...) {
             // Without its leading sections the package offers nothing to
             // go on with: the error is shown and the session ends.
-            app.HandleException(std::current_exception());
+            app.HandleException(AsPackageError(std::current_exception()));
             return kExitPackageUnreadable;
         }
         try {
@@ -72,7 +72,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
                 session.RunInteractive();
             exitCode = session.ExitCode();
         } catch (...) {
-            app.HandleException(std::current_exception());
+            app.HandleException(AsPackageError(std::current_exception()));
         }
         created.reset();  // the window is destroyed and the session cleans up here
     }

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Paths.h"
 #include "engine/RunInstallation.h"
+#include "package/PackageMessages.h"
 #include "package/ScheduleAtRestart.h"
 #include "session/TempFolder.h"
 
@@ -140,8 +141,19 @@ void SetupSession::RunInteractive() {
     app_.Run(*window_);
 }
 
+std::exception_ptr AsPackageError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        // The package asked for more memory than what it can hold needs.
+        return std::make_exception_ptr(EHarbex(package::messages::kTooLarge));
+    } catch (...) {
+        return error;
+    }
+}
+
 void SetupSession::ReportAndFail(std::exception_ptr error) {
-    app_.HandleException(error);
+    app_.HandleException(AsPackageError(error));
     exitCode_ = kExitPackageUnreadable;
 }
 

@@ -9,6 +9,7 @@
 // destroyed before the rest, and FormDestroy then cleans up.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct StartupFileIndexes {
     int BackgroundImage = -1;
     int SupportLibrary = -1;
 };
+
+// An error while the package is read, as the user is told of it: running
+// out of memory there means a package that asks for more than it can hold.
+std::exception_ptr AsPackageError(std::exception_ptr error);
 
 class SetupSession {
 public:

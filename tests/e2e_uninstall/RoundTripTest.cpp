@@ -295,9 +295,10 @@ protected:
         DWORD subkeys = 0, values = 0;
         RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
                          nullptr, nullptr);
-        const bool onlyTheCheck = subkeys == 0 && values == 1 &&
-                                  RegQueryValueExA(key, "Setup", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-        if (onlyTheCheck) RegDeleteValueA(key, "Setup");
+        // An index without products: the check alone, or nothing at all.
+        const bool check = RegQueryValueExA(key, "Setup", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        const bool onlyTheCheck = subkeys == 0 && values == (check ? 1u : 0u);
+        if (onlyTheCheck && check) RegDeleteValueA(key, "Setup");
         RegCloseKey(key);
         if (!onlyTheCheck) return;
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, index);

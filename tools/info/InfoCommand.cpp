@@ -4,7 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <new>
+
 #include "common/Errors.h"
+#include "package/PackageMessages.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/info/InfoJson.h"
 #include "tools/info/InfoText.h"
@@ -83,9 +86,15 @@ int RunInfo(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         return 1;
     }
     const fs::path path = fs::u8path(package);
-    if (*list) return List(path, asJson, out, err);
-    if (*test) return Test(path, out);
-    return Extract(path, fs::u8path(dir), components, out, err);
+    try {
+        if (*list) return List(path, asJson, out, err);
+        if (*test) return Test(path, out);
+        return Extract(path, fs::u8path(dir), components, out, err);
+    } catch (const std::bad_alloc&) {
+        // Whatever a package can hold fits: one that does not is damaged.
+        err << path.u8string() << ": " << package::messages::kTooLarge << '\n';
+        return 2;
+    }
 }
 
 }  // namespace harbex::info

@@ -39,12 +39,18 @@ void Register(HINSTANCE instance, const char* name, WNDPROC proc, HBRUSH backgro
 
 }  // namespace
 
+void FailToCreate(const char* what) {
+    const DWORD error = GetLastError();
+    throw EHarbex("The program's windows cannot be created (" + std::string(what) + ", error " +
+                  std::to_string(error) + ").");
+}
+
 Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
     Register(instance_, kFormClass, Win32FormPeer::Proc, nullptr, CS_DBLCLKS);
     Register(instance_, kGaugeClass, GaugeProc, nullptr, CS_HREDRAW | CS_VREDRAW);
     Register(instance_, kPostClass, PostProc, nullptr, 0);
     postWindow_ = CreateWindowExA(0, kPostClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
-    if (!postWindow_) throw EHarbex("The program's windows cannot be created.");
+    if (!postWindow_) FailToCreate(kPostClass);
     SetWindowLongPtrA(postWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -66,11 +72,11 @@ std::unique_ptr<FormPeer> Win32Backend::CreateFormPeer(TForm& form) {
 std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(TControl& control, FormPeer& parent) {
     auto& form = static_cast<Win32FormPeer&>(parent);
     if (control.Kind() == ControlKind::TreeView) {
-        if (!Comctl().Loaded()) throw EHarbex("The program's windows cannot be created.");
+        if (!Comctl().Loaded()) FailToCreate("comctl32.dll");
         return std::make_unique<Win32TreeViewPeer>(*this, control, form);
     }
     if (control.Kind() == ControlKind::RichView) {
-        if (!LoadRichEditLibrary()) throw EHarbex("The program's windows cannot be created.");
+        if (!LoadRichEditLibrary()) FailToCreate("riched20.dll");
         return std::make_unique<Win32RichViewPeer>(*this, control, form);
     }
     return std::make_unique<Win32ControlPeer>(*this, control, form);

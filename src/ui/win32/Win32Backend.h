@@ -67,6 +67,10 @@ private:
     bool quit_ = false;
 };
 
+// The error for a window or window library the system refused: what it
+// was, and the system's error code, for the user to pass on.
+[[noreturn]] void FailToCreate(const char* what);
+
 // Window classes registered by the backend.
 inline constexpr const char* kFormClass = "HarbexForm";
 inline constexpr const char* kGaugeClass = "HarbexGauge";

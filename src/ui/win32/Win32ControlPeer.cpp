@@ -87,7 +87,7 @@ Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win
                             at.right - at.left, at.bottom - at.top, form_.Hwnd(),
                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(form_.NextControlId())),
                             backend_.Instance(), nullptr);
-    if (!hwnd_) throw EHarbex("The program's windows cannot be created.");
+    if (!hwnd_) FailToCreate(kind.windowClass);
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32ControlPeer::Proc)));

@@ -24,7 +24,7 @@ Win32FormPeer::Win32FormPeer(Win32Backend& backend, TForm& form) : backend_(back
                                           icons.minimize, icons.maximize);
     hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, form_.Caption().c_str(), style, CW_USEDEFAULT,
                             CW_USEDEFAULT, 100, 100, nullptr, nullptr, backend_.Instance(), this);
-    if (!hwnd_) throw EHarbex("The program's windows cannot be created.");
+    if (!hwnd_) FailToCreate(kFormClass);
     ApplyBounds();
 }
 
