@@ -4,6 +4,7 @@
 
 #include "common/Errors.h"
 #include "package/Decompress.h"
+#include "package/EntryNames.h"
 #include "package/ExtractionMessages.h"
 #include "package/PackageReader.h"
 #include "package/ExtractionPaths.h"
@@ -16,9 +17,6 @@ namespace {
 // costs no more memory than the package really holds.
 constexpr std::size_t kReadPiece = 65536;
 
-bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string::npos;
-}
 
 std::string ReadCompressed(PackageReader& reader) {
     std::int32_t length = reader.ReadInt32();
@@ -52,8 +50,8 @@ void ExtractBlockToFile(ExtractionContext& context, const std::string& path) {
 
 std::size_t ExtractStartupFile(ExtractionContext& context, const std::string& name) {
     std::string path = context.TempFolder + name;
-    if (!IsPlainFileName(name))
-        throw EHarbex(StartupErrorMessage(path, "The name \"" + name + "\" is not a file name."));
+    if (auto problem = NameProblem(name, NameRules::Engine))
+        throw EHarbex(StartupErrorMessage(path, "The name \"" + name + "\" is not a file name: it " + *problem + "."));
     // Any entry of that name, a folder too, keeps the copy from being created.
     if (context.Files.Query(path)) {
         std::string candidate;

@@ -18,6 +18,8 @@ inline constexpr const char* kNoFiles = "The setup package is damaged: its file 
 inline constexpr const char* kBadFileIndex = "The setup package is damaged: %s refers to file %d, but the package holds %d files.";
 inline constexpr const char* kBadStoredOffset = "The setup package is damaged: the position of file %d is not valid.";
 inline constexpr const char* kFolderTooDeep = "The setup package is damaged: its folder trees are nested too deeply.";
+inline constexpr const char* kBadName =
+    "The setup package is damaged: \"%s\" cannot be the name of what it installs (%s).";
 inline constexpr const char* kTooLarge = "The setup package is damaged: a part of it is larger than a package can hold.";
 
 }  // namespace harbex::package::messages

@@ -3,6 +3,7 @@
 // found, the rest of the package is read up to the stored file data, a
 // previous installation is taken over and the component tree is built.
 #include "engine/ComponentFolders.h"
+#include "package/EntryNames.h"
 #include "folders/InstallFolders.h"
 #include "folders/KnownFolders.h"
 #include "session/SetupSession.h"
@@ -34,6 +35,9 @@ bool SetupSession::Prepare() {
     state_.Files = sections.ReadFileTable(state_.Extraction.StartupFileNames);
     state_.Extraction.Table = &state_.Files;
     sections.ReadFolderTrees(state_.Components, folders);
+    // Before anything is written: a name that would leave its folder is a
+    // damaged package, whatever the user chooses later.
+    package::CheckInstalledNames(state_.Components, state_.Files, state_.Extraction.StartupFileNames.size());
     // Taken from the package's own flags: the library's choices below do
     // not change whether the Components page is offered.
     componentsAvailable_ = false;

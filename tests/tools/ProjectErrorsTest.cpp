@@ -79,6 +79,25 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {kComponent + "files = [\"a.txt\"]\n[uninstall]\nmain_program = \"a.txt\"\n",
          "10: the main program cannot be the package's first file"},
         {kComponent + "[[components.folders.folders]]\nname = \"..\"\n", "9: \"..\" is no folder name"},
+        // Names the engine would install elsewhere, or into a device, and
+        // names Windows stores without their last character.
+        {kComponent + "files = [{ source = \"a.txt\", name = \"CON.txt\" }]\n",
+         "8: \"CON.txt\" is no file name a package can install: it is the name of a device"},
+        {kComponent + "[[components.folders.folders]]\nname = \"Sub\"\nfiles = [{ source = \"a.txt\", name = \"nul\" }]\n",
+         "10: \"nul\" is no file name a package can install: it is the name of a device"},
+        {kComponent + "files = [{ source = \"a.txt\", name = \".\" }]\n", "8: \".\" is no file name"},
+        {kComponent + "files = [{ source = \"a.txt\", name = \"a.txt.\" }]\n", "8: \"a.txt.\" is no file name a package can install: it ends with a dot"},
+        {kComponent + "[[components.folders.folders]]\nname = \"COM1\"\n", "9: \"COM1\" is no folder name: it is the name of a device"},
+        {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\\\\..\\\\B\"\n",
+         "7: the folder path \"%PROGRAMFILES%\\A\\..\\B\" names \"..\""},
+        // Two places that Windows sees as one.
+        {kComponent + "files = [\"a.txt\", { source = \"sub/a.txt\", name = \"A.TXT\" }]\n",
+         "8: \"%PROGRAMFILES%\\A\\A.TXT\" is the place of another file already (line 8"},
+        {kComponent + "files = [\"a.txt\"]\n[[components.folders.folders]]\nname = \"S\"\nfiles = [\"a.txt\"]\n"
+             "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\\\\s\"\nfiles = [\"sub/a.txt\"]\n",
+         "14: \"%PROGRAMFILES%\\A\\s\\a.txt\" is the place of another file already (line 11"},
+        {"[folders]\napp = \"%PROGRAMFILES%\\\\P\"\nplaceholders = [\"%DATA%\"]\n",
+         "4: the folders name placeholders that a support library fills in"},
         {"[[registry]]\nkey = \"HKEY_USERS\\\\X\"\n", "5: a registry key starts with HKEY_CURRENT_USER"},
         {"[[registry]]\nkey = \"HKCU\\\\X\"\nvalues = [{ name = \"v\", text = \"t\", number = 1 }]\n",
          "6: a registry value has exactly one of"},
@@ -96,6 +115,25 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         for (const auto& line : lines) found = found || line.find("project.toml:" + c.expected) == 0;
         EXPECT_TRUE(found) << "expected project.toml:" << c.expected << "\ngot: " << lines.front();
     }
+}
+
+// The same file listed by two components is one file at one place; a path
+// with a doubled backslash builds, with a warning.
+TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
+    Write("a.txt", "alpha");
+    Write("UnHarbex.exe", "uninstaller");
+    const auto project = Write("project.toml", kHead + kComponent + "files = [\"a.txt\"]\n" +
+                                                   "[[components]]\nname = \"B\"\n[[components.folders]]\n"
+                                                   "path = \"%PROGRAMFILES%\\\\A\"\nfiles = [\"a.txt\"]\n"
+                                                   "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\\\\\C\"\n");
+    Diagnostics diagnostics("project.toml");
+    Project p = LoadProject(project, diagnostics);
+    ASSERT_TRUE(p.parsed);
+    AssemblePackage(p, Dir() / "UnHarbex.exe", diagnostics);
+    EXPECT_TRUE(diagnostics.Empty()) << (diagnostics.Empty() ? "" : diagnostics.Lines().front());
+    ASSERT_EQ(diagnostics.Warnings().size(), 1u);
+    EXPECT_EQ(diagnostics.Warnings()[0],
+              "project.toml:15: warning: the folder path \"%PROGRAMFILES%\\\\C\" repeats a backslash; it is installed as one");
 }
 
 TEST_F(ProjectErrors, AllMistakesAreReportedTogether) {

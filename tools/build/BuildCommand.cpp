@@ -80,6 +80,7 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
             out << "reading: " << files << " files, " << Megabytes(bytes) << '\n' << std::flush;
         });
     }
+    for (const auto& line : diagnostics.Warnings()) err << line << '\n';
     if (!diagnostics.Empty()) {
         for (const auto& line : diagnostics.Sorted()) err << line << '\n';
         err << "harbex-build: " << diagnostics.Lines().size() << (diagnostics.Lines().size() == 1 ? " mistake" : " mistakes")

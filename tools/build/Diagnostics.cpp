@@ -15,6 +15,12 @@ void Diagnostics::ErrorIn(const std::string& fileName, const Where& where, const
     order_.emplace_back(fileName != fileName_, where.line);
 }
 
+void Diagnostics::Warning(const Where& where, const std::string& message) {
+    std::string line = fileName_;
+    if (where.line > 0) line += ":" + std::to_string(where.line);
+    warnings_.push_back(line + ": warning: " + message);
+}
+
 std::vector<std::string> Diagnostics::Sorted() const {
     std::vector<std::size_t> index(lines_.size());
     for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;

@@ -19,6 +19,9 @@ public:
     void Error(const Where& where, const std::string& message);
     // A mistake in another file the project names (a text table, ...).
     void ErrorIn(const std::string& fileName, const Where& where, const std::string& message);
+    // Something the build goes on with, but the author should see.
+    void Warning(const Where& where, const std::string& message);
+    const std::vector<std::string>& Warnings() const { return warnings_; }
     bool Empty() const { return lines_.empty(); }
     const std::vector<std::string>& Lines() const { return lines_; }
     // The project file's lines in line order, then those of other files.
@@ -28,6 +31,7 @@ public:
 private:
     std::string fileName_;
     std::vector<std::string> lines_;
+    std::vector<std::string> warnings_;
     std::vector<std::pair<bool, std::uint32_t>> order_;  // (other file, line) of each entry
 };
 

@@ -4,6 +4,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "package/EntryNames.h"
 #include "package/FolderContent.h"
 #include "tools/build/InputFiles.h"
 #include "tools/build/Placeholders.h"
@@ -60,6 +61,14 @@ private:
     std::map<std::string, std::uint16_t> bySource_;             // canonical source + name -> index
     std::map<std::string, std::vector<std::uint16_t>> byPath_;  // upper-case install path
     std::map<std::string, std::vector<std::uint16_t>> byName_;  // upper-case file name
+    struct Place {
+        std::string spelled;
+        std::uint16_t index;
+        Where where;
+    };
+    std::map<std::string, Place> places_;  // upper-case installed path, separators run together
+    static std::string InstalledPath(const std::string& folder, const std::string& name);
+    void CheckOnePlace(const std::string& path, std::uint16_t index, const Where& where);
     std::vector<std::vector<PendingFolder>> pending_;           // per component, per top-level folder
     std::string startupNames_[5];
     std::uint64_t bytesIn_ = 0;
@@ -101,7 +110,7 @@ std::string Assembler::StartupFile(const std::optional<SourcePath>& source) {
     const fs::path path = p_.baseDir / fs::u8path(source->text);
     auto name = PackageText(path.filename().u8string(), source->where, d_, "a start-up file's name");
     if (!name) return {};
-    if (name->find('\f') != std::string::npos || name->empty()) {
+    if (name->find('\f') != std::string::npos || package::NameProblem(*name, package::NameRules::Builder)) {
         d_.Error(source->where, "a start-up file needs a plain file name");
         return {};
     }
@@ -112,9 +121,13 @@ std::string Assembler::StartupFile(const std::optional<SourcePath>& source) {
 void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& path, bool top, PendingFolder& pending) {
     if (top) {
         if (auto why = placeholders_.Check(folder.name); !why.empty()) d_.Error(folder.where, why);
-    } else if (folder.name.empty() || folder.name.find_first_of("\\/:*?\"<>|") != std::string::npos ||
-               folder.name == "." || folder.name == "..") {
-        d_.Error(folder.where, "\"" + folder.name + "\" is no folder name (nest folders instead of writing a path)");
+        if (auto why = package::FolderPathProblem(folder.name))
+            d_.Error(folder.where, "the folder path \"" + folder.name + "\" " + *why);
+        if (folder.name.find("\\\\") != std::string::npos)
+            d_.Warning(folder.where, "the folder path \"" + folder.name + "\" repeats a backslash; it is installed as one");
+    } else if (auto why = package::NameProblem(folder.name, package::NameRules::Builder)) {
+        d_.Error(folder.where, "\"" + folder.name + "\" is no folder name: it " + *why +
+                                   (folder.name.find('\\') != std::string::npos ? " (nest folders instead of writing a path)" : ""));
     }
     if (folder.name.size() > fmt::kMaxFolderName)
         d_.Error(folder.where, "a folder name is longer than 253 characters");
@@ -133,13 +146,14 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
                 if (!cp) continue;
                 name = *cp;
             }
-            if (name.size() > kMaxFileName || name.find_first_of("\\/:*?\"<>|\r\n") != std::string::npos) {
-                d_.Error(file.source.where, "\"" + name + "\" is no file name a package can install");
+            if (auto why = package::NameProblem(name, package::NameRules::Builder)) {
+                d_.Error(file.source.where, "\"" + name + "\" is no file name a package can install: it " + *why);
                 continue;
             }
             auto index = AddFile(source, name, file.source.where, false);
             if (!index) continue;
             indexes.push_back(*index);
+            CheckOnePlace(InstalledPath(path, name), *index, file.source.where);
             byPath_[AnsiUpperCase(path + "\\" + name)].push_back(*index);
             byName_[AnsiUpperCase(name)].push_back(*index);
         }
@@ -149,6 +163,25 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
         pending.children.emplace_back();
         CollectFolder(child, path + "\\" + child.name, false, pending.children.back());
     }
+}
+
+// The place a file lands, as the engine compares places: separators run
+// together, case ignored.
+std::string Assembler::InstalledPath(const std::string& folder, const std::string& name) {
+    std::string path;
+    for (char c : folder + "\\" + name)
+        if (c != '\\' || path.empty() || path.back() != '\\') path += c;
+    return path;
+}
+
+void Assembler::CheckOnePlace(const std::string& path, std::uint16_t index, const Where& where) {
+    auto [it, added] = places_.try_emplace(AnsiUpperCase(path), Place{path, index, where});
+    if (added) return;
+    // The same file listed twice (by two components, say) is one file.
+    if (it->second.spelled == path && it->second.index == index) return;
+    d_.Error(where, "\"" + path + "\" is the place of another file already (line " +
+                        std::to_string(it->second.where.line) + ": \"" + it->second.spelled +
+                        "\"): Windows does not tell names apart by case, and one would replace the other");
 }
 
 std::uint16_t Assembler::Resolve(const FileRef& ref) {
@@ -180,8 +213,9 @@ package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const P
         CheckShort(sc.name, sc.where, "a shortcut's name");
         CheckShort(sc.description, sc.where, "a shortcut's description");
         CheckShort(sc.arguments, sc.where, "a shortcut's arguments");
-        if (sc.name.find_first_of("\\/:*?\"<>|") != std::string::npos)
-            d_.Error(sc.where, "a shortcut's name is a file name without folder");
+        if (!sc.name.empty())
+            if (auto why = package::NameProblem(sc.name, package::NameRules::Builder))
+                d_.Error(sc.where, "a shortcut's name is a file name without folder; \"" + sc.name + "\" " + *why);
         entries.emplace_back(std::in_place_type<package::ContentShortcut>,
                              package::ContentShortcut{Resolve(sc.target), sc.name, sc.description, sc.arguments,
                                                       sc.iconIndex, ResolveOptional(sc.icon)});
@@ -189,8 +223,8 @@ package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const P
     for (const ProjectUrl& url : folder.urls) {
         CheckShort(url.url, url.where, "an internet shortcut's url");
         CheckShort(url.name, url.where, "an internet shortcut's name");
-        if (url.name.find_first_of("\\/:*?\"<>|") != std::string::npos)
-            d_.Error(url.where, "an internet shortcut's name is a file name without folder");
+        if (auto why = package::NameProblem(url.name, package::NameRules::Builder))
+            d_.Error(url.where, "an internet shortcut's name is a file name without folder; \"" + url.name + "\" " + *why);
         entries.emplace_back(std::in_place_type<package::ContentInternetShortcut>,
                              package::ContentInternetShortcut{url.url, url.name, url.iconIndex, ResolveOptional(url.icon)});
     }
@@ -327,6 +361,11 @@ void Assembler::Information(Assembly& out) {
 
 Assembly Assembler::Run(const fs::path& uninstaller) {
     Assembly out;
+    // Only a support library fills them in: without one every installation
+    // would fail at the first folder below them.
+    if (!p_.extraPlaceholders.empty() && !p_.supportLibrary)
+        d_.Error(p_.foldersWhere, "the folders name placeholders that a support library fills in, but the project "
+                                  "has no support library (startup.support_library)");
     startupNames_[0] = StartupFile(p_.icon);
     startupNames_[1] = StartupFile(p_.readme);
     startupNames_[2] = StartupFile(p_.licence);
