@@ -13,7 +13,7 @@ protected:
     std::vector<std::string> Check(const package::PackageSpec& spec) {
         const auto path = Dir() / "setup.pkg";
         SavePackage(package::WritePackage(spec), path);
-        return info::TestPackage(path);
+        return info::TestPackage(path).problems;
     }
 };
 
@@ -66,14 +66,14 @@ TEST_F(PackageCheck, MissingAndShortVolumesAreNamed) {
 
     SavePackage(image, path);
     std::filesystem::remove(Dir() / "setup.002");
-    auto problems = info::TestPackage(path);
+    auto problems = info::TestPackage(path).problems;
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems.front().find("volume 2"), std::string::npos) << problems.front();
     EXPECT_NE(problems.front().find("is missing"), std::string::npos) << problems.front();
 
     SavePackage(image, path);
     std::filesystem::resize_file(Dir() / "setup.002", 2999);
-    problems = info::TestPackage(path);
+    problems = info::TestPackage(path).problems;
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems.front().find("volume 2"), std::string::npos) << problems.front();
     EXPECT_NE(problems.front().find("2999 bytes"), std::string::npos) << problems.front();
@@ -90,7 +90,7 @@ TEST_F(PackageCheck, WrongSizesAndChecksumsInTheFileTableAreFound) {
     const auto at = image.storedOffsets[1];
     image.volumes[0].replace(at, std::string::npos, other.volumes[0].substr(at));
     SavePackage(image, path);
-    const auto problems = info::TestPackage(path);
+    const auto problems = info::TestPackage(path).problems;
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems.front().find("file 2 \"b.txt\": CRC-32"), std::string::npos) << problems.front();
 }

@@ -150,7 +150,7 @@ TEST_F(RoundTrip, VolumesHoldTheSamePackage) {
     }
     EXPECT_GE(volumes, 4);
     EXPECT_GE(joined.size(), single.size());
-    EXPECT_TRUE(info::TestPackage(Dir() / "span" / "toolbox.pkg").empty());
+    EXPECT_TRUE(info::TestPackage(Dir() / "span" / "toolbox.pkg").problems.empty());
     auto doc = ListJson(Dir() / "span" / "toolbox.pkg");
     EXPECT_EQ(doc["span_size"], span);
     EXPECT_EQ(doc["components"], doc_["components"]);

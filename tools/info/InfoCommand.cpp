@@ -34,10 +34,11 @@ int List(const fs::path& package, bool asJson, std::ostream& out, std::ostream& 
 }
 
 int Test(const fs::path& package, std::ostream& out) {
-    const auto problems = TestPackage(package);
-    for (const auto& line : problems) out << line << '\n';
-    if (problems.empty()) out << package.u8string() << ": sound\n";
-    return problems.empty() ? 0 : 2;
+    const TestReport report = TestPackage(package);
+    for (const auto& line : report.warnings) out << "warning: " << line << '\n';
+    for (const auto& line : report.problems) out << line << '\n';
+    if (report.problems.empty()) out << package.u8string() << ": sound\n";
+    return report.problems.empty() ? 0 : 2;
 }
 
 int Extract(const fs::path& package, const fs::path& dir, const std::vector<std::string>& components,

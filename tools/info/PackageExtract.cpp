@@ -1,6 +1,8 @@
 #include "tools/info/PackageExtract.h"
 
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "common/AnsiCase.h"
@@ -75,6 +77,9 @@ private:
     fs::path dir_;
     Inspection in_;
     ExtractResult result_;
+    // Stored data shared by several entries is read once: the first copy
+    // written (nullopt when it could not be) stands for the others.
+    std::map<std::int32_t, std::optional<fs::path>> firstCopy_;
 };
 
 std::set<std::size_t> Extractor::Choose(const std::vector<std::string>& names) const {
@@ -122,29 +127,55 @@ void Extractor::File(std::uint16_t index, const fs::path& folder, const std::str
         return;
     }
     const std::int32_t offset = in_.files.StoredOffset[index];
+    if (offset >= 0) {
+        if (auto first = firstCopy_.find(offset); first != firstCopy_.end()) {
+            out.close();
+            if (!first->second || fs::file_size(*first->second, ec) != in_.files.Size[index] ||
+                !fs::copy_file(*first->second, target, fs::copy_options::overwrite_existing, ec)) {
+                result_.problems.push_back(target.u8string() + ": the stored data it shares with another file cannot be used");
+                fs::remove(target, ec);
+                return;
+            }
+            tools::SetHostFileDos(target, in_.files.DosDateTime[index]);
+            ++result_.written;
+            return;
+        }
+    }
+    // A part of a file is no copy of it: nothing of it stays behind.
+    auto fail = [&](const std::string& why) {
+        result_.problems.push_back(target.u8string() + ": " + why);
+        out.close();
+        fs::remove(target, ec);
+        if (offset >= 0) firstCopy_.emplace(offset, std::nullopt);
+    };
     try {
         if (offset < 0) {
             for (const auto& startup : in_.startupFiles)
                 if (startup.index == index) out.write(startup.content.data(), static_cast<std::streamsize>(startup.content.size()));
         } else {
-            const StoredResult stored = ReadStoredFile(reader_, offset, [&](const char* data, std::size_t size) {
-                out.write(data, static_cast<std::streamsize>(size));
-            });
+            const StoredResult stored = ReadStoredFile(
+                reader_, offset,
+                [&](const char* data, std::size_t size) {
+                    out.write(data, static_cast<std::streamsize>(size));
+                    if (!out) throw std::ios_base::failure("write");
+                },
+                in_.files.Size[index]);
             if (stored.size != in_.files.Size[index] || stored.crc32 != in_.files.Crc32[index])
                 result_.problems.push_back(target.u8string() + ": differs from the file table's size or CRC-32");
         }
     } catch (const EHarbex& error) {
-        // A part of a file is no copy of it: nothing of it stays behind.
-        result_.problems.push_back(target.u8string() + ": the stored data cannot be read (" + error.Message() + ")");
-        out.close();
-        fs::remove(target, ec);
+        fail("the stored data cannot be read (" + error.Message() + ")");
+        return;
+    } catch (const std::ios_base::failure&) {
+        fail("cannot be written (the disk may be full)");
         return;
     }
     out.close();
     if (!out) {
-        result_.problems.push_back(target.u8string() + ": cannot be written");
+        fail("cannot be written (the disk may be full)");
         return;
     }
+    if (offset >= 0) firstCopy_.emplace(offset, target);
     tools::SetHostFileDos(target, in_.files.DosDateTime[index]);
     ++result_.written;
 }

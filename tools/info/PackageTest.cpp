@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "common/Errors.h"
+#include "package/EntryNames.h"
 #include "package/Format.h"
 #include "package/PackageValidation.h"
 #include "package/Volumes.h"
@@ -32,10 +34,11 @@ public:
     Tester(const fs::path& package)
         : packagePath_(tools::ToPackagePath(package)), reader_(files_, packagePath_, nullptr) {}
 
-    std::vector<std::string> Run();
+    TestReport Run();
 
 private:
-    void Problem(std::string line) { problems_.push_back(std::move(line)); }
+    void Problem(std::string line) { report_.problems.push_back(std::move(line)); }
+    void Warning(std::string line) { report_.warnings.push_back(std::move(line)); }
     void CheckSections();
     void CheckIndexes();
     void CheckStartupFiles();
@@ -50,7 +53,10 @@ private:
     Inspection in_;
     std::map<int, std::int64_t> volumeSizes_;
     std::map<int, bool> volumeReported_;
-    std::vector<std::string> problems_;
+    // Stored data read once per position: entries that share it only
+    // compare what they claim with what it holds.
+    std::map<std::int32_t, std::optional<StoredResult>> readAt_;
+    TestReport report_;
 };
 
 std::int64_t Tester::VolumeSize(int volume) {
@@ -91,8 +97,14 @@ void Tester::CheckSections() {
         Problem("the text table holds " + std::to_string(in_.texts.Count()) + " texts; the engine needs 75");
     const std::string& record = in_.info.Bytes();
     const auto fieldEnds = record.empty() ? 0 : std::count(record.begin(), record.end() - 1, char(fmt::kFieldEnd));
-    if (fieldEnds < fmt::kInfoFieldCount)
+    // Fields 15 to 17 belong to the background window: without it no
+    // reader reads them, and the engine reads missing fields as empty.
+    const long needed = in_.settings.backgroundWindowEnabled ? fmt::kInfoFieldCount : fmt::kInfoFieldCount - 3;
+    if (fieldEnds < needed)
         Problem("the information record holds " + std::to_string(fieldEnds) + " of its 17 fields");
+    else if (fieldEnds < fmt::kInfoFieldCount)
+        Warning("the information record holds " + std::to_string(fieldEnds) +
+                " of its 17 fields; the background window's, which it lacks, are read as empty");
     const std::string date = in_.info.Field(fmt::kReleaseDate);
     if (date.empty() || date.find_first_not_of("0123456789") != std::string::npos)
         Problem("the release date \"" + date + "\" is not a day number");
@@ -101,6 +113,8 @@ void Tester::CheckSections() {
 
 void Tester::CheckIndexes() {
     const std::size_t count = in_.files.Count();
+    for (const auto& problem : package::InstalledNameProblems(in_.components, in_.files, in_.startupFiles.size()))
+        Problem(problem);
     try {
         package::CheckFolderContents(in_.components, count);
     } catch (const EHarbex& error) {
@@ -155,7 +169,26 @@ void Tester::CheckStoredFile(std::size_t index) {
             if (length < 0) Problem(label + ": the stored data has a negative length");
             return;
         }
-        const StoredResult result = ReadStoredFile(reader_, offset, {});
+        auto cached = readAt_.find(offset);
+        if (cached == readAt_.end()) {
+            // Never more than the largest size a file at this place claims.
+            std::uint32_t claimed = 0;
+            for (std::size_t i = in_.startupFiles.size(); i < in_.files.Count(); ++i)
+                if (in_.files.StoredOffset[i] == offset) claimed = std::max(claimed, in_.files.Size[i]);
+            std::optional<StoredResult> read;
+            try {
+                read = ReadStoredFile(reader_, offset, {}, claimed);
+            } catch (const EHarbex& error) {
+                readAt_.emplace(offset, std::nullopt);
+                throw;
+            }
+            cached = readAt_.emplace(offset, read).first;
+        }
+        if (!cached->second) {
+            Problem(label + ": the stored data cannot be read");
+            return;
+        }
+        const StoredResult& result = *cached->second;
         if (result.size != in_.files.Size[index])
             Problem(label + ": decompresses to " + std::to_string(result.size) + " bytes, the file table says " +
                     std::to_string(in_.files.Size[index]));
@@ -166,12 +199,12 @@ void Tester::CheckStoredFile(std::size_t index) {
     }
 }
 
-std::vector<std::string> Tester::Run() {
+TestReport Tester::Run() {
     try {
         in_ = InspectPackage(reader_);
     } catch (const EHarbex& error) {
         Problem(tools::ToHostPath(packagePath_).u8string() + ": " + error.Message());
-        return problems_;
+        return report_;
     }
     CheckSections();
     CheckIndexes();
@@ -180,11 +213,11 @@ std::vector<std::string> Tester::Run() {
         Problem("the setup data does not fit in volume 1");
     for (std::size_t i = in_.startupFiles.size(); i < in_.files.Count(); ++i)
         if (in_.files.StoredOffset[i] >= 0) CheckStoredFile(i);
-    return problems_;
+    return report_;
 }
 
 }  // namespace
 
-std::vector<std::string> TestPackage(const fs::path& package) { return Tester(package).Run(); }
+TestReport TestPackage(const fs::path& package) { return Tester(package).Run(); }
 
 }  // namespace harbex::info

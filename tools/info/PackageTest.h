@@ -8,7 +8,13 @@
 
 namespace harbex::info {
 
-// One line per problem, each naming what it concerns; empty when sound.
-std::vector<std::string> TestPackage(const std::filesystem::path& package);
+struct TestReport {
+    // One line per problem, each naming what it concerns; empty when sound.
+    std::vector<std::string> problems;
+    // What no reader of the package minds, but its author may want to know.
+    std::vector<std::string> warnings;
+};
+
+TestReport TestPackage(const std::filesystem::path& package);
 
 }  // namespace harbex::info

@@ -15,9 +15,11 @@ struct StoredResult {
 };
 
 // Seeks to position, reads the length field and inflates the data, handing
-// each piece to sink. Throws EHarbex for damaged or missing data.
+// each piece to sink. Throws EHarbex for damaged or missing data, and for
+// data that inflates to more than maxSize bytes (what the file table says
+// the file holds): nothing past that reaches sink.
 StoredResult ReadStoredFile(package::PackageReader& reader, std::int32_t position,
-                            const std::function<void(const char*, std::size_t)>& sink);
+                            const std::function<void(const char*, std::size_t)>& sink, std::uint64_t maxSize);
 
 // The CRC-32 of bytes held in memory (start-up files).
 std::uint32_t Crc32Of(const std::string& bytes);

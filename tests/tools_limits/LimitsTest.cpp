@@ -1,0 +1,148 @@
+// Packages made to exhaust the inspector: what a small file can make it
+// allocate or write must stay in proportion to what the file can
+// legitimately hold, and a full disk must leave no part of a file.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PackageFixture.h"
+
+namespace harbex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChildResult {
+    int exitCode = -1;
+    long maxResidentKb = 0;
+};
+
+// harbex-info with these arguments; fileSizeLimit > 0 caps what it may write.
+ChildResult RunInfo(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (fileSizeLimit) {
+            struct rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        }
+        std::vector<char*> argv{const_cast<char*>(HARBEX_INFO_PROGRAM)};
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execv(HARBEX_INFO_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+std::uintmax_t BytesBelow(const fs::path& dir) {
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+
+// Overwrites rows of a raw column of the file table, found by its values.
+void PatchColumn(std::string& volume, const std::vector<std::uint32_t>& column,
+                 const std::vector<std::pair<std::size_t, std::uint32_t>>& rows) {
+    std::string pattern;
+    for (std::uint32_t v : column)
+        for (int b = 0; b < 4; ++b) pattern += char((v >> (8 * b)) & 0xFF);
+    const std::size_t at = volume.find(pattern);
+    ASSERT_NE(at, std::string::npos) << "column not found";
+    ASSERT_EQ(volume.find(pattern, at + 1), std::string::npos) << "column found twice";
+    for (const auto& [row, value] : rows)
+        for (int b = 0; b < 4; ++b) volume[at + 4 * row + b] = char((value >> (8 * b)) & 0xFF);
+}
+
+class LimitsTest : public ScratchTest {};
+
+// 65 MB of line breaks in the file table's names: a small block that would
+// make 65 million names.
+TEST_F(LimitsTest, ANameBombIsDamageNotMemory) {
+    auto spec = SmallSpec();
+    auto image = package::WritePackage(spec);
+    // The names block as written, replaced by one of the same place.
+    const std::string names = package::EncodeBlock("a.txt\r\nb.txt\r\nUnHarbex.exe");
+    std::string& volume = image.volumes[0];
+    const std::size_t at = volume.find(names);
+    ASSERT_NE(at, std::string::npos);
+    volume.replace(at, names.size(), package::EncodeBlock(std::string(65'000'000, '\n')));
+    const auto path = Dir() / "names.pkg";
+    SavePackage(image, path);
+    ASSERT_LT(fs::file_size(path), 200'000u);
+    for (const char* command : {"list", "test"}) {
+        SCOPED_TRACE(command);
+        const ChildResult result = RunInfo({command, path.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_LT(result.maxResidentKb, 256 * 1024);
+    }
+}
+
+// 21 entries share one stored stream of 100 MB, each claiming 10 bytes.
+TEST_F(LimitsTest, EntriesSharingAStreamGetWhatTheTableSays) {
+    auto spec = SmallSpec();
+    std::vector<package::ContentEntry> entries;
+    spec.storedFiles.clear();
+    spec.storedFiles.push_back({"big.bin", std::string(100'000'000, '\0'), kInputDos});
+    for (int i = 1; i <= 20; ++i) spec.storedFiles.push_back({"f" + std::to_string(i) + ".bin", "0123456789", kInputDos});
+    spec.storedFiles.push_back({"UnHarbex.exe", "uninstaller", kInputDos});
+    for (std::uint16_t i = 1; i <= 21; ++i)
+        entries.emplace_back(std::in_place_type<package::ContentFile>, package::ContentFile{i, 0});
+    spec.components[0].root.subfolders[0].SetContent(package::EncodeFolderContent(entries));
+    spec.fileTypes.clear();
+    auto image = package::WritePackage(spec);
+    std::vector<std::uint32_t> offsets{std::uint32_t(-1)}, sizes{8};  // the start-up file first
+    for (auto offset : image.storedOffsets) offsets.push_back(std::uint32_t(offset));
+    for (const auto& file : spec.storedFiles) sizes.push_back(std::uint32_t(file.content.size()));
+    PatchColumn(image.volumes[0], sizes, {{1, 10}});
+    std::vector<std::pair<std::size_t, std::uint32_t>> shared;
+    for (std::size_t row = 2; row <= 21; ++row) shared.emplace_back(row, offsets[1]);
+    PatchColumn(image.volumes[0], offsets, shared);
+    const auto path = Dir() / "shared.pkg";
+    SavePackage(image, path);
+    ASSERT_LT(fs::file_size(path), 400'000u);
+
+    const fs::path out = Dir() / "out";
+    fs::create_directories(out);
+    const ChildResult extract = RunInfo({"extract", path.string(), "-d", out.string()});
+    EXPECT_EQ(extract.exitCode, 2);
+    EXPECT_LT(BytesBelow(out), 1'000'000u);
+    const ChildResult test = RunInfo({"test", path.string()});
+    EXPECT_EQ(test.exitCode, 2);
+    EXPECT_LT(test.maxResidentKb, 256 * 1024);
+}
+
+// A write that fails (here at the file size limit, as at a full disk)
+// leaves no part of the file.
+TEST_F(LimitsTest, AFileThatCannotBeWrittenWholeIsRemoved) {
+    auto spec = SmallSpec();
+    spec.storedFiles[0].content = Noise(200'000);
+    const auto path = Dir() / "small.pkg";
+    SavePackage(package::WritePackage(spec), path);
+    const fs::path out = Dir() / "out";
+    fs::create_directories(out);
+    const ChildResult result = RunInfo({"extract", path.string(), "-d", out.string()}, 100'000);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_FALSE(fs::exists(out / "%APPFOLDER%" / "a.txt") || fs::exists(out / "APPFOLDER" / "a.txt"));
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_NE(entry.path().filename(), "a.txt") << "a part of a.txt was left";
+    }
+}
+
+}  // namespace
+}  // namespace harbex::testing
