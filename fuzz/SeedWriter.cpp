@@ -101,6 +101,21 @@ void PackageSeeds() {
     Seed("package", "volumes", Layout(3, span) + Joined(WritePackage(spread)));
 }
 
+// Small packages that ask for far more than they hold: the file table's
+// names block inflating to millions of empty names, and a text table of
+// one endless text. A reader must refuse both without the memory.
+void BombSeeds() {
+    PackageImage names = WritePackage(Minimal());
+    std::string& volume = names.volumes[0];
+    const std::string block = EncodeBlock("UnHarbex.exe");
+    if (auto at = volume.find(block); at != std::string::npos)
+        volume.replace(at, block.size(), EncodeBlock(std::string(8'000'000, '\n')));
+    Seed("package", "name_bomb", Layout(0, 0) + Joined(names));
+    PackageSpec text = Minimal();
+    text.texts[0] = std::string(20'000'000, 'x');
+    Seed("package", "text_bomb", Layout(0, 0) + Joined(WritePackage(text)));
+}
+
 void ContentSeeds() {
     Seed("folder_content", "entries",
          EncodeFolderContent({ContentFile{1, 3, true, true}, ContentShortcut{2, "Name", "Desc", "/x", 5, 0},
@@ -182,6 +197,10 @@ void LogSeeds() {
 }
 
 void ProjectSeeds() {
+    // Dotted keys the TOML library would follow until its stack ends.
+    std::string deep = "[product]\nname = \"Deep\"\n";
+    for (int i = 0; i < 20000; ++i) deep += "a.";
+    Seed("project", "deep_keys", deep + "b = 1\n");
     Seed("project", "minimal",
          "[product]\nname = \"Demo\"\nrelease_date = 1998-07-24\n\n[[components]]\nname = \"Main\"\n"
          "  [[components.folders]]\n  path = \"%APPFOLDER%\"\n  files = [\"demo.exe\"]\n");
@@ -198,6 +217,7 @@ int main(int argc, char** argv) {
     using namespace harbex::package;
     g_out = argv[1];
     PackageSeeds();
+    BombSeeds();
     ContentSeeds();
     FileTypeSeeds();
     RecordSeeds();

@@ -44,9 +44,14 @@ for target in $targets; do
     done
     dict=""
     [ -f "fuzz/dict/$target.dict" ] && dict="-dict=fuzz/dict/$target.dict"
+    # Packages and projects whose faults take more than a few kilobytes to
+    # reach (blocks that inflate far, keys nested thousands of levels deep)
+    # may be as large as their seeds.
+    max_len=8192
+    case $target in package | project) max_len=131072 ;; esac
     echo "== fuzz_$target: $seconds s"
     if ! "$bin/fuzz_$target" "$work/$target" $dict \
-            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
             -jobs="$jobs" -workers="$jobs" -print_final_stats=1 \
             -artifact_prefix="$artifacts/$target/" >"$build/fuzz_$target.log" 2>&1; then
         echo "fuzz_$target FAILED; see $build/fuzz_$target.log and $artifacts/$target/"

@@ -45,4 +45,15 @@ std::string IncludeTrailingBackslash(std::string_view path) {
     return result;
 }
 
+std::string CollapseSeparators(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool unc = i == 1 && path[0] == '\\';
+        if (path[i] == '\\' && !out.empty() && out.back() == '\\' && !unc) continue;
+        out += path[i];
+    }
+    return out;
+}
+
 }  // namespace harbex

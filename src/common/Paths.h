@@ -20,6 +20,9 @@ std::string ExtensionPart(std::string_view path);
 std::string ChangeExtension(std::string_view path, std::string_view extension);
 
 // Drops exactly one final backslash; an empty text stays empty.
+// Runs of backslashes become one, but for the two that begin a network
+// path ("\\\\server\\share"): "C:\\\\App\\\\Bin" is "C:\\App\\Bin", as Windows reads it.
+std::string CollapseSeparators(std::string_view path);
 std::string StripTrailingBackslash(std::string_view path);
 // Adds a backslash unless the text already ends with one. An empty text
 // becomes "\", as the engine's callers have always relied on.

@@ -38,11 +38,13 @@ std::pair<std::string, bool> FolderSet::ExpandFolder(const std::string& text) co
     const std::string key = AnsiUpperCase(text.substr(0, closing + 1));
     const std::string rest = text.substr(closing + 1);
 
-    if (const TSpecialFolder* named = Named.Find(key)) return {named->Path + rest, named->Shared};
+    // A path with a doubled separator would be logged as the uninstaller
+    // never reads it back: every expansion runs separators together.
+    if (const TSpecialFolder* named = Named.Find(key)) return {CollapseSeparators(named->Path + rest), named->Shared};
     std::string folder;
     bool shared = false;
     if (ExpandBuiltIn(key, folder, shared) || ExpandFromSystemText(key, folder, shared))
-        return {folder + rest, shared};
+        return {CollapseSeparators(folder + rest), shared};
     return {text, false};
 }
 
@@ -82,12 +84,14 @@ void FolderSet::AddPackageFolders(const PackageFolder& appFolder, const PackageF
     };
     for (const auto& d : definitions) {
         if (d.source.Path.empty()) continue;
-        Named.Add(d.key, TSpecialFolder{d.source.Caption, StripTrailingBackslash(d.source.Path), d.shared});
+        Named.Add(d.key, TSpecialFolder{d.source.Caption, StripTrailingBackslash(CollapseSeparators(d.source.Path)),
+                                        d.shared});
     }
 }
 
 void FolderSet::ExpandNamedFolders() {
-    for (auto& entry : Named) entry.Folder.Path = ExpandFolder(entry.Folder.Path).first;
+    // Without a trailing backslash, however many the text ends with.
+    for (auto& entry : Named) entry.Folder.Path = StripTrailingBackslash(ExpandFolder(entry.Folder.Path).first);
 }
 
 }  // namespace harbex::folders

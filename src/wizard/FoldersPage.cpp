@@ -1,5 +1,6 @@
 #include "wizard/FoldersPage.h"
 
+#include "common/Paths.h"
 #include "engine/ComponentFolders.h"
 #include "wizard/Wizard.h"
 
@@ -10,7 +11,7 @@ std::string TrimTypedPath(const std::string& text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && blank(text[begin])) ++begin;
     while (end > begin && blank(text[end - 1])) --end;
-    std::string path = text.substr(begin, end - begin);
+    std::string path = CollapseSeparators(text.substr(begin, end - begin));
     if (!path.empty() && path.back() == '\\') path.pop_back();
     return path;
 }

@@ -45,5 +45,11 @@ TEST(Paths, TrailingBackslash) {
     EXPECT_EQ(IncludeTrailingBackslash("C:\\Dir\\"), "C:\\Dir\\");
 }
 
+TEST(Paths, RepeatedSeparatorsRunTogetherButANetworkPathKeepsItsTwo) {
+    EXPECT_EQ(CollapseSeparators("C:\\\\App\\\\\\Bin\\\\"), "C:\\App\\Bin\\");
+    EXPECT_EQ(CollapseSeparators("\\\\server\\\\share\\x"), "\\\\server\\share\\x");
+    EXPECT_EQ(CollapseSeparators("C:\\App"), "C:\\App");
+}
+
 }  // namespace
 }  // namespace harbex

@@ -81,13 +81,16 @@ TEST(ExpandFolderTest, TextsThatDoNotResolveComeBackUnchanged) {
 TEST(ExpandFolderTest, NamedFoldersComeFirstAndTheFirstOfAKeyWins) {
     FolderSet folders;
     folders.Known = SampleFolders();
-    folders.AddPackageFolders({"D:\\Product\\", "App folder"}, {"D:\\Shared", "Common"}, {"", "Menu"});
+    folders.AddPackageFolders({"D:\\Product\\\\", "App folder"}, {"D:\\Shared", "Common"}, {"", "Menu"});
     folders.Named.Add("%programfiles%", {"Programs", "E:\\Programs", false});
     folders.Named.Add("%APPFOLDER%", {"Again", "F:\\Other", false});
     folders.SystemFolderText = "%WINDOWS%*Z:\\NotWindows%DESKTOP%Z:\\NotDesktop";
     ExpectExpansions(folders, {
         {"%APPFOLDER%", "D:\\Product", false},
         {"%AppFolder%\\Bin", "D:\\Product\\Bin", false},
+        // Doubled separators, in the text or where folder and text meet,
+        // are installed (and logged) as one.
+        {"%APPFOLDER%\\\\Bin", "D:\\Product\\Bin", false},
         {"%APPCOMMONFOLDER%\\Bin", "D:\\Shared\\Bin", true},
         {"%APPMENU%", "%APPMENU%", false},
         {"%PROGRAMFILES%\\App", "E:\\Programs\\App", false},

@@ -24,6 +24,30 @@ TEST_F(PackageCheck, ASoundPackagePasses) {
     EXPECT_EQ(Check(spanned), std::vector<std::string>{});
 }
 
+// The inspector refuses what the engine refuses: names that would leave
+// their folder. A record without the background window's three fields is
+// only a warning while no window reads them.
+TEST_F(PackageCheck, NamesAndShortRecordsAreJudgedAsTheEngineJudgesThem) {
+    auto named = SmallSpec();
+    named.storedFiles[1].name = "..\\..\\evil.txt";
+    const auto problems = Check(named);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"..\\..\\evil.txt\" cannot be the name"), std::string::npos) << problems[0];
+
+    auto shortRecord = SmallSpec();
+    shortRecord.infoFieldsWritten = 14;
+    const auto path = Dir() / "short.pkg";
+    SavePackage(package::WritePackage(shortRecord), path);
+    const auto report = info::TestPackage(path);
+    EXPECT_TRUE(report.problems.empty());
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("14 of its 17 fields"), std::string::npos);
+
+    shortRecord.settings[2] = 1;  // the background window reads them
+    shortRecord.backgroundRecord = package::EncodeBackgroundRecord({});
+    EXPECT_FALSE(Check(shortRecord).empty());
+}
+
 TEST_F(PackageCheck, EveryDamageIsFound) {
     struct Case {
         const char* what;

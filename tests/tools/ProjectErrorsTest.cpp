@@ -103,6 +103,10 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
          "6: a registry value has exactly one of"},
         {"[[file_types]]\nextension = \"abc\"\n", "5: a file type's extension is a dot and a name"},
         {"[product]\n", "4: "},  // TOML itself: a table defined twice
+        // Nesting the TOML library would recurse into until its stack ends.
+        {"deep = " + Repeat("[", 100) + Repeat("]", 100) + "\n", "4: the project nests tables, arrays or dotted keys deeper than 64"},
+        {"x." + Repeat("a.", 160000) + "b = 1\n", "4: the project nests tables, arrays or dotted keys deeper than 64"},
+        {"[" + Repeat("t.", 100) + "u]\n", "4: the project nests"},
         {"[identity]\nvia_registry = true\nkey = \"Software\\\\X\"\n", "6: identity.key must start with"},
         {"[[components]]\nname = \"\xE6\x97\xA5\"\n", "5: components.name holds a character that Windows-1252 cannot spell"},
         {"[folders]\nplaceholders = [\"%\xE6\x97\xA5%\"]\n",

@@ -6,6 +6,7 @@
 #include "package/Format.h"
 #include "tools/build/DefaultTexts.h"
 #include "tools/build/ProjectSections.h"
+#include "tools/build/TomlDepth.h"
 #include "tools/build/TomlFields.h"
 
 namespace harbex::build {
@@ -214,6 +215,11 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file,
     p.texts = DefaultTexts();
     p.textWhere.assign(p.texts.size(), Where{});
 
+    if (auto deep = FirstTooDeep(text)) {
+        d.Error(*deep, "the project nests tables, arrays or dotted keys deeper than " + std::to_string(kMaxTomlDepth) +
+                           " levels");
+        return p;
+    }
     toml::table root;
     try {
         root = toml::parse(text, file.string());
