@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686 libz-mingw-w64-dev mingw-w64-tools
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev libbenchmark-dev
   wine wine32:i386 wine64 xvfb xauth imagemagick
-  clang zip unzip
+  clang zip unzip libssl-dev
 )
 
 missing=()

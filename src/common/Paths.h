@@ -19,10 +19,15 @@ std::string ExtensionPart(std::string_view path);
 // The path with its extension replaced by (or, without one, extended by) extension.
 std::string ChangeExtension(std::string_view path, std::string_view extension);
 
-// Drops exactly one final backslash; an empty text stays empty.
+// The longest file path the ANSI file functions take (MAX_PATH less its
+// terminating zero). A longer one may still be created through a rename,
+// and then no attribute query, deletion or removal reaches it.
+inline constexpr std::size_t kMaxPathLength = 259;
+
 // Runs of backslashes become one, but for the two that begin a network
 // path ("\\\\server\\share"): "C:\\\\App\\\\Bin" is "C:\\App\\Bin", as Windows reads it.
 std::string CollapseSeparators(std::string_view path);
+// Drops exactly one final backslash; an empty text stays empty.
 std::string StripTrailingBackslash(std::string_view path);
 // Adds a backslash unless the text already ends with one. An empty text
 // becomes "\", as the engine's callers have always relied on.

@@ -4,7 +4,8 @@
 
 namespace harbex::engine {
 
-LogWriter::LogWriter(platform::FileSystem& files, std::string path) : path_(std::move(path)) {
+LogWriter::LogWriter(platform::FileSystem& files, std::string path, std::unique_ptr<LogDigestRecorder> digest)
+    : path_(std::move(path)), digest_(std::move(digest)) {
     // The platform's message already names the file and the reason.
     file_ = files.CreateFile(path_);
 }
@@ -34,8 +35,12 @@ void LogWriter::WriteLine(const std::string& line) {
     try {
         file_->Write(text.data(), text.size());
     } catch (const EHarbex& e) {
+        // How much of the line reached the file is unknown: no digest can
+        // stand for it.
+        digest_.reset();
         Fail(e.Message());
     }
+    if (digest_) digest_->Add(text.data(), text.size());
 }
 
 void LogWriter::Close() {
@@ -44,8 +49,10 @@ void LogWriter::Close() {
     try {
         file->Close();
     } catch (const EHarbex& e) {
+        digest_.reset();
         Fail(e.Message());
     }
+    if (auto digest = std::move(digest_)) digest->Record();
 }
 
 }  // namespace harbex::engine

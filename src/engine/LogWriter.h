@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/LogDigest.h"
 #include "engine/LogSink.h"
 #include "platform/Platform.h"
 
@@ -15,8 +16,9 @@ namespace harbex::engine {
 class LogWriter : public LogSink {
 public:
     // Creates the file, replacing one of that name. Throws EHarbex(InOut)
-    // when it cannot be created.
-    LogWriter(platform::FileSystem& files, std::string path);
+    // when it cannot be created. With a recorder, the digest of the log is
+    // recorded once it is closed whole.
+    LogWriter(platform::FileSystem& files, std::string path, std::unique_ptr<LogDigestRecorder> digest = nullptr);
     ~LogWriter() override;  // closes; a failure there is not reported
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
@@ -34,6 +36,7 @@ private:
 
     std::string path_;
     std::unique_ptr<platform::OutputFile> file_;
+    std::unique_ptr<LogDigestRecorder> digest_;
 };
 
 }  // namespace harbex::engine

@@ -1,5 +1,7 @@
 #include "engine/ObsoleteFiles.h"
 
+#include "common/AnsiCase.h"
+#include "common/Paths.h"
 #include "engine/RunTexts.h"
 #include "package/ScheduleAtRestart.h"
 
@@ -15,10 +17,19 @@ void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSi
         row.SetMax(obsolete.Size());
         // Removing files removes the folders they empty.
         state.Extraction.ForgetFolders();
+        // Below the named folders, a folder replaced by a link leads
+        // somewhere that is not the product's: what it holds is not removed.
+        const auto trusted = [&state](const std::string& folder) {
+            for (const auto& entry : state.Folders.Named)
+                if (AnsiSameText(StripTrailingBackslash(entry.Folder.Path), folder)) return true;
+            return false;
+        };
         // A file that can be neither deleted nor scheduled stays in the log,
         // so that the uninstaller still knows of it.
         for (const auto& path : obsolete)
-            if (!package::DeleteOrSchedule(state.Extraction, path)) log.WriteLine(path);
+            if (!state.Extraction.Files.LinkAbove(path, trusted).empty() ||
+                !package::DeleteOrSchedule(state.Extraction, path))
+                log.WriteLine(path);
     } else {
         for (const auto& path : obsolete) log.WriteLine(path);
     }

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/FormatText.h"
+#include "engine/LogDigest.h"
 #include "engine/UninstallRegistration.h"
 
 namespace harbex::engine {
@@ -28,17 +29,25 @@ std::optional<std::string> ReadIndexValue(platform::Registry& registry, const st
     return path;
 }
 
-std::optional<InstallationLogModel> ReadLogFile(platform::FileSystem& files, const std::string& path) {
+// A log that cannot be opened is treated like one that is empty; so is one
+// that is not what was last written there: nothing of it is taken over,
+// and no file it names is removed as obsolete.
+InstallationLogModel UnreadableLog() {
+    InstallationLogModel empty;
+    empty.HeaderStop = LogStop{};
+    empty.BodyStop = LogStop{};
+    empty.BodyStop->Section = LogSection::Folders;
+    return empty;
+}
+
+std::optional<InstallationLogModel> ReadLogFile(platform::Platform& platform, const std::string& path) {
     try {
-        auto file = files.OpenRead(path);
-        return ReadInstallationLog(*file);
+        DigestedLogInput file(platform, path, platform.Files().OpenRead(path));
+        InstallationLogModel model = ReadInstallationLog(file);
+        if (file.Check() == LogDigestCheck::Changed) return UnreadableLog();
+        return model;
     } catch (const EHarbex&) {
-        // A log that cannot be opened is treated like one that is empty.
-        InstallationLogModel empty;
-        empty.HeaderStop = LogStop{};
-        empty.BodyStop = LogStop{};
-        empty.BodyStop->Section = LogSection::Folders;
-        return empty;
+        return UnreadableLog();
     }
 }
 
@@ -99,7 +108,7 @@ PreviousInstallationOutcome PreviousInstallation(InstallationState& state, platf
     if (auto path = ReadIndexValue(platform.Reg(), state.Product.ProductName); path && !path->empty()) {
         if (platform.Files().FileExists(*path)) {
             state.LogFileName = *path;
-            outcome.PreviousLog = ReadLogFile(platform.Files(), *path);
+            outcome.PreviousLog = ReadLogFile(platform, *path);
             try {
                 ApplyPreviousRelease(state, outcome.PreviousLog->Header, componentsAvailable, outcome);
             } catch (const EHarbex&) {

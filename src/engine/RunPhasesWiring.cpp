@@ -18,7 +18,8 @@ public:
     explicit EnginePhases(platform::Platform& platform) : platform_(platform), shellLink_(platform.ShellApi()) {}
 
     std::unique_ptr<LogSink> CreateLog(InstallationState& state) override {
-        auto log = std::make_unique<LogWriter>(platform_.Files(), state.LogFileName);
+        auto log = std::make_unique<LogWriter>(platform_.Files(), state.LogFileName,
+                                               std::make_unique<LogDigestRecorder>(platform_, state.LogFileName));
         WriteLogHeader(*log, state);
         return log;
     }

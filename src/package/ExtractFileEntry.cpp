@@ -15,16 +15,26 @@ EHarbex IndexError(std::size_t index) {
     return EHarbex("List index out of bounds (" + std::to_string(index) + ")", ErrorKind::ListIndex);
 }
 
-// A start-up file's copy goes over the target; a target that cannot be
-// replaced now gets the copy beside it, replacing it at restart. The copy is
-// checked before that is scheduled: an empty file must never replace one.
+// A start-up file's copy goes straight to a target that is not there. Over
+// one that is, it is written beside it and moved over it once complete, as
+// every other file: a copy that fails half-way (a full disk) then costs
+// nothing of the old file. A target that cannot be replaced now is replaced
+// at restart; an empty file must never replace one.
 std::string CopyStartupFile(ExtractionContext& context, const std::string& source, const std::string& target) {
-    if (context.Files.CopyFile(source, target)) return target;
+    auto existing = context.Files.Query(target);
+    if (!existing) {
+        if (context.Files.CopyFile(source, target)) return target;
+        context.Files.DeleteFile(target);
+        existing = context.Files.Query(target);
+    }
+    if (existing && existing->directory) throw EHarbex(WriteErrorMessage(context, target), ErrorKind::InOut);
     std::string replacement = CreateReplacementFile(context, target);
     if (!context.Files.CopyFile(source, replacement)) {
         context.Files.DeleteFile(replacement);
         throw EHarbex(WriteErrorMessage(context, target), ErrorKind::InOut);
     }
+    const bool readOnly = existing && existing->readOnly;
+    if (!readOnly && context.Files.MoveFile(replacement, target)) return target;
     ScheduleReplacement(context, replacement, target);
     return replacement;
 }
@@ -37,6 +47,13 @@ std::string ExtractFileEntry(ExtractionContext& context, const std::string& targ
         index >= context.Table->DosDateTime.size())
         throw IndexError(index);
     const FileTable& table = *context.Table;
+    // Such a file could be written through a rename, and then neither found
+    // nor removed again by its path: it is refused before anything is made.
+    if (target.size() > kMaxPathLength) {
+        const std::string reason = "The path has " + std::to_string(target.size()) +
+                                   " characters; Windows takes at most " + std::to_string(kMaxPathLength) + ".";
+        throw EHarbex(WriteErrorMessage(context, target, &reason), ErrorKind::InOut);
+    }
     MakeFolder(context, FolderPart(target));
 
     std::string written;

@@ -30,8 +30,11 @@ std::string ReadErrorMessage(const ExtractionContext& context, const std::string
     return Closing(context, FormatTextWith(Text(context, kReadErrorText), FileNamePart(target), context.PublisherContact));
 }
 
-std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target) {
-    return Closing(context, FormatTextWith(Text(context, kWriteErrorText), target));
+std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target,
+                              const std::string* reason) {
+    std::string first = FormatTextWith(Text(context, kWriteErrorText), target);
+    if (reason) first += "  (" + *reason + ")";
+    return Closing(context, std::move(first));
 }
 
 std::string FolderErrorMessage(const ExtractionContext& context, const std::string& folder,

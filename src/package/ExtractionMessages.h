@@ -10,8 +10,9 @@ namespace harbex::package {
 
 // Text 72: a stored file could not be read from the package.
 std::string ReadErrorMessage(const ExtractionContext& context, const std::string& target);
-// Text 73: a file could not be written.
-std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target);
+// Text 73: a file could not be written; reason when one is known.
+std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target,
+                              const std::string* reason = nullptr);
 // Text 74: a folder could not be created; caught is the reason when one is known.
 std::string FolderErrorMessage(const ExtractionContext& context, const std::string& folder,
                                const std::string* caught);

@@ -2,12 +2,30 @@
 #include "platform/Platform.h"
 
 #include "common/Errors.h"
+#include "common/Paths.h"
 
 namespace harbex::platform {
 
 std::unique_ptr<OutputFile> FileSystem::CreateNewFile(const std::string& path) {
     if (Query(path)) throw EHarbex("Cannot create file \"" + path + "\". The file exists.", ErrorKind::InOut);
     return CreateFile(path);
+}
+
+FileProbe FileSystem::Probe(const std::string& path) {
+    FileProbe probe;
+    probe.info = Query(path);
+    probe.missing = !probe.info;
+    return probe;
+}
+
+std::string FileSystem::LinkAbove(const std::string& path,
+                                  const std::function<bool(const std::string&)>& trusted) {
+    for (std::string folder = StripTrailingBackslash(FolderPart(path)); folder.size() > 2 && !trusted(folder);
+         folder = StripTrailingBackslash(FolderPart(folder))) {
+        auto info = Query(folder);
+        if (info && info->reparsePoint) return folder;
+    }
+    return std::string();
 }
 
 }  // namespace harbex::platform

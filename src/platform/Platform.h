@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,18 @@ struct FileInfo {
     bool readOnly = false;
     std::uint64_t size = 0;
     std::uint32_t lastWriteDos = 0;  // DOS date (high 16 bits) and time (low), local time
+    // A symbolic link, junction or mount point: what lies below it is
+    // somewhere else.
+    bool reparsePoint = false;
+};
+
+// An attribute query that tells "nothing there" from "cannot tell".
+struct FileProbe {
+    std::optional<FileInfo> info;
+    // Nothing of that name: the file or a folder on its way is not found.
+    // False with no info when the query failed otherwise (a path over the
+    // system's limit, access denied, a device error).
+    bool missing = false;
 };
 
 // A file open for reading. Read returns fewer bytes than asked only at the end.
@@ -56,8 +69,17 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // One attribute query: nullopt when nothing of that name exists.
+    // One attribute query: nullopt when nothing of that name exists, or
+    // when the query fails for any other reason.
     virtual std::optional<FileInfo> Query(const std::string& path) = 0;
+    // One attribute query that says why there is no answer; by default
+    // every failure counts as missing.
+    virtual FileProbe Probe(const std::string& path);
+    // The first folder above path that is a reparse point, from its parent
+    // up to, not including, the first folder that trusted accepts (or the
+    // drive's root); empty when there is none. What a path reaches through
+    // such a folder is not where its name says.
+    std::string LinkAbove(const std::string& path, const std::function<bool(const std::string&)>& trusted);
     bool FileExists(const std::string& path) {
         auto info = Query(path);
         return info && !info->directory;
@@ -294,6 +316,16 @@ struct SessionLockAttempt {
     bool abandoned = false;
 };
 
+// A SHA-256 digest over data given in parts.
+class Sha256 {
+public:
+    virtual ~Sha256() = default;
+    virtual void Add(const void* data, std::size_t size) = 0;
+    // 64 lower-case hexadecimal digits, or empty when the system failed to
+    // make it; nothing may be added afterwards.
+    virtual std::string Finish() = 0;
+};
+
 class System {
 public:
     virtual ~System() = default;
@@ -315,6 +347,9 @@ public:
     virtual bool RestartComputer() = 0;
     // Takes the session lock if it is free, without waiting.
     virtual SessionLockAttempt TryTakeSessionLock() = 0;
+    // nullptr where the system offers no SHA-256 (the 9x family, Windows XP
+    // before its third service pack).
+    virtual std::unique_ptr<Sha256> NewSha256() = 0;
 };
 
 // Everything together, handed to the session.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "engine/LogDigest.h"
 #include "engine/LogWriter.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -65,6 +66,58 @@ TEST(LogWriter, RefusesLinesAfterClose) {
     log.Close();
     log.Close();
     EXPECT_THROW(log.WriteLine("late"), EHarbex);
+}
+
+// The digest: what the written log is checked against when it is read back.
+LogDigestCheck ReadBack(platform::fake::FakePlatform& fake, const std::string& path) {
+    DigestedLogInput input(fake, path, fake.Files().OpenRead(path));
+    char buffer[7];
+    while (input.Read(buffer, sizeof(buffer)) == sizeof(buffer)) {
+    }
+    return input.Check();
+}
+
+TEST(LogWriter, RecordsTheDigestOfTheClosedLogAndDropsTheOldRecordAtOnce) {
+    const std::string path = "C:\\App\\Harbex.log";
+    platform::fake::FakePlatform fake;
+    fake.Files().MakeFolders("C:\\App");
+    RecordLogDigest(fake.Reg(), path, std::string(64, 'a'));
+    {
+        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, path));
+        EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::NotRecorded);
+        log.WriteLine("; first");
+        log.EndSection();
+    }
+    EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Matches);
+    // The record stands for every byte: one more line, one changed letter,
+    // a file that is shorter; and a second path spelling finds it.
+    const std::string written = *fake.Files().Content(path);
+    for (const std::string& changed : std::vector<std::string>{written + "C:\\Users\\Me\\Letter.doc\r\n",
+                                       "; First\r\n%%%\r\n", written.substr(0, written.size() - 2)}) {
+        fake.Files().PutFile(path, changed);
+        EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Changed) << changed;
+    }
+    fake.Files().PutFile(path, written);
+    EXPECT_EQ(ReadBack(fake, "c:/app//HARBEX.LOG"), LogDigestCheck::Matches);
+
+    // Where no digest can be made, a recorded one cannot be confirmed.
+    fake.Sys().hasSha256 = false;
+    EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Changed);
+}
+
+TEST(LogWriter, RecordsNoDigestForALogThatWasNotWrittenWhole) {
+    const std::string path = "D:\\App\\Harbex.log";
+    platform::fake::FakePlatform fake;
+    fake.Files().AddDrive('D');
+    fake.Files().MakeFolders("D:\\App");
+    fake.Files().SetQuota('D', 12);
+    {
+        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, path));
+        log.WriteLine("0123456789");
+        EXPECT_THROW(log.WriteLine("one line too many"), EHarbex);
+    }
+    EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::NotRecorded);
+    EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, kLogDigestsKey));
 }
 
 }  // namespace

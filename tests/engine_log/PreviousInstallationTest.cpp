@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/LogDigest.h"
 #include "engine/PreviousInstallation.h"
 #include "engine_log/LogFixture.h"
 
@@ -121,6 +122,15 @@ TEST(PreviousInstallation, FindsNoneWithoutAUsableIndexValueOrLog) {
              f.IndexLog(path);
          },
          ""},
+        {"log changed since the run wrote it",
+         [](Detection& f) {
+             f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
+             RecordLogDigest(f.fake.Reg(), kLog, DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
+             f.PutLog(kLog, With(HeaderOf(2003, 4, 9), {"0", "0", "C:\\Users\\Me\\Letter.doc", "%%%", "%%%",
+                                                          "%%%", "%%%"}));
+             f.fake.Files().PutFile("C:\\Users\\Me\\Letter.doc", "mine");
+         },
+         kLog},
         {"log that cannot be read",
          [](Detection& f) {
              f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
@@ -225,22 +235,28 @@ TEST(PreviousInstallation, BodyReadsOnAfterAHeaderCutShort) {
     EXPECT_EQ(f.state.Folders.Named[0].Folder.Path, "C:\\Quill");
 }
 
+// Whether the log's digest was recorded (as every run does) or not (a log
+// of an older release), the log is taken as it is.
 TEST(PreviousInstallation, TakesOverExistingFilesAndRegistryLines) {
-    Detection f;
-    f.fake.Files().PutFile("C:\\Quill\\Quill.exe", "x");
-    f.fake.Files().PutFile("C:\\Quill\\QUILL.HLP", "x");
-    f.state.RegistryLogLines.Add("HKEY_CURRENT_USER\\Left\tOver");
-    f.Previous(With(HeaderOf(2003, 4, 9),
-                    {"0", "0", "C:\\Quill\\Quill.hlp", "C:\\Quill\\Deleted.txt", "C:\\Quill\\Quill.exe",
-                     "c:\\quill\\quill.exe", "C:\\Quill", "", "%%%",
-                     "HKEY_LOCAL_MACHINE\\Software\\Quill\t*", "hkey_local_machine\\software\\quill\t*",
-                     "HKEY_CURRENT_USER\\Software\\Quill\tName", "%%%", "%%%", "%%%"}));
-    PreviousInstallation(f.state, f.fake, true);
-    ASSERT_TRUE(f.state.ObsoleteFiles);
-    EXPECT_EQ(f.state.ObsoleteFiles->Items(), (std::vector<std::string>{"C:\\Quill\\Quill.exe", "C:\\Quill\\Quill.hlp"}));
-    EXPECT_EQ(f.state.RegistryLogLines.Items(),
-              (std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Quill\tName",
-                                        "HKEY_LOCAL_MACHINE\\Software\\Quill\t*"}));
+    for (bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "digest recorded" : "no digest");
+        Detection f;
+        f.fake.Files().PutFile("C:\\Quill\\Quill.exe", "x");
+        f.fake.Files().PutFile("C:\\Quill\\QUILL.HLP", "x");
+        f.state.RegistryLogLines.Add("HKEY_CURRENT_USER\\Left\tOver");
+        f.Previous(With(HeaderOf(2003, 4, 9),
+                        {"0", "0", "C:\\Quill\\Quill.hlp", "C:\\Quill\\Deleted.txt", "C:\\Quill\\Quill.exe",
+                         "c:\\quill\\quill.exe", "C:\\Quill", "", "%%%",
+                         "HKEY_LOCAL_MACHINE\\Software\\Quill\t*", "hkey_local_machine\\software\\quill\t*",
+                         "HKEY_CURRENT_USER\\Software\\Quill\tName", "%%%", "%%%", "%%%"}));
+        if (recorded) RecordLogDigest(f.fake.Reg(), kLog, DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
+        PreviousInstallation(f.state, f.fake, true);
+        ASSERT_TRUE(f.state.ObsoleteFiles);
+        EXPECT_EQ(f.state.ObsoleteFiles->Items(), (std::vector<std::string>{"C:\\Quill\\Quill.exe", "C:\\Quill\\Quill.hlp"}));
+        EXPECT_EQ(f.state.RegistryLogLines.Items(),
+                  (std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Quill\tName",
+                                            "HKEY_LOCAL_MACHINE\\Software\\Quill\t*"}));
+    }
 }
 
 TEST(PreviousInstallation, TakesOverFileTypes) {

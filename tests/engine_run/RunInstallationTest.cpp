@@ -195,6 +195,20 @@ TEST_F(RunInstallationTest, ObsoleteFilesAreRemovedWithTheirEmptyFoldersOrLogged
     }
 }
 
+// A subfolder replaced by a link to someone else's folder: the file seen
+// through it is not the old installation's and stays, named in the log.
+TEST_F(RunInstallationTest, AnObsoleteFileReachedThroughALinkStays) {
+    const std::string old = kApp + "\\Sub\\old.dll";
+    fake.Files().PutFile(old, "not the product's");
+    fake.Files().MarkReparsePoint(kApp + "\\Sub");
+    state.ObsoleteFiles.emplace();
+    state.ObsoleteFiles->Add(old);
+    state.Update.flags = 1;
+    Run();
+    EXPECT_TRUE(fake.Files().FileExists(old));
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), old), log.lines.end());
+}
+
 TEST_F(RunInstallationTest, ARestartOfferInsteadOfTheDoneButton) {
     fake.Files().PutFile(kApp + "\\tool.exe", "old", 0x20000000);
     fake.Files().HoldOpen(kApp + "\\tool.exe");

@@ -49,9 +49,9 @@ protected:
         layout.storedFiles = {{"toolkit.dll", content}};
         Open(layout);
     }
-    std::string ErrorOf(std::size_t index) {
+    std::string ErrorOf(std::size_t index, const std::string& target = kTarget) {
         try {
-            ExtractFileEntry(context, kTarget, index, true);
+            ExtractFileEntry(context, target, index, true);
         } catch (const EHarbex& e) {
             return e.Message();
         }
@@ -251,6 +251,27 @@ TEST_F(StoredFileTest, AStartupFileIsCopiedWithTheTablesDate) {
     EXPECT_EQ(files.Content(replacement), "startup copy");
     EXPECT_EQ(restart.Moves().size(), 1u);
     EXPECT_EQ(context.RegisterList.size(), 1u);
+}
+
+// Over a file that is there, the copy is made beside it first: one that
+// breaks off leaves the old file whole.
+TEST_F(StoredFileTest, AStartupFileReplacesAnExistingTargetOnlyOnceCopiedWhole) {
+    Open("unused");
+    files.PutFile(kTarget, "the old file");
+    files.BreakCopiesTo(kTarget);
+    EXPECT_EQ(ExtractFileEntry(context, kTarget, 0, false), kTarget);
+    EXPECT_EQ(files.Content(kTarget), "startup copy");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"toolkit.dll"});
+}
+
+TEST_F(StoredFileTest, ATargetLongerThanWindowsTakesIsRefusedBeforeAnythingIsMade) {
+    Open("x");
+    const std::string folder = "C:\\" + std::string(200, 'f');
+    const std::string target = folder + "\\" + std::string(80, 'n') + ".txt";
+    const std::string message = ErrorOf(1, target);
+    EXPECT_NE(message.find(target), std::string::npos) << message;
+    EXPECT_NE(message.find("288 characters; Windows takes at most 259"), std::string::npos) << message;
+    EXPECT_FALSE(files.Query(folder));
 }
 
 TEST_F(StoredFileTest, AnIndexOutsideTheTableIsAnErrorNotARead) {

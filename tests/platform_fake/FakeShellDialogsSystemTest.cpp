@@ -61,6 +61,23 @@ TEST(FakeSystem, LongDatesAreEnglish) {
     EXPECT_EQ(fake.Sys().FormatLongDate(-1), "Friday, 29 December 1899");
 }
 
+// The native build's digest is OpenSSL's; the Windows build of the fake has
+// none, like an old system.
+TEST(FakeSystem, Sha256WhereTheBuildHasIt) {
+    FakePlatform fake;
+    auto digest = fake.Sys().NewSha256();
+#ifdef _WIN32
+    EXPECT_FALSE(digest);
+#else
+    ASSERT_TRUE(digest);
+    digest->Add("ab", 2);
+    digest->Add("c", 1);
+    EXPECT_EQ(digest->Finish(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    fake.Sys().hasSha256 = false;
+    EXPECT_FALSE(fake.Sys().NewSha256());
+#endif
+}
+
 TEST(FakeShell, LinksAreWrittenAndFailuresScripted) {
     FakePlatform fake;
     ShellLinkSpec link;

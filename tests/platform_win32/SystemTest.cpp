@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/win32/Win32Platform.h"
 
 namespace harbex::platform::win32 {
@@ -39,6 +42,24 @@ TEST(SystemTest, DecimalSeparatorIsOneOfTheUsualOnes) {
     auto platform = CreateWin32Platform();
     char separator = platform->Sys().DecimalSeparator();
     EXPECT_TRUE(separator == '.' || separator == ',') << separator;
+}
+
+// The published test vectors, one of them given in parts across the
+// 64-byte block boundary.
+TEST(SystemTest, Sha256OfTheStandardVectors) {
+    auto platform = CreateWin32Platform();
+    struct Case { std::vector<std::string> parts; const char* digest; } cases[] = {
+        {{}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {{"abc"}, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {{"abcdbcdecdefdefgefghfghighij", "hijkijkljklmklmnlmnomnopnopq"},
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const auto& c : cases) {
+        auto digest = platform->Sys().NewSha256();
+        ASSERT_TRUE(digest);
+        for (const auto& part : c.parts) digest->Add(part.data(), part.size());
+        EXPECT_EQ(digest->Finish(), c.digest);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct ChildResult {
     long maxResidentKb = 0;
 };
 
-// harbex-info with these arguments; fileSizeLimit > 0 caps what it may write.
-ChildResult RunInfo(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+// The program with these arguments; fileSizeLimit > 0 caps what it may write.
+ChildResult RunTool(const char* program, const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (fileSizeLimit) {
@@ -34,18 +35,22 @@ ChildResult RunInfo(const std::vector<std::string>& args, rlim_t fileSizeLimit =
             setrlimit(RLIMIT_FSIZE, &limit);
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
         }
-        std::vector<char*> argv{const_cast<char*>(HARBEX_INFO_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        execv(HARBEX_INFO_PROGRAM, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+ChildResult RunInfo(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+    return RunTool(HARBEX_INFO_PROGRAM, args, fileSizeLimit);
 }
 
 std::uintmax_t BytesBelow(const fs::path& dir) {
@@ -142,6 +147,23 @@ TEST_F(LimitsTest, AFileThatCannotBeWrittenWholeIsRemoved) {
         if (!entry.is_regular_file()) continue;
         EXPECT_NE(entry.path().filename(), "a.txt") << "a part of a.txt was left";
     }
+}
+
+// An input of 3 GB (sparse: it costs no disk) is refused by its size,
+// before any of it is read.
+TEST_F(LimitsTest, AnInputTooLargeForAPackageIsRefusedUnread) {
+    const fs::path big = Dir() / "files" / "big.bin";
+    fs::create_directories(big.parent_path());
+    { std::ofstream(big, std::ios::binary).put('x'); }
+    fs::resize_file(big, 3ull << 30);
+    Write("big.toml", "[product]\nname = \"P\"\nrelease_date = 2024-01-02\n[folders]\napp = \"%PROGRAMFILES%\\\\P\"\n"
+                      "[[components]]\nname = \"C\"\n[[components.folders]]\npath = \"%APPFOLDER%\"\n"
+                      "files = [\"files/big.bin\"]\n");
+    const ChildResult result =
+        RunTool(HARBEX_BUILD_PROGRAM, {(Dir() / "big.toml").string(), "-o", (Dir() / "big.pkg").string(), "-q"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_LT(result.maxResidentKb, 64 * 1024);
+    EXPECT_FALSE(fs::exists(Dir() / "big.pkg"));
 }
 
 }  // namespace

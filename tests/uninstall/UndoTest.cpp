@@ -27,7 +27,7 @@ TEST_F(UninstallTest, UndoesRegistrationsFirstAndTheListingLast) {
     for (const auto& f : {kExe, kDll, kTlb, kLink}) Put(f);
     fake.Reg().WriteString(RegRoot::CurrentUser, "Software\\Pub\\Tool", "Path", kAppFolder);
 
-    const UninstallLog log = LoadUninstallLog(fake.Files(), kLogPath);
+    const UninstallLog log = LoadUninstallLog(fake, kLogPath);
     Uninstaller uninstaller(fake, log);
     std::vector<std::string> steps;
     uninstaller.OnStep = [&](const std::string& item) {

@@ -16,7 +16,7 @@ TEST_F(UninstallTest, ReadsEverySectionOfAHandWrittenLog) {
     spec.fileTypes = {".abc", "", "Abc document", "", "C:\\Tool.exe,0", "open", "", "\"C:\\Tool.exe\" ", "%"};
     spec.registrations = {"C:\\Program Files\\Tool\\Tool.dll"};
     Install(spec);
-    const UninstallLog log = LoadUninstallLog(fake.Files(), kLogPath);
+    const UninstallLog log = LoadUninstallLog(fake, kLogPath);
     EXPECT_EQ(log.Model.Header.FullTitle, "Pub Tool 1.0");
     EXPECT_EQ(log.Model.Header.ProductName, "Tool");
     // The repeat differing in case only is one file.

@@ -8,9 +8,9 @@
 
 #include "common/Errors.h"
 #include "package/PackageWriter.h"
-#include "package/Volumes.h"
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
+#include "tools/build/SaveVolumes.h"
 #include "tools/common/NativeFileSystem.h"
 
 namespace harbex::build {
@@ -23,39 +23,6 @@ std::string Megabytes(std::uint64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
     return text;
-}
-
-// Writes every volume beside its final name first, so that a failure part
-// way leaves the previous package (if any) as it was.
-bool SaveAtomically(const package::PackageImage& image, const fs::path& output, std::ostream& err,
-                    std::vector<fs::path>& written) {
-    const std::string packagePath = tools::ToPackagePath(output);
-    std::vector<std::pair<fs::path, fs::path>> moves;
-    std::error_code ec;
-    for (std::size_t i = 0; i < image.volumes.size(); ++i) {
-        const fs::path target = tools::ToHostPath(package::VolumePath(packagePath, static_cast<int>(i) + 1));
-        fs::path temporary = target;
-        temporary += ".partial";
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(image.volumes[i].data(), static_cast<std::streamsize>(image.volumes[i].size()));
-        out.close();
-        if (!out) {
-            err << target.u8string() << ": cannot be written\n";
-            for (auto& [from, to] : moves) fs::remove(from, ec);
-            fs::remove(temporary, ec);
-            return false;
-        }
-        moves.emplace_back(temporary, target);
-    }
-    for (auto& [from, to] : moves) {
-        fs::rename(from, to, ec);
-        if (ec) {
-            err << to.u8string() << ": cannot be written (" << ec.message() << ")\n";
-            return false;
-        }
-        written.push_back(to);
-    }
-    return true;
 }
 
 }  // namespace
@@ -110,10 +77,9 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         err << options.project.u8string() << ": " << error.Message() << "\nnothing was written\n";
         return 1;
     }
-    std::vector<fs::path> written;
     std::error_code ec;
     if (options.output.has_parent_path()) fs::create_directories(options.output.parent_path(), ec);
-    if (!SaveAtomically(image, options.output, err, written)) return 2;
+    if (!SaveVolumes(image.volumes, options.output, err)) return 2;
 
     if (!options.quiet) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

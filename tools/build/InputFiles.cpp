@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "tools/common/NativeFileSystem.h"
 #include "tools/common/PeVersion.h"
@@ -51,19 +52,34 @@ std::vector<fs::path> ExpandSource(const fs::path& base, const std::string& sour
 }
 
 std::optional<package::FileSpec> ReadInputFile(const fs::path& path, std::string& error) {
+    const auto tooLarge = [&] {
+        error = "\"" + path.u8string() + "\" is larger than a package can hold (2,147,483,647 bytes)";
+        return std::nullopt;
+    };
+    // The size decides before anything is read; the read stops at the
+    // limit too, for a file that grows meanwhile.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxInputSize) return tooLarge();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read \"" + path.u8string() + "\"";
         return std::nullopt;
     }
     package::FileSpec file;
-    file.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.content.resize(ec ? 0 : static_cast<std::size_t>(size));
+    in.read(file.content.data(), static_cast<std::streamsize>(file.content.size()));
+    file.content.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<char> more(65536);
+    while (in) {
+        in.read(more.data(), static_cast<std::streamsize>(more.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
+        if (file.content.size() + got > kMaxInputSize) return tooLarge();
+        file.content.append(more.data(), got);
+    }
     if (in.bad()) {
         error = "cannot read \"" + path.u8string() + "\"";
-        return std::nullopt;
-    }
-    if (file.content.size() > 0x7FFFFFFFu) {
-        error = "\"" + path.u8string() + "\" is larger than a package can hold (2 GB)";
         return std::nullopt;
     }
     file.dosDateTime = tools::HostFileDos(path);

@@ -17,8 +17,12 @@ namespace harbex::build {
 std::vector<std::filesystem::path> ExpandSource(const std::filesystem::path& base, const std::string& source,
                                                 std::string& error);
 
+// What one stored file can be: its length is a signed 32-bit number.
+inline constexpr std::uintmax_t kMaxInputSize = 0x7FFFFFFF;
+
 // The whole file with its date (DOS form, local time) and version; nullopt
-// with error set when it cannot be read.
+// with error set when it cannot be read or is larger than kMaxInputSize,
+// which is decided before it is read.
 std::optional<package::FileSpec> ReadInputFile(const std::filesystem::path& path, std::string& error);
 
 bool MatchesPattern(const std::string& name, const std::string& pattern);

@@ -12,10 +12,14 @@ namespace harbex::uninstall {
 
 using platform::RegRoot;
 
-FileRemover::FileRemover(platform::Platform& platform, const std::vector<std::string>& keepFolders)
+FileRemover::FileRemover(platform::Platform& platform, const std::vector<std::string>& keepFolders,
+                         const std::vector<std::string>& logFolders)
     : platform_(platform) {
     for (const auto& folder : keepFolders)
         if (!folder.empty()) keep_.Add(StripTrailingBackslash(folder));
+    trusted_ = keep_;
+    for (const auto& folder : logFolders)
+        if (!folder.empty()) trusted_.Add(StripTrailingBackslash(CollapseSeparators(folder)));
     const std::string windows = platform.Sys().WindowsDirectory();
     if (!windows.empty()) wininitPath_ = StripTrailingBackslash(windows) + "\\WININIT.INI";
 }
@@ -25,16 +29,29 @@ bool FileRemover::IsKept(const std::string& folder) const {
     return folder.size() <= 2 || keep_.Contains(folder);
 }
 
+std::string FileRemover::LinkOnTheWay(const std::string& path) {
+    return platform_.Files().LinkAbove(path, [this](const std::string& folder) { return trusted_.Contains(folder); });
+}
+
 void FileRemover::RemoveEmptyFolders(const std::string& folder) {
+    auto& files = platform_.Files();
     std::string current = StripTrailingBackslash(folder);
-    while (!IsKept(current) && platform_.Files().RemoveDirectory(current))
-        current = StripTrailingBackslash(FolderPart(current));
+    // A link is never removed in place of a folder: the system might take
+    // it for its target.
+    for (; !IsKept(current); current = StripTrailingBackslash(FolderPart(current))) {
+        const auto info = files.Query(current);
+        if (!info || info->reparsePoint || !files.RemoveDirectory(current)) return;
+    }
 }
 
 FileOutcome FileRemover::Remove(const std::string& path) {
     auto& files = platform_.Files();
-    auto info = files.Query(path);
-    if (!info) return FileOutcome::Removed;
+    if (!LinkOnTheWay(path).empty()) return FileOutcome::BehindLink;
+    // Only "not found" means gone: a query that fails otherwise (a path
+    // over the system's limit) leaves a file that is still there.
+    const auto probe = files.Probe(path);
+    if (!probe.info) return probe.missing ? FileOutcome::Removed : FileOutcome::Failed;
+    const auto& info = probe.info;
     if (info->directory) return FileOutcome::Failed;
     // The log lists the file as the product's, so a read-only attribute,
     // the package's or the user's, does not keep it.
@@ -69,6 +86,8 @@ void FileRemover::ScheduleFolders() {
 }
 
 FileOutcome FileRemover::RemoveCounted(const std::string& path) {
+    // Before the count: a file left alone keeps its count.
+    if (!LinkOnTheWay(path).empty()) return FileOutcome::BehindLink;
     auto& registry = platform_.Reg();
     auto count = registry.ReadDword(RegRoot::LocalMachine, kSharedDllsKey, path);
     if (!count) return Remove(path);
@@ -79,7 +98,7 @@ FileOutcome FileRemover::RemoveCounted(const std::string& path) {
     // removed keeps its file, and comes back when the file stays.
     if (!RemoveValue(registry, RegRoot::LocalMachine, kSharedDllsKey, path)) return FileOutcome::Failed;
     const FileOutcome outcome = Remove(path);
-    if (outcome == FileOutcome::Failed) registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count);
+    if (outcome == FileOutcome::Failed || outcome == FileOutcome::BehindLink) registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count);
     return outcome;
 }
 

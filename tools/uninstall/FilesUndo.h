@@ -17,13 +17,23 @@ enum class FileOutcome {
     Scheduled,  // deleted at the next restart
     Kept,       // another product still counts it
     Failed,     // still there and not scheduled either
+    // A folder on its way is a link (or junction): left alone, as what it
+    // reaches is not the product's folder.
+    BehindLink,
 };
 
 class FileRemover {
 public:
     // Folders that are never removed, even when empty: the computer's
     // well-known folders and the log's shared ones; drive roots never are.
-    FileRemover(platform::Platform& platform, const std::vector<std::string>& keepFolders);
+    // Below the kept folders and the log's own folders, no folder on a
+    // file's way may be a link.
+    FileRemover(platform::Platform& platform, const std::vector<std::string>& keepFolders,
+                const std::vector<std::string>& logFolders);
+
+    // The first link between the nearest kept or logged folder and path;
+    // empty when there is none.
+    std::string LinkOnTheWay(const std::string& path);
 
     // A file with a count in the shared list is counted down and removed
     // only when its count reaches zero; a file without one is removed.
@@ -41,6 +51,7 @@ private:
 
     platform::Platform& platform_;
     SortedTextList keep_;
+    SortedTextList trusted_;
     std::string wininitPath_;
     std::vector<std::string> scheduledFolders_;
 };

@@ -22,7 +22,7 @@ bool IsNameCharacter(char c) {
 }
 
 // Key paths below their root, compared ignoring case.
-constexpr std::array<const char*, 12> kProtectedKeys = {
+constexpr std::array<const char*, 19> kProtectedKeys = {
     "Software\\Microsoft",
     "Software\\Microsoft\\Windows",
     "Software\\Microsoft\\Windows\\CurrentVersion",
@@ -32,10 +32,37 @@ constexpr std::array<const char*, 12> kProtectedKeys = {
     "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Policies",
     "Software\\Classes",
+    "Software\\Classes\\CLSID",
+    "Software\\Classes\\Interface",
+    "Software\\Classes\\TypeLib",
+    "Software\\Classes\\AppID",
+    "Software\\Classes\\*",
+    "Software\\Classes\\Directory",
+    "Software\\Classes\\Folder",
     "Software\\Wow6432Node",
-    "System\\CurrentControlSet",
 };
+
+// Keys whose every key down to a depth is the system's: the control sets
+// with their Services, Control and Enum keys; the keys of Windows NT's
+// CurrentVersion (Winlogon, Fonts, ...) and the lists they hold (Winlogon's
+// Notify, ...); the policies of each vendor. A product's own key may start below that depth.
+struct ProtectedTree {
+    const char* key;
+    int levelsBelow;
+};
+constexpr std::array<ProtectedTree, 3> kProtectedTrees = {{
+    {"System", 2},
+    {"Software\\Microsoft\\Windows NT\\CurrentVersion", 2},
+    {"Software\\Policies", 1},
+}};
+
+int Depth(std::string_view key) {
+    int depth = 1;
+    for (char c : key) depth += c == '\\' ? 1 : 0;
+    return depth;
+}
 
 bool StartsWithKey(std::string_view key, std::string_view prefix) {
     if (key.size() < prefix.size()) return false;
@@ -107,11 +134,16 @@ bool IsProtectedKey(std::string_view key) {
     if (key.find('\\') == std::string_view::npos) return true;
     for (const char* protectedKey : kProtectedKeys)
         if (AnsiSameText(key, protectedKey)) return true;
+    for (const auto& tree : kProtectedTrees) {
+        // The tree's own key and the keys above it are protected too.
+        if (StartsWithKey(tree.key, key)) return true;
+        if (StartsWithKey(key, tree.key) && Depth(key) <= Depth(tree.key) + tree.levelsBelow) return true;
+    }
     return false;
 }
 
 bool ContainsProtectedKey(std::string_view key) {
-    if (key.find('\\') == std::string_view::npos) return true;
+    if (IsProtectedKey(key)) return true;
     for (const char* protectedKey : kProtectedKeys)
         if (StartsWithKey(protectedKey, key)) return true;
     return false;

@@ -3,6 +3,7 @@
 #include "common/DayNumbers.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
+#include "engine/LogDigest.h"
 
 namespace harbex::uninstall {
 
@@ -68,7 +69,8 @@ std::string FormatRemainingLog(const engine::InstallationLogModel& model, const 
     return out;
 }
 
-bool ReplaceLog(platform::FileSystem& files, const std::string& logPath, const std::string& text) {
+bool ReplaceLog(platform::Platform& platform, const std::string& logPath, const std::string& text) {
+    auto& files = platform.Files();
     auto temp = files.CreateTempFile(FolderPart(logPath), "hbx");
     if (!temp) return false;
     try {
@@ -79,9 +81,12 @@ bool ReplaceLog(platform::FileSystem& files, const std::string& logPath, const s
         files.DeleteFile(*temp);
         return false;
     }
-    if (files.MoveFile(*temp, logPath)) return true;
-    files.DeleteFile(*temp);
-    return false;
+    if (!files.MoveFile(*temp, logPath)) {
+        files.DeleteFile(*temp);
+        return false;
+    }
+    engine::RecordLogDigest(platform.Reg(), logPath, engine::DigestOf(platform.Sys(), text));
+    return true;
 }
 
 }  // namespace harbex::uninstall

@@ -3,6 +3,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/SortedTextList.h"
+#include "engine/LogDigest.h"
 #include "engine/LogHeader.h"
 #include "engine/LogReader.h"
 
@@ -55,19 +56,27 @@ void CheckStop(const UninstallLog& log, int headerLines) {
 
 }  // namespace
 
-UninstallLog LoadUninstallLog(platform::FileSystem& files, const std::string& path) {
+UninstallLog LoadUninstallLog(platform::Platform& platform, const std::string& path) {
     UninstallLog log;
     log.Path = path;
-    std::unique_ptr<platform::InputFile> input;
+    std::unique_ptr<platform::InputFile> file;
     try {
-        input = files.OpenRead(path);
+        file = platform.Files().OpenRead(path);
     } catch (const EHarbex& error) {
         throw EHarbex("The installation log \"" + path + "\" cannot be opened: " + error.Message(), ErrorKind::InOut);
     }
-    engine::LogReader reader(*input);
+    engine::DigestedLogInput input(platform, path, std::move(file));
+    engine::LogReader reader(input);
     engine::ReadLogHeader(reader, log.Model);
     const int headerLines = reader.LinesRead();
     engine::ReadLogBody(reader, log.Model);
+    // Before anything the log says is looked at: a changed log is refused
+    // as such, whatever else is wrong with it.
+    if (input.Check() == engine::LogDigestCheck::Changed)
+        throw ELogChanged("The installation log \"" + path +
+                          "\" was changed after it was written. Nothing was removed: a changed log could name "
+                          "files and registry entries that are not the product's. Install the product again to "
+                          "write a new log, then remove it.");
     CheckStop(log, headerLines);
 
     const auto& m = log.Model;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Errors.h"
 #include "engine/LogReaderModel.h"
 #include "platform/Platform.h"
 #include "tools/uninstall/LogEntryChecks.h"
@@ -32,8 +33,16 @@ struct UninstallLog {
     std::vector<std::string> SharedFolders;
 };
 
+// The log is not the one the installation or the last removal wrote:
+// someone changed it since, and it cannot say what is the product's.
+class ELogChanged : public EHarbex {
+public:
+    explicit ELogChanged(std::string message) : EHarbex(std::move(message), ErrorKind::Format) {}
+};
+
 // Throws EHarbex with the message for the user when the log cannot be
-// opened or read, or is damaged; the message names the line.
-UninstallLog LoadUninstallLog(platform::FileSystem& files, const std::string& path);
+// opened or read, or is damaged; the message names the line. Throws
+// ELogChanged when its recorded digest does not match.
+UninstallLog LoadUninstallLog(platform::Platform& platform, const std::string& path);
 
 }  // namespace harbex::uninstall

@@ -119,7 +119,7 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         return kExitAnotherSession;
     }
     try {
-        const UninstallLog log = LoadUninstallLog(platform.Files(), options->LogPath);
+        const UninstallLog log = LoadUninstallLog(platform, options->LogPath);
         const auto& header = log.Model.Header;
         const UninstallTexts texts = TextsFromLog(header);
         report.caption = header.FullTitle.empty() ? kProgramTitle : header.FullTitle;
@@ -138,6 +138,9 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
             return kExitFailed;
         }
         return result.RestartNeeded ? kExitRestartNeeded : kExitRemoved;
+    } catch (const ELogChanged& error) {
+        report.Error(error.Message());
+        return kExitLogChanged;
     } catch (const EHarbex& error) {
         report.Error(error.Message());
         return kExitFailed;

@@ -5,6 +5,7 @@
 #include "common/AnsiCase.h"
 #include "common/Paths.h"
 #include "common/SortedTextList.h"
+#include "engine/LogDigest.h"
 #include "folders/KnownFolders.h"
 #include "tools/uninstall/FileTypesUndo.h"
 #include "tools/uninstall/FilesUndo.h"
@@ -30,6 +31,17 @@ std::vector<std::string> FoldersToKeep(platform::Platform& platform, const Unins
                                      k.MyDocumentsFolder,  k.AppDataFolder,     platform.Files().TempPath()};
     keep.insert(keep.end(), log.SharedFolders.begin(), log.SharedFolders.end());
     return keep;
+}
+
+std::vector<std::string> LogFolders(const UninstallLog& log) {
+    std::vector<std::string> folders;
+    for (const auto& folder : log.Model.Folders)
+        if (folder.HasPath()) folders.push_back(folder.Path());
+    return folders;
+}
+
+std::string BehindLink(const std::string& path, const char* what, const std::string& link) {
+    return path + " (" + what + "reached through the link " + link + ", left alone)";
 }
 
 }  // namespace
@@ -68,11 +80,19 @@ bool Uninstaller::IsListingLine(const RegistryLine& line) const {
            (AnsiSameText(line.ValueName, "DisplayName") || AnsiSameText(line.ValueName, "UninstallString"));
 }
 
-void Uninstaller::UndoRegistrations(UninstallResult& result, Left& left) {
+void Uninstaller::UndoRegistrations(UninstallResult& result, Left& left, FileRemover& remover) {
     auto& shell = platform_.ShellApi();
     for (auto it = log_.Registrations.rbegin(); it != log_.Registrations.rend(); ++it) {
         const std::string& path = *it;
         Step(path);
+        // Unregistering runs the library's code: never one from wherever a
+        // link leads.
+        if (const std::string link = remover.LinkOnTheWay(path); !link.empty()) {
+            result.NotRemoved.push_back(BehindLink(path, "registration; ", link));
+            left.entries.Registrations.insert(left.entries.Registrations.begin(), path);
+            left.stillRegistered.Add(path);
+            continue;
+        }
         if (!platform_.Files().FileExists(path)) {
             // Nothing can unregister a file that is gone; say so, once.
             result.NotRemoved.push_back(path + " (registration; the file is missing)");
@@ -130,6 +150,10 @@ void Uninstaller::UndoFiles(UninstallResult& result, Left& left, FileRemover& re
                 result.NotRemoved.push_back(path);
                 left.entries.Files.push_back(path);
                 break;
+            case FileOutcome::BehindLink:
+                result.NotRemoved.push_back(BehindLink(path, "", remover.LinkOnTheWay(path)));
+                left.entries.Files.push_back(path);
+                break;
             default: break;
         }
     }
@@ -142,18 +166,8 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     // name another log.
     auto indexed = ReadText(registry, RegRoot::LocalMachine, kIndexKey, product);
     if (indexed && AnsiSameText(*indexed, log_.Path)) {
-        if (!RemoveValue(registry, RegRoot::LocalMachine, kIndexKey, product)) {
+        if (!RemoveValue(registry, RegRoot::LocalMachine, kIndexKey, product))
             result.NotRemoved.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kIndexKey + "\\" + product);
-        } else {
-            // With the last product gone, the setup program's probe of
-            // whether it may write here is all the index holds: it goes,
-            // and the index with it.
-            const auto names = registry.ValueNames(RegRoot::LocalMachine, kIndexKey);
-            if (names.size() == 1 && AnsiSameText(names.front(), kSetupProbeValue) &&
-                registry.SubKeys(RegRoot::LocalMachine, kIndexKey).empty())
-                registry.DeleteValue(RegRoot::LocalMachine, kIndexKey, names.front());
-            RemoveEmptyKeys(registry, RegRoot::LocalMachine, kIndexKey);
-        }
     }
 
     const std::string uninstallKey = kUninstallKey + product;
@@ -167,6 +181,17 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     }
 }
 
+void Uninstaller::TidyIndex() {
+    auto& registry = platform_.Reg();
+    // With the last product gone, the setup program's probe of whether it
+    // may write here is all the index holds: it goes, and the index with it.
+    const auto names = registry.ValueNames(RegRoot::LocalMachine, kIndexKey);
+    if (names.size() == 1 && AnsiSameText(names.front(), kSetupProbeValue) &&
+        registry.SubKeys(RegRoot::LocalMachine, kIndexKey).empty())
+        registry.DeleteValue(RegRoot::LocalMachine, kIndexKey, names.front());
+    RemoveEmptyKeys(registry, RegRoot::LocalMachine, kIndexKey);
+}
+
 void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {
     RemainingEntries entries = left.entries;
     // The listing stays with the log, so that the product can still be
@@ -175,15 +200,15 @@ void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {
         if (IsListingLine(line)) entries.RegistryLines.push_back(line.Text);
     for (const auto& path : log_.Files)
         if (IsOwnFile(path)) entries.Files.insert(entries.Files.begin(), path);
-    if (!ReplaceLog(platform_.Files(), log_.Path, FormatRemainingLog(log_.Model, entries)))
+    if (!ReplaceLog(platform_, log_.Path, FormatRemainingLog(log_.Model, entries)))
         result.NotRemoved.push_back(log_.Path + " (could not be updated to list what is left)");
 }
 
 UninstallResult Uninstaller::Run() {
     UninstallResult result;
     Left left;
-    FileRemover remover(platform_, FoldersToKeep(platform_, log_));
-    UndoRegistrations(result, left);
+    FileRemover remover(platform_, FoldersToKeep(platform_, log_), LogFolders(log_));
+    UndoRegistrations(result, left, remover);
     UndoFileTypes(result, left);
     UndoRegistry(result, left);
     UndoFiles(result, left, remover);
@@ -196,11 +221,15 @@ UninstallResult Uninstaller::Run() {
         return result;
     }
     UndoListing(result);
-    switch (remover.Remove(log_.Path)) {
+    const FileOutcome logRemoved = remover.Remove(log_.Path);
+    switch (logRemoved) {
         case FileOutcome::Scheduled: result.RestartNeeded = true; break;
         case FileOutcome::Failed: result.NotRemoved.push_back(log_.Path); break;
         default: break;
     }
+    // A log that stays keeps its record: it may still be read.
+    if (logRemoved != FileOutcome::Failed) engine::ForgetLogDigest(platform_.Reg(), log_.Path);
+    TidyIndex();
     for (const auto& path : log_.Files) {
         if (!IsOwnFile(path)) continue;
         // The running program's file goes at the next restart; that alone

@@ -46,11 +46,12 @@ public:
 
 private:
     struct Left;
-    void UndoRegistrations(UninstallResult& result, Left& left);
+    void UndoRegistrations(UninstallResult& result, Left& left, class FileRemover& remover);
     void UndoFileTypes(UninstallResult& result, Left& left);
     void UndoRegistry(UninstallResult& result, Left& left);
     void UndoFiles(UninstallResult& result, Left& left, class FileRemover& remover);
     void UndoListing(UninstallResult& result);
+    void TidyIndex();
     bool IsListingLine(const RegistryLine& line) const;
     bool IsOwnFile(const std::string& path) const;
     void Step(const std::string& item);

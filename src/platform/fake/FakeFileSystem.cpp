@@ -59,14 +59,23 @@ std::shared_ptr<FileNode> FakeFileSystem::NewFile(const std::string& key, const 
     return slot;
 }
 
-std::optional<FileInfo> FakeFileSystem::Query(const std::string& path) {
+std::optional<FileInfo> FakeFileSystem::Query(const std::string& path) { return Probe(path).info; }
+
+FileProbe FakeFileSystem::Probe(const std::string& path) {
     ++counters.queries;
+    FileProbe probe;
     auto key = FileStore::Normalise(path);
-    if (!key || !store_->DriveExists(*key)) return std::nullopt;
-    if (key->size() == 2) return FileInfo{true, false, 0, 0};
-    FileNode* node = store_->Find(*key);
-    if (!node) return std::nullopt;
-    return FileInfo{node->directory, node->readOnly, node->directory ? 0 : node->content.size(), node->lastWriteDos};
+    if (key && store_->queryFailures.count(*key)) return probe;
+    probe.missing = true;
+    if (!key || !store_->DriveExists(*key)) return probe;
+    if (key->size() == 2) {
+        probe.info = FileInfo{true, false, 0, 0};
+    } else if (FileNode* node = store_->Find(*key)) {
+        probe.info = FileInfo{node->directory, node->readOnly, node->directory ? 0 : node->content.size(),
+                              node->lastWriteDos, node->reparsePoint};
+    }
+    probe.missing = !probe.info;
+    return probe;
 }
 
 std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path) {
@@ -154,6 +163,12 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
     if (it == store_->nodes.end() || it->second->directory || store_->IsHeldAgainstReading(*source)) return false;
     if (*source == *target || !CanCreateIn(*target) || !CanReplace(*target)) return false;
     const std::shared_ptr<FileNode> original = it->second;
+    if (store_->brokenCopies.count(*target)) {
+        // The system truncates the target first, then fails writing.
+        auto broken = NewFile(*target, spelled);
+        broken->content = original->content.substr(0, original->content.size() / 2);
+        return false;
+    }
     const Drive& d = store_->drives[(*target)[0]];
     FileNode* old = store_->Find(*target);
     const std::uint64_t freed = old ? old->content.size() : 0;

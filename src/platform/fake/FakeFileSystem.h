@@ -42,6 +42,7 @@ public:
 
     // ---- the FileSystem interface
     std::optional<FileInfo> Query(const std::string& path) override;
+    FileProbe Probe(const std::string& path) override;
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateFile(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override;
@@ -80,6 +81,15 @@ public:
     // Nothing at or below path can be created, written, deleted or moved
     // (a folder without write rights); reading still works.
     void DenyWrites(const std::string& path);
+    // Attribute queries of path fail, but not as "not found" (a path over
+    // the system's limit, a device error).
+    void FailQueries(const std::string& path);
+    // A copy onto path stops half-way, as on a full disk or a medium taken
+    // out: what was there is gone, half of the copy is left.
+    void BreakCopiesTo(const std::string& path);
+    // The existing folder (or file) is a symbolic link or junction. The fake
+    // does not redirect what lies below it; only queries tell.
+    void MarkReparsePoint(const std::string& path);
     // Reads of the file that reach offset fail with an I/O error; nullopt ends that.
     void FailReadsAt(const std::string& path, std::optional<std::uint64_t> offset);
 

@@ -80,6 +80,16 @@ bool FakeFileSystem::IsHeldOpen(const std::string& path) { return store_->IsHeld
 
 void FakeFileSystem::DenyWrites(const std::string& path) { store_->denied.insert(KeyOrThrow(path)); }
 
+void FakeFileSystem::FailQueries(const std::string& path) { store_->queryFailures.insert(KeyOrThrow(path)); }
+
+void FakeFileSystem::BreakCopiesTo(const std::string& path) { store_->brokenCopies.insert(KeyOrThrow(path)); }
+
+void FakeFileSystem::MarkReparsePoint(const std::string& path) {
+    FileNode* node = store_->Find(KeyOrThrow(path));
+    if (!node) throw EHarbex("fake file system: nothing to mark as a link at \"" + path + "\"");
+    node->reparsePoint = true;
+}
+
 void FakeFileSystem::FailReadsAt(const std::string& path, std::optional<std::uint64_t> offset) {
     if (offset)
         store_->readFailures[KeyOrThrow(path)] = *offset;

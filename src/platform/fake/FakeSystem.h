@@ -35,6 +35,9 @@ public:
         return restartSucceeds;
     }
     SessionLockAttempt TryTakeSessionLock() override;
+    // OpenSSL's SHA-256 where the build has it (the native one); nullptr
+    // otherwise, and while hasSha256 is cleared, as on an old system.
+    std::unique_ptr<Sha256> NewSha256() override;
 
     OsFamily family = OsFamily::WinNT;
     std::string windowsDirectory = "C:\\WINDOWS";  // empty = the call fails
@@ -45,6 +48,7 @@ public:
     bool farEast = false;
     std::string leadBytes;  // the bytes that begin a double-byte character
     bool restartSucceeds = true;
+    bool hasSha256 = true;
     int restarts = 0;
 
     // The session lock. Another program holds it while heldElsewhere is

@@ -21,6 +21,7 @@ struct FileNode {
     std::string path;  // full path as spelled when created ("C:\Dir\File.txt")
     bool directory = false;
     bool readOnly = false;
+    bool reparsePoint = false;
     std::string content;
     std::uint32_t lastWriteDos = 0;
     std::optional<FileSystem::Version> version;
@@ -41,6 +42,8 @@ struct FileStore {
     std::map<std::string, bool> heldOpen;
     std::map<std::string, int> libraryHolds;  // loaded libraries pin their files
     std::set<std::string> denied;              // nothing below these may be changed
+    std::set<std::string> queryFailures;       // attribute queries of these fail (not as "not found")
+    std::set<std::string> brokenCopies;        // copies onto these stop half-way
     std::map<std::string, std::uint64_t> readFailures;  // reads reaching this offset fail
     std::uint32_t defaultDos = 0;             // date given to new files
 

@@ -13,15 +13,24 @@ namespace {
 
 class Win32FileSystem final : public FileSystem {
 public:
-    std::optional<FileInfo> Query(const std::string& path) override {
+    std::optional<FileInfo> Query(const std::string& path) override { return Probe(path).info; }
+
+    FileProbe Probe(const std::string& path) override {
+        FileProbe probe;
         WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+            const DWORD error = GetLastError();
+            probe.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+            return probe;
+        }
         FileInfo info;
         info.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         info.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+        info.reparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         info.lastWriteDos = FileTimeToDos(data.ftLastWriteTime);
-        return info;
+        probe.info = info;
+        return probe;
     }
 
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override { return OpenInputFile(path); }

@@ -96,6 +96,7 @@ public:
     }
 
     SessionLockAttempt TryTakeSessionLock() override;
+    std::unique_ptr<Sha256> NewSha256() override;
 
     bool RestartComputer() override {
         if (Family() == OsFamily::WinNT && !EnableShutdownPrivilege()) return false;
@@ -163,6 +164,8 @@ SessionLockAttempt Win32System::TryTakeSessionLock() {
     CloseHandle(mutex);
     return attempt;
 }
+
+std::unique_ptr<Sha256> Win32System::NewSha256() { return CreateSha256(); }
 
 std::unique_ptr<System> CreateSystem() { return std::make_unique<Win32System>(); }
 
