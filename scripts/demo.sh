@@ -36,10 +36,10 @@ package=$demo/ExampleNotes.pkg
 "$native/bin/harbex-build" "$root/examples/sample/example-notes.toml" -o "$package" --uninstaller "$bin/UnHarbex.exe"
 
 # ------------------------------------------------------------ Wine and X
-setup_opts=()
+setup_opts=(--uninstaller "$bin/UnHarbex.exe")
 interactive=no
 if [ -n "${DISPLAY:-}" ]; then
-  setup_opts=(--use-display)
+  setup_opts+=(--use-display)
   interactive=yes
 fi
 echo "demo: preparing Wine (the first time takes about half a minute)"

@@ -253,6 +253,9 @@ protected:
             if (change.added && isPath && (kept.count(path) || pending.count(path))) continue;
             if (change.entry.find("\\Control\\Session Manager\tPendingFileRenameOperations") != std::string::npos)
                 continue;
+            // Wine's start writes the processor's name as the bitness of
+            // the wineboot it ran (AMD64 or x86), whichever that was.
+            if (change.entry.find("\\Session Manager\\Environment\tPROCESSOR_") != std::string::npos) continue;
             unexplained.push_back(change);
         }
         EXPECT_TRUE(unexplained.empty()) << "the prefix differs from its state before the installation:\n"
@@ -295,10 +298,15 @@ protected:
         DWORD subkeys = 0, values = 0;
         RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
                          nullptr, nullptr);
-        // An index without products: the check alone, or nothing at all.
+        // An index without products: the check alone, or nothing at all;
+        // the digests of logs that earlier runs left go with it.
         const bool check = RegQueryValueExA(key, "Setup", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-        const bool onlyTheCheck = subkeys == 0 && values == (check ? 1u : 0u);
+        HKEY digests;
+        const bool hasDigests = RegOpenKeyExA(key, "LogDigests", 0, KEY_READ, &digests) == ERROR_SUCCESS;
+        if (hasDigests) RegCloseKey(digests);
+        const bool onlyTheCheck = subkeys == (hasDigests ? 1u : 0u) && values == (check ? 1u : 0u);
         if (onlyTheCheck && check) RegDeleteValueA(key, "Setup");
+        if (onlyTheCheck && hasDigests) RegDeleteTreeA(key, "LogDigests");
         RegCloseKey(key);
         if (!onlyTheCheck) return;
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, index);

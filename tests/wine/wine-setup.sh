@@ -3,15 +3,29 @@
 # every Windows test of the run shares, described by STATE_DIR/env for
 # wine-run.sh. Undone by wine-cleanup.sh.
 #
-# usage: wine-setup.sh STATE_DIR [--use-display]
+# usage: wine-setup.sh STATE_DIR [--use-display] [--uninstaller UNHARBEX.EXE]
 #   --use-display  use the caller's DISPLAY instead of starting an X server
+#   --uninstaller  the build's uninstaller: a prefix kept from an earlier run
+#                  holds that run's copy in the Windows folder, which an
+#                  installation of the same version does not replace, so
+#                  this build's copy takes its place
 #
 # Runs unattended: no terminal, no standard input, any user (root included),
 # a machine where Wine has never run.
 set -euo pipefail
 
-state=${1:?usage: wine-setup.sh STATE_DIR [--use-display]}
-use_display=${2:-}
+state=${1:?usage: wine-setup.sh STATE_DIR [--use-display] [--uninstaller UNHARBEX.EXE]}
+shift
+use_display=
+uninstaller=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --use-display) use_display=$1 ;;
+    --uninstaller) uninstaller=${2:?--uninstaller needs a file}; shift ;;
+    *) echo "wine-setup: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
 mkdir -p "$state"
 state=$(cd "$state" && pwd)
 prefix=$state/prefix
@@ -74,6 +88,8 @@ start_server() {
 
 if sound_prefix; then
   echo "reusing prefix $prefix" >>"$log"
+  installed=$prefix/drive_c/windows/UnHarbex.exe
+  if [ -n "$uninstaller" ] && [ -f "$installed" ]; then cp "$uninstaller" "$installed"; fi
 else
   echo "creating prefix $prefix" >>"$log"
   rm -rf "$prefix"
