@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/AnsiCase.h"
+#include "engine/ComponentStates.h"
 
 #include "RunFixture.h"
 
@@ -193,6 +194,36 @@ TEST_F(RunInstallationTest, ObsoleteFilesAreRemovedWithTheirEmptyFoldersOrLogged
             EXPECT_EQ(ui.rows.back()->text, "Removing old files");
         }
     }
+}
+
+// An obsolete file in use that cannot be left for the restart either stays
+// named in the new log, so that the uninstaller still knows it.
+TEST_F(RunInstallationTest, AnObsoleteFileThatCannotGoStaysInTheLog) {
+    const std::string old = kApp + "\\old.dll";
+    fake.Files().PutFile(old, "old");
+    fake.Files().HoldOpen(old);
+    fake.Restart().SetMoveAtRestartFails(true);
+    state.Extraction.WininitPath.clear();
+    state.ObsoleteFiles.emplace();
+    state.ObsoleteFiles->Add(old);
+    state.Update.flags = 1;
+    Run();
+    EXPECT_TRUE(fake.Files().FileExists(old));
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), old), log.lines.end());
+}
+
+// A component left unselected that a selected one depends on is installed
+// and logged like a selected one.
+TEST_F(RunInstallationTest, ARequiredComponentIsInstalled) {
+    AddComponent({File(1)}, /*selected=*/false, "C:\\Needed");
+    AddComponent({File(1)}, /*selected=*/false, "C:\\Unwanted");
+    state.Components[0].Dependencies = {1};
+    UpdateComponentStates(state.Components);
+    ASSERT_TRUE(state.Components[1].Required);
+    Run();
+    EXPECT_EQ(fake.Files().Content("C:\\Needed\\data.txt"), "data");
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "C:\\Needed\\data.txt"), log.lines.end());
+    EXPECT_FALSE(fake.Files().Query("C:\\Unwanted\\data.txt"));
 }
 
 // A subfolder replaced by a link to someone else's folder: the file seen

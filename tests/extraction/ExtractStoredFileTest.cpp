@@ -137,6 +137,9 @@ TEST_F(StoredFileTest, ATargetThatCannotBeReplacedIsReplacedAtRestart) {
         EXPECT_EQ(fresh.Content(kTarget), "old content");
         EXPECT_TRUE(other.FinishFlags & kFinishRestartNeeded);
         EXPECT_TRUE(other.RegisterList.empty());
+        // A read-only target is never moved over, even where the system
+        // would let it be.
+        EXPECT_EQ(fresh.counters.movesOntoReadOnly, 0);
         if (c.family == OsFamily::WinNT) {
             EXPECT_EQ(queue.Moves(),
                       (std::vector<DelayedMove>{{fresh.ShortPath(replacement), fresh.ShortPath(kTarget)}}));

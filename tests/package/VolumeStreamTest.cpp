@@ -119,6 +119,22 @@ TEST_F(VolumeStream, ShortVolumeInTheMiddleIsDamageNotTheEnd) {
     }
 }
 
+// Written out, not built with the function under test.
+TEST(VolumeNames, TheNumberReplacesTheExtensionOfTheFileNameOnly) {
+    struct Case { const char* package; int volume; const char* expected; } cases[] = {
+        {"C:\\PKG\\SETUP.HBX", 1, "C:\\PKG\\SETUP.HBX"},
+        {"C:\\PKG\\SETUP.HBX", 2, "C:\\PKG\\SETUP.002"},
+        {"C:\\PKG\\SETUP.HBX", 12, "C:\\PKG\\SETUP.012"},
+        {"C:\\PKG\\SETUP.HBX", 1234, "C:\\PKG\\SETUP.1234"},
+        {"C:\\my.disks\\SETUP", 2, "C:\\my.disks\\SETUP.002"},
+        {"C:\\my.disks\\SETUP.HBX", 3, "C:\\my.disks\\SETUP.003"},
+        {"D:SETUP", 2, "D:SETUP.002"},
+        {"a.b/setup", 2, "a.b/setup.002"},
+        {"C:\\PKG\\archive.tar.hbx", 2, "C:\\PKG\\archive.tar.002"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VolumePath(c.package, c.volume), c.expected) << c.package << " " << c.volume;
+}
+
 TEST(VolumeBoundary, FileEndingAtAVolumeEndDoesNotOpenTheNext) {
     // Level 0 makes the stored size predictable: content + 11 bytes of zlib.
     PackageSpec spec = MinimalSpec();
@@ -148,6 +164,27 @@ TEST(VolumeBoundary, LengthFieldIsNeverSplitAcrossVolumes) {
     PackageImage image = WritePackage(spec);
     EXPECT_EQ(image.storedOffsets[1], 1024);  // padded past the two bytes left
     EXPECT_EQ(image.volumes[0].size(), 1024u);
+}
+
+// Four bytes left: the length fits flush against the volume's end, and the
+// data starts the next volume.
+TEST(VolumeBoundary, ALengthFieldMayEndOnAVolumesLastByte) {
+    PackageSpec spec = MinimalSpec();
+    spec.spanSize = 2048;
+    spec.compressionLevel = 0;
+    spec.storedFiles.insert(spec.storedFiles.begin(), {"a.bin", "x"});
+    spec.storedFiles.insert(spec.storedFiles.begin() + 1, {"b.bin", "second file"});
+    std::int32_t head = WritePackage(spec).storedOffsets[0];
+    spec.storedFiles[0].content = Noise(static_cast<std::size_t>(2048 - head - 4 - 11 - 4));
+    platform::fake::FakePlatform fake;
+    PackageImage image = Install(spec, fake);
+    ASSERT_EQ(image.storedOffsets[1], 2044);
+    ASSERT_EQ(image.volumes[0].size(), 2048u);
+
+    PackageReader reader(fake.Files(), kPackagePath);
+    reader.OpenPackage();
+    EXPECT_EQ(Extract(reader, image.storedOffsets[1]), "second file");
+    EXPECT_EQ(reader.CurrentVolume(), 2);
 }
 
 TEST(VolumeBoundary, SetupDataThatDoesNotFitInVolumeOneIsRefused) {

@@ -57,6 +57,8 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[[components]]\nname = \"\xC3\x84rger\"\n[[components]]\nname = \"\xC3\xA4rger\"\n",
          "6: there are two components named"},
         {"[texts]\n40 = \"Installing\"\n", "5: text 40 must hold the placeholder %s"},
+        {"[update]\nupdate_only = true\nrefusal_lines = [\"a\", \"b\", \"c\", \"d\"]\n",
+         "6: update.refusal_lines holds at most 3 lines"},
         {"[texts]\n37 = \"%d of %s\"\n", "5: text 37 must hold the placeholders %s, %d, in this order"},
         {"[texts]\n12 = \"E%sit\"\n", "5: text 12 is shown as it stands and takes no placeholder"},
         {"[texts]\n66 = \"%s failed\"\n67 = \"Continue %s?\"\n", "6: texts 66 and 67 may hold only one %s"},

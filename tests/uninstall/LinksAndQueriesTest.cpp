@@ -75,5 +75,27 @@ TEST_F(UninstallTest, AFileWhoseQueryFailsIsLeftAndKeptInTheLog) {
     EXPECT_TRUE(Listed());
 }
 
+// Files in use wait for the restart; their folders are asked to go after
+// them, the deepest first, so that each is empty when its turn comes.
+TEST_F(UninstallTest, FoldersLeftForTheRestartGoDeepestFirst) {
+    const std::string nested = std::string(kAppFolder) + "\\bin\\Tool.dll";
+    LogSpec spec;
+    spec.files = {kExe, nested};
+    spec.registry = ListingLines();
+    Install(spec);
+    for (const auto& path : spec.files) {
+        Put(path);
+        fake.Files().HoldOpen(path);
+    }
+    EXPECT_EQ(Run(), kExitRestartNeeded) << errors.str();
+    // The files' moves first, the folders' after them.
+    std::vector<std::string> folders;
+    for (const auto& move : fake.Restart().Moves())
+        if (move.from.find('.') == std::string::npos) folders.push_back(move.from);
+    EXPECT_EQ(folders, (std::vector<std::string>{fake.Files().ShortPath(std::string(kAppFolder) + "\\bin"),
+                                                 fake.Files().ShortPath(kAppFolder)}));
+    for (const auto& path : spec.files) fake.Files().Release(path);
+}
+
 }  // namespace
 }  // namespace harbex::uninstall::testing

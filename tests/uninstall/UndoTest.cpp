@@ -197,6 +197,24 @@ TEST_F(UninstallTest, WhatCannotBeRemovedStaysListedAndIsRemovedByTheNextRun) {
     EXPECT_FALSE(Exists(kAppFolder));
 }
 
+// The last product's count goes first; when the file then stays, the count
+// comes back, so that a later run can finish the work.
+TEST_F(UninstallTest, ALastSharedCountComesBackWhenTheFileStays) {
+    LogSpec spec;
+    spec.files = {kShared};
+    spec.registry = ListingLines();
+    Install(spec);
+    Put(kShared);
+    Count(kShared, 1);
+    fake.Files().HoldOpen(kShared);
+    fake.Restart().SetMoveAtRestartFails(true);
+    fake.Sys().windowsDirectory = "";
+    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_TRUE(Exists(kShared));
+    EXPECT_EQ(CountOf(kShared), 1u);
+    fake.Files().Release(kShared);
+}
+
 TEST_F(UninstallTest, OwnFileIsCountedLikeAnyShared) {
     const std::string own = "C:\\WINDOWS\\UnHarbex.exe";
     fake.Sys().moduleFileName = own;

@@ -212,6 +212,7 @@ bool FakeFileSystem::MoveFile(const std::string& from, const std::string& to) {
         }
         store_->nodes.insert(moved.begin(), moved.end());
     } else if (!CanReplace(*target)) {
+        if (FileNode* old = store_->Find(*target); old && old->readOnly) ++counters.movesOntoReadOnly;
         return false;
     }
     store_->nodes.erase(*source);

@@ -31,6 +31,9 @@ struct FileCounters {
     int deletes = 0;
     int copies = 0;
     int moves = 0;
+    // Moves refused because the target is read-only, as Windows refuses
+    // them (Wine lets some through: code must not count on the refusal).
+    int movesOntoReadOnly = 0;
     int lists = 0;
     int versionQueries = 0;
     int tempFiles = 0;
