@@ -240,6 +240,21 @@ public:
     // the outcome and gives the system's text for a library that fails to load.
     virtual void RegisterTypeLibraryChecked(const std::string& path);
     virtual bool UnregisterTypeLibrary(const std::string& path) = 0;
+
+    // What the shell shows for a file, folder or drive root: the index of
+    // its small icon in the shell's small system image list (-1 when the
+    // shell gives none) and its display name. Never touches a drive's
+    // medium. open: the icon of an opened folder.
+    struct ItemLook {
+        int iconIndex = -1;
+        std::string displayName;
+    };
+    virtual ItemLook SmallIcon(const std::string& path, bool open);
+    // The shell's small system image list (HIMAGELIST), shared and never
+    // to be destroyed; 0 when there is none.
+    virtual std::uintptr_t SmallSystemImageList();
+    // The folder is shared on the network (the shell's share flag).
+    virtual bool FolderShared(const std::string& path);
 };
 
 // --------------------------------------------------------- message boxes
@@ -295,6 +310,64 @@ public:
 
 // The identity values' buffers: 255 characters and a terminating zero.
 inline constexpr std::size_t kIdentityBufferSize = 256;
+
+// ---------------------------------------------------------------- drives
+
+// The system's attribute bits, as a folder search reports them.
+inline constexpr std::uint32_t kAttrReadOnly = 0x01;
+inline constexpr std::uint32_t kAttrHidden = 0x02;
+inline constexpr std::uint32_t kAttrSystem = 0x04;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+
+// The system's drive type codes.
+enum DriveTypeCode : int {
+    kDriveUnknown = 0,
+    kDriveNoRoot = 1,
+    kDriveRemovable = 2,
+    kDriveFixed = 3,
+    kDriveRemote = 4,
+    kDriveCdRom = 5,
+    kDriveRamDisk = 6,
+};
+
+struct VolumeInfo {
+    std::string label;
+    std::uint32_t serial = 0;
+};
+
+struct FoundEntry {
+    std::string name;
+    std::uint32_t attributes = 0;
+};
+
+// One search of a folder's entries ("." and ".." included, as the system
+// delivers them); closed when the object goes.
+class FolderSearch {
+public:
+    virtual ~FolderSearch() = default;
+    // The next entry; false when there is none.
+    virtual bool Next(FoundEntry& entry) = 0;
+};
+
+// The computer's drives and the search of folders. Every call runs with the
+// system's critical-error boxes suppressed: an empty floppy or CD drive
+// fails the call instead of asking for a disk.
+class Drives {
+public:
+    virtual ~Drives() = default;
+    // Bit 0 for A: to bit 25 for Z:.
+    virtual std::uint32_t LogicalDrives() = 0;
+    // A DriveTypeCode, or another number the system gives; root is "C:\".
+    virtual int DriveType(const std::string& root) = 0;
+    virtual std::optional<VolumeInfo> Volume(const std::string& root) = 0;
+    // Searches pattern ("C:\Dir\*.*"); nullptr when the search cannot start.
+    virtual std::unique_ptr<FolderSearch> Search(const std::string& pattern) = 0;
+    // Whether anything of that name exists (its attributes can be read).
+    virtual bool Exists(const std::string& path) = 0;
+    // The process's current folder, as the system gives it.
+    virtual std::string CurrentDirectory() = 0;
+};
 
 // ---------------------------------------------------------------- system
 
@@ -362,6 +435,7 @@ public:
     virtual Shell& ShellApi() = 0;
     virtual Dialogs& Dialog() = 0;
     virtual System& Sys() = 0;
+    virtual Drives& Disks() = 0;
 };
 
 }  // namespace harbex::platform

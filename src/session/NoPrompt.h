@@ -60,6 +60,7 @@ public:
     platform::Shell& ShellApi() override { return inner_.ShellApi(); }
     NoPromptDialogs& Dialog() override { return dialogs_; }
     platform::System& Sys() override { return inner_.Sys(); }
+    platform::Drives& Disks() override { return inner_.Disks(); }
 
     // Opens the report file beside the package at the start of the session
     // and keeps it open, so that a second session of the same package,

@@ -67,4 +67,12 @@ void TApplication::HandleException(std::exception_ptr error) {
     }
 }
 
+void TApplication::BeginWait() {
+    if (waits_++ == 0) backend_.SetWaitCursor(true);
+}
+
+void TApplication::EndWait() {
+    if (waits_ > 0 && --waits_ == 0) backend_.SetWaitCursor(false);
+}
+
 }  // namespace harbex::ui

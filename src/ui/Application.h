@@ -59,6 +59,10 @@ public:
     // A control going away must not stay the one under the pointer.
     void Forget(TControl& control);
 
+    // The hourglass is shown while at least one wait is on.
+    void BeginWait();
+    void EndWait();
+
 private:
     Backend& backend_;
     std::string title_;
@@ -66,6 +70,19 @@ private:
     TForm* mainForm_ = nullptr;
     TControl* mouseControl_ = nullptr;
     bool terminated_ = false;
+    int waits_ = 0;
+};
+
+// The hourglass for as long as it lives.
+class TWaitCursor {
+public:
+    explicit TWaitCursor(TApplication& app) : app_(app) { app_.BeginWait(); }
+    ~TWaitCursor() { app_.EndWait(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    TApplication& app_;
 };
 
 }  // namespace harbex::ui

@@ -89,6 +89,14 @@ public:
 
     // Runs the message loop until Quit. Posted work runs from the loop.
     virtual void RunLoop(TApplication& app) = 0;
+    // Shows the form and runs the message loop until it is closed; the
+    // application's other windows take no input meanwhile.
+    virtual void RunModal(TForm& form) = 0;
+    // The hourglass instead of the pointer, or the pointer back.
+    virtual void SetWaitCursor(bool wait) = 0;
+    // The shell's small system image list (see platform::Shell), shared:
+    // never destroyed through the result.
+    virtual TImageList SharedImageList(std::uintptr_t handle, int width, int height) = 0;
     virtual void Quit() = 0;
     virtual void Post(std::function<void()> work) = 0;
 

@@ -29,6 +29,11 @@ bool TButton::Click() {
     return true;
 }
 
+void TButton::DoClick() {
+    TControl::DoClick();
+    if (modalResult_ != TModalResult::None) Form().SetModalResult(modalResult_);
+}
+
 TCheckBox::TCheckBox(TForm& parent) : TControl(ControlKind::CheckBox, &parent) {
     StoreBounds({0, 0, 97, 17});
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/Control.h"
+#include "ui/Form.h"
 #include "ui/Picture.h"
 
 namespace harbex::ui {
@@ -19,15 +20,20 @@ public:
     // A picture shown instead of the caption.
     const TPicture& Glyph() const { return glyph_; }
     void SetGlyph(TPicture glyph);
+    // Pressing the button ends its modal form with this result, after OnClick.
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result) { modalResult_ = result; }
 
     bool TabStop() const override { return true; }
     // Presses the button as the keyboard does: OnClick when it is showing and enabled.
     bool Click();
+    void DoClick() override;
 
 private:
     bool default_ = false;
     bool cancel_ = false;
     TPicture glyph_;
+    TModalResult modalResult_ = TModalResult::None;
 };
 
 class TCheckBox : public TControl {

@@ -17,6 +17,10 @@ TForm& TControl::Form() {
 
 void TControl::AttachPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
+void TControl::RecreateWindow() {
+    if (parent_) parent_->RecreateWindow(*this);
+}
+
 void TControl::Changed(Change what) {
     if (peer_) peer_->Changed(what);
 }

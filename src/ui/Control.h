@@ -109,6 +109,8 @@ public:
     virtual void DoKeyDown(TKey& key, TShiftState shift);
 
     ControlPeer* Peer() const { return peer_.get(); }
+    // The control's window is destroyed and made again (TForm::RecreateWindow).
+    void RecreateWindow();
 
 protected:
     TControl(ControlKind kind, TForm* parent);
@@ -116,6 +118,10 @@ protected:
     // Labels and images size themselves; called after a change that may
     // alter their size.
     virtual void AdjustSize() {}
+    // Around a recreation of the window: before the old one goes, after
+    // the new one exists.
+    virtual void WindowDestroying() {}
+    virtual void WindowCreated() {}
     void StoreBounds(const TRect& bounds) { bounds_ = bounds; }
     // Takes a text the user typed, without mirroring it back.
     void StoreCaption(std::string caption) { caption_ = std::move(caption); }

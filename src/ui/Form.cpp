@@ -35,7 +35,9 @@ void TForm::Adopt(std::unique_ptr<TControl> control) {
     if (control->ParentFont()) control->font_ = Font();
     control->AdjustSize();
     control->AttachPeer(app_.GetBackend().CreatePeer(*control, *formPeer_));
+    TControl& adopted = *control;
     controls_.push_back(std::move(control));
+    adopted.WindowCreated();
 }
 
 void TForm::Free(TControl& control) {
@@ -121,9 +123,57 @@ void TForm::Show() {
 void TForm::Close() {
     if (closed_) return;
     closed_ = true;
+    if (modal_ && modalResult_ == TModalResult::None) modalResult_ = TModalResult::Cancel;
     if (OnClose) OnClose();
     SetVisible(false);
     if (app_.MainForm() == this) app_.Terminate();
+}
+
+TModalResult TForm::ShowModal() {
+    modal_ = true;
+    modalResult_ = TModalResult::None;
+    try {
+        app_.GetBackend().RunModal(*this);
+    } catch (...) {
+        modal_ = false;
+        if (!closed_) Close();
+        throw;
+    }
+    if (!closed_) Close();
+    modal_ = false;
+    return modalResult_ == TModalResult::None ? TModalResult::Cancel : modalResult_;
+}
+
+void TForm::SetModalResult(TModalResult result) {
+    if (result == TModalResult::None) return;
+    modalResult_ = result;
+    if (modal_) Close();
+}
+
+void TForm::AddDeviceChangeHandler(const void* key, TNotifyEvent handler) {
+    RemoveDeviceChangeHandler(key);
+    deviceHandlers_.emplace_back(key, std::move(handler));
+}
+
+void TForm::RemoveDeviceChangeHandler(const void* key) {
+    deviceHandlers_.erase(std::remove_if(deviceHandlers_.begin(), deviceHandlers_.end(),
+                                         [key](const auto& entry) { return entry.first == key; }),
+                          deviceHandlers_.end());
+}
+
+void TForm::DoDeviceChange() {
+    // A handler may remove itself (or another) on the way.
+    const auto handlers = deviceHandlers_;
+    for (const auto& [key, handler] : handlers)
+        if (handler) handler();
+}
+
+void TForm::RecreateWindow(TControl& control) {
+    if (control.Parent() != this) return;
+    control.WindowDestroying();
+    control.AttachPeer(nullptr);
+    control.AttachPeer(app_.GetBackend().CreatePeer(control, *formPeer_));
+    control.WindowCreated();
 }
 
 void TForm::PostClose() {

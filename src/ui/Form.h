@@ -20,6 +20,7 @@ class TApplication;
 class TButton;
 
 enum class TBorderStyle { Single, None };  // Single: fixed size, not resizable
+enum class TModalResult { None, Ok, Cancel };
 enum class TPosition { Designed, ScreenCenter };
 
 struct TBorderIcons {
@@ -74,6 +75,14 @@ public:
     void Show();
     // Hides the form at once; closing the application's main form ends Run.
     void Close();
+    // Shows the form above the application's other windows, which take no
+    // input until it closes, and returns how it closed: the result a button
+    // set, or Cancel when it was closed otherwise.
+    TModalResult ShowModal();
+    bool Modal() const { return modal_; }
+    TModalResult ModalResult() const { return modalResult_; }
+    // Ends a modal form with this result (None does nothing).
+    void SetModalResult(TModalResult result);
     // Asks for Close from the message loop, after the current handler.
     void PostClose();
     bool Closed() const { return closed_; }
@@ -100,6 +109,19 @@ public:
     // marks that character. False when no showing label does.
     bool DoAccelerator(char key);
 
+    // Handlers of the system's device-change broadcast (a drive or medium
+    // came or went) that controls on the form register; while one is
+    // registered the form consumes the message. The key removes it again.
+    void AddDeviceChangeHandler(const void* key, TNotifyEvent handler);
+    void RemoveDeviceChangeHandler(const void* key);
+    bool HandlesDeviceChange() const { return !deviceHandlers_.empty(); }
+    // Called by the backend.
+    void DoDeviceChange();
+
+    // Destroys the control's window and makes a new one (the backend's
+    // peer); the control's state stays and is shown again.
+    void RecreateWindow(TControl& control);
+
     std::function<void(TCanvas&)> OnPaint;
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
@@ -122,6 +144,9 @@ private:
     TPosition position_ = TPosition::ScreenCenter;
     TForm* backdropOf_ = nullptr;
     TPicture icon_;
+    bool modal_ = false;
+    TModalResult modalResult_ = TModalResult::None;
+    std::vector<std::pair<const void*, TNotifyEvent>> deviceHandlers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // lets posted work see a destroyed form
     bool closed_ = false;
 };

@@ -37,6 +37,12 @@ void TTreeNode::SetStateIndex(int index) {
     if (auto* peer = owner_.TreePeer()) peer->NodeChanged(*this);
 }
 
+void TTreeNode::SetOverlayIndex(int index) {
+    if (index == overlayIndex_) return;
+    overlayIndex_ = index;
+    if (auto* peer = owner_.TreePeer()) peer->NodeChanged(*this);
+}
+
 void TTreeNode::SetHasChildren(bool has) {
     if (has == hasChildren_) return;
     hasChildren_ = has;
@@ -65,7 +71,22 @@ void TTreeNode::DeleteChildren() {
     }
 }
 
+void TTreeNode::MakeVisible() {
+    // From the top down, as a user would open them.
+    std::vector<TTreeNode*> chain;
+    for (TTreeNode* at = parent_; at; at = at->parent_) chain.insert(chain.begin(), at);
+    for (TTreeNode* at : chain) at->Expand(false);
+    if (auto* peer = owner_.TreePeer()) peer->EnsureVisible(*this);
+}
+
+TTreeNode* TTreeNode::NextSibling() const {
+    const auto& siblings = parent_ ? parent_->children_ : owner_.roots_;
+    const std::size_t index = Index();
+    return index + 1 < siblings.size() ? siblings[index + 1].get() : nullptr;
+}
+
 void TTreeNode::Delete() {
+    owner_.Deleting(*this);
     owner_.Removing(*this);
     auto& siblings = parent_ ? parent_->children_ : owner_.roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
@@ -85,18 +106,81 @@ TreeViewPeer* TTreeView::TreePeer() const { return dynamic_cast<TreeViewPeer*>(P
 
 TTreeNode& TTreeView::AddChild(TTreeNode* parent, std::string text) {
     auto& siblings = parent ? parent->children_ : roots_;
-    siblings.push_back(std::unique_ptr<TTreeNode>(new TTreeNode(*this, parent, std::move(text))));
-    TTreeNode& node = *siblings.back();
+    return InsertChild(parent, siblings.size(), std::move(text));
+}
+
+TTreeNode& TTreeView::InsertChild(TTreeNode* parent, std::size_t index, std::string text) {
+    auto& siblings = parent ? parent->children_ : roots_;
+    if (index > siblings.size()) index = siblings.size();
+    auto at = siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index),
+                              std::unique_ptr<TTreeNode>(new TTreeNode(*this, parent, std::move(text))));
+    TTreeNode& node = **at;
     if (auto* peer = TreePeer()) peer->NodeAdded(node);
     return node;
 }
 
+void TTreeView::Deleting(TTreeNode& node) {
+    if (dropTarget_ == &node) dropTarget_ = nullptr;
+    for (auto& child : node.children_) Deleting(*child);
+    Deletion(node);
+}
+
+void TTreeView::Deletion(TTreeNode& node) {
+    if (OnDeletion) OnDeletion(node);
+}
+
+void TTreeView::Change(TTreeNode*) {
+    if (OnChange) OnChange();
+}
+
+bool TTreeView::CanExpand(TTreeNode& node) {
+    bool allow = true;
+    if (OnExpanding) OnExpanding(node, allow);
+    return allow;
+}
+
+void TTreeView::AddToPeer(TTreeNode& node) {
+    if (auto* peer = TreePeer()) peer->NodeAdded(node);
+    for (auto& child : node.children_) AddToPeer(*child);
+}
+
+void TTreeView::WindowCreated() {
+    if (auto* peer = TreePeer()) {
+        peer->ImagesChanged();
+        peer->AcceptFiles(acceptFiles_);
+    }
+    for (auto& root : roots_) AddToPeer(*root);
+    if (auto* peer = TreePeer()) {
+        for (TTreeNode* node : AllNodes())
+            if (node->expanded_) peer->NodeExpanded(*node);
+        if (selected_) peer->SelectionChanged(selected_);
+    }
+}
+
+void TTreeView::SetDropTarget(TTreeNode* node) {
+    if (node == dropTarget_) return;
+    dropTarget_ = node;
+    if (auto* peer = TreePeer()) peer->DropHighlight(node);
+}
+
+void TTreeView::SetAcceptFiles(bool accept) {
+    if (accept == acceptFiles_) return;
+    acceptFiles_ = accept;
+    if (auto* peer = TreePeer()) peer->AcceptFiles(accept);
+}
+
+void TTreeView::DoDropFiles(int x, int y, const std::vector<std::string>& files, TShiftState shift) {
+    if (acceptFiles_ && OnDropFiles) OnDropFiles(x, y, files, shift);
+}
+
 void TTreeView::Clear() {
     const bool hadSelection = selected_ != nullptr;
+    for (auto& root : roots_) Deleting(*root);
     selected_ = nullptr;
+    dropTarget_ = nullptr;
     if (auto* peer = TreePeer()) peer->Cleared();
     roots_.clear();
-    if (hadSelection && OnChange) OnChange();
+    if (hadSelection) Change(nullptr);
 }
 
 void TTreeView::Collect(const std::vector<std::unique_ptr<TTreeNode>>& nodes, std::vector<TTreeNode*>& out) {
@@ -116,20 +200,16 @@ void TTreeView::SetSelected(TTreeNode* node) {
     if (node == selected_) return;
     selected_ = node;
     if (auto* peer = TreePeer()) peer->SelectionChanged(node);
-    if (OnChange) OnChange();
+    Change(node);
 }
 
 void TTreeView::DoSelectionChanged(TTreeNode* node) {
     if (node == selected_) return;
     selected_ = node;
-    if (OnChange) OnChange();
+    Change(node);
 }
 
-bool TTreeView::DoExpanding(TTreeNode& node) {
-    bool allow = true;
-    if (OnExpanding) OnExpanding(node, allow);
-    return allow;
-}
+bool TTreeView::DoExpanding(TTreeNode& node) { return CanExpand(node); }
 
 void TTreeView::DoExpanded(TTreeNode& node, bool expanded) {
     if (node.expanded_ == expanded) return;
@@ -154,7 +234,7 @@ void TTreeView::Removing(TTreeNode& node) {
     if (selectionGoes) {
         selected_ = nullptr;
         if (auto* peer = TreePeer()) peer->SelectionChanged(nullptr);
-        if (OnChange) OnChange();
+        Change(nullptr);
     }
 }
 

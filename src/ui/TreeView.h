@@ -44,6 +44,10 @@ public:
     void SetSelectedIndex(int index);
     int StateIndex() const { return stateIndex_; }
     void SetStateIndex(int index);
+    // The overlay drawn over the picture: an index among the image list's
+    // overlays (0 = the first), -1 for none.
+    int OverlayIndex() const { return overlayIndex_; }
+    void SetOverlayIndex(int index);
     // Shows the expand button before any child exists (children listed on
     // expanding).
     bool HasChildren() const { return hasChildren_ || !children_.empty(); }
@@ -58,6 +62,9 @@ public:
     // reference is gone afterwards).
     void DeleteChildren();
     void Delete();
+    // Opens the node's parents and scrolls the node into view.
+    void MakeVisible();
+    TTreeNode* NextSibling() const;
 
     // The backend's handle of the node (HTREEITEM).
     void* Handle() const { return handle_; }
@@ -75,6 +82,7 @@ private:
     int imageIndex_ = -1;
     int selectedIndex_ = -1;
     int stateIndex_ = 0;
+    int overlayIndex_ = -1;
     bool hasChildren_ = false;
     bool expanded_ = false;
     void* handle_ = nullptr;
@@ -85,7 +93,7 @@ private:
 class TreeViewPeer {
 public:
     virtual ~TreeViewPeer() = default;
-    virtual void NodeAdded(TTreeNode& node) = 0;  // last child of its parent
+    virtual void NodeAdded(TTreeNode& node) = 0;  // at its place among its siblings (Index())
     virtual void NodeChanged(TTreeNode& node) = 0;  // text, pictures, children flag
     virtual void NodeRemoving(TTreeNode& node) = 0;  // with its children
     virtual void NodeExpanded(TTreeNode& node) = 0;  // Expanded() says which way
@@ -102,6 +110,11 @@ public:
     virtual void SetRedraw(bool redraw) = 0;
     // Scrolls so that the node is the first one shown.
     virtual void ScrollToTop(TTreeNode& node) = 0;
+    virtual void EnsureVisible(TTreeNode& node) = 0;
+    // Highlights the node as the target of a drop (nullptr: none).
+    virtual void DropHighlight(TTreeNode* node) = 0;
+    // Files dropped from the shell reach the control (DoDropFiles).
+    virtual void AcceptFiles(bool accept) = 0;
 };
 
 class TTreeView : public TControl {
@@ -114,6 +127,8 @@ public:
     TTreeNode& Item(std::size_t index) const { return *roots_.at(index); }
     // Adds a node as the last child of parent (nullptr: at the top level).
     TTreeNode& AddChild(TTreeNode* parent, std::string text);
+    // Inserts a node before the child at index (at the end past the last).
+    TTreeNode& InsertChild(TTreeNode* parent, std::size_t index, std::string text);
     void Clear();
     // Every node, depth first in display order.
     std::vector<TTreeNode*> AllNodes() const;
@@ -144,22 +159,47 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    TTreeNode* DropTarget() const { return dropTarget_; }
+    void SetDropTarget(TTreeNode* node);
+    // Files dragged from the shell may be dropped on the control.
+    bool AcceptFiles() const { return acceptFiles_; }
+    void SetAcceptFiles(bool accept);
+
     bool TabStop() const override { return true; }
 
     TNotifyEvent OnChange;
     std::function<void(TTreeNode& node, bool& allow)> OnExpanding;
     std::function<void(TTreeNode& node)> OnExpanded;
     std::function<void(TTreeNode& node)> OnCollapsed;
+    // For every node that goes (a deleted node's children first, and every
+    // node when the tree is cleared), while it still exists.
+    std::function<void(TTreeNode& node)> OnDeletion;
+    // Files dropped at a client point, with the keys held.
+    std::function<void(int x, int y, const std::vector<std::string>& files, TShiftState shift)> OnDropFiles;
 
     // Input, called by the backend.
+    virtual void DoDropFiles(int x, int y, const std::vector<std::string>& files, TShiftState shift);
     void DoSelectionChanged(TTreeNode* node);
     // The user opens or closes a node; false when OnExpanding refused.
     bool DoExpanding(TTreeNode& node);
     void DoExpanded(TTreeNode& node, bool expanded);
 
+protected:
+    // A new window shows the nodes the tree holds.
+    void WindowCreated() override;
+    // What the tree does on its own; a derived control changes it and
+    // calls these to raise the events. Change: the selection moved (OnChange);
+    // CanExpand: a node asks to open (OnExpanding); Deletion: a node goes
+    // (OnDeletion).
+    virtual void Change(TTreeNode* node);
+    virtual bool CanExpand(TTreeNode& node);
+    virtual void Deletion(TTreeNode& node);
+
 private:
     friend class TTreeNode;
     TreeViewPeer* TreePeer() const;
+    void Deleting(TTreeNode& node);
+    void AddToPeer(TTreeNode& node);
     void SetExpanded(TTreeNode& node, bool expanded);
     void Removing(TTreeNode& node);
     static void Collect(const std::vector<std::unique_ptr<TTreeNode>>& nodes, std::vector<TTreeNode*>& out);
@@ -174,6 +214,8 @@ private:
     const TImageList* images_ = nullptr;
     const TImageList* stateImages_ = nullptr;
     int updateCount_ = 0;
+    TTreeNode* dropTarget_ = nullptr;
+    bool acceptFiles_ = false;
 };
 
 }  // namespace harbex::ui

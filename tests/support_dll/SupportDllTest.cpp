@@ -36,6 +36,7 @@ public:
     platform::Shell& ShellApi() override { return real_->ShellApi(); }
     platform::Dialogs& Dialog() override { return dialogs; }
     platform::System& Sys() override { return real_->Sys(); }
+    platform::Drives& Disks() override { return real_->Disks(); }
 
     RecordingDialogs dialogs;
 

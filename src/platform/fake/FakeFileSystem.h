@@ -87,6 +87,9 @@ public:
     // Attribute queries of path fail, but not as "not found" (a path over
     // the system's limit, a device error).
     void FailQueries(const std::string& path);
+    // The hidden, system and archive bits a folder search reports for the
+    // entry (kAttrHidden, ...).
+    void SetAttributes(const std::string& path, std::uint32_t attributes);
     // A copy onto path stops half-way, as on a full disk or a medium taken
     // out: what was there is gone, half of the copy is left.
     void BreakCopiesTo(const std::string& path);

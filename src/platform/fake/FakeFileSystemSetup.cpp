@@ -84,6 +84,12 @@ void FakeFileSystem::FailQueries(const std::string& path) { store_->queryFailure
 
 void FakeFileSystem::BreakCopiesTo(const std::string& path) { store_->brokenCopies.insert(KeyOrThrow(path)); }
 
+void FakeFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+    FileNode* node = store_->Find(KeyOrThrow(path));
+    if (!node) throw EHarbex("fake file system: nothing at \"" + path + "\"");
+    node->attributes = attributes;
+}
+
 void FakeFileSystem::MarkReparsePoint(const std::string& path) {
     FileNode* node = store_->Find(KeyOrThrow(path));
     if (!node) throw EHarbex("fake file system: nothing to mark as a link at \"" + path + "\"");

@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeDialogs.h"
+#include "platform/fake/FakeDrives.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeRestartQueue.h"
@@ -26,6 +27,7 @@ public:
     FakeShell& ShellApi() override { return shell_; }
     FakeDialogs& Dialog() override { return dialogs_; }
     FakeSystem& Sys() override { return system_; }
+    FakeDrives& Disks() override { return drives_; }
 
 private:
     FakeFileSystem files_;
@@ -34,6 +36,7 @@ private:
     FakeRegistry registry_;
     FakeShell shell_{files_};
     FakeDialogs dialogs_;
+    FakeDrives drives_{files_};
 };
 
 }  // namespace harbex::platform::fake

@@ -2,6 +2,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "platform/fake/FileStore.h"
 
 namespace harbex::platform::fake {
 
@@ -39,6 +40,36 @@ bool FakeShell::RegisterTypeLibrary(const std::string& path) {
 }
 bool FakeShell::UnregisterTypeLibrary(const std::string& path) {
     return Register(RegistrationKind::UnregisterTypeLibrary, path);
+}
+
+Shell::ItemLook FakeShell::SmallIcon(const std::string& path, bool open) {
+    ++iconQueries;
+    ItemLook look;
+    auto& drives = files_.Store()->drives;
+    if (path.size() <= 3 && path.size() >= 2 && path[1] == ':') {
+        auto it = drives.find(AnsiUpperChar(path[0]));
+        if (it == drives.end()) return look;
+        look.iconIndex = 10 + it->second.type;
+        const std::string letter(1, AnsiUpperChar(path[0]));
+        const std::string label = it->second.type == kDriveRemovable ? "Removable Disk" : it->second.label;
+        look.displayName = label + " (" + letter + ":)";
+        return look;
+    }
+    std::string trimmed = path;
+    while (!trimmed.empty() && trimmed.back() == '\\') trimmed.pop_back();
+    auto info = files_.Query(trimmed);
+    if (!info) return look;
+    look.iconIndex = info->directory ? (open ? 4 : 3) : 1;
+    look.displayName = trimmed.substr(trimmed.find_last_of('\\') + 1);
+    return look;
+}
+
+bool FakeShell::FolderShared(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
+    for (const auto& shared : sharedFolders)
+        if (AnsiSameText(shared, trimmed)) return true;
+    return false;
 }
 
 }  // namespace harbex::platform::fake

@@ -36,10 +36,18 @@ public:
     bool UnregisterServer(const std::string& path) override;
     bool RegisterTypeLibrary(const std::string& path) override;
     bool UnregisterTypeLibrary(const std::string& path) override;
+    // Folders show icon 3 (4 opened), drive roots 10 + their type code,
+    // files 1; drive roots are named "<label> (X:)", others by their last
+    // part. Nothing is read from a drive.
+    ItemLook SmallIcon(const std::string& path, bool open) override;
+    std::uintptr_t SmallSystemImageList() override { return 0x51; }
+    bool FolderShared(const std::string& path) override;
 
     std::vector<ExecuteCall> executed;
     std::vector<ShellLinkSpec> links;  // every link written, in order
     std::vector<RegistrationCall> registrations;
+    std::vector<std::string> sharedFolders;  // FolderShared is true for these (ignoring case)
+    int iconQueries = 0;
 
     // The next links fail with this message (as the step that failed says it); none = they work.
     std::optional<std::string> linkFailure;

@@ -22,6 +22,7 @@ struct FileNode {
     bool directory = false;
     bool readOnly = false;
     bool reparsePoint = false;
+    std::uint32_t attributes = 0;  // hidden, system, archive bits as a search reports them
     std::string content;
     std::uint32_t lastWriteDos = 0;
     std::optional<FileSystem::Version> version;
@@ -32,6 +33,11 @@ struct Drive {
     std::optional<std::uint64_t> quota;      // bytes the drive can hold; none = unlimited
     std::optional<std::uint64_t> freeSpace;  // what FreeSpace reports when set
     bool freeSpaceFails = false;
+    // What the drive service reports (see FakeDrives).
+    int type = 3;  // fixed
+    std::string label;
+    std::uint32_t serial = 0x1234ABCD;
+    bool medium = true;  // a removable or CD drive may have none
 };
 
 struct FileStore {

@@ -14,7 +14,8 @@ public:
           registry_(win32::CreateRegistry()),
           shell_(win32::CreateShell()),
           dialogs_(win32::CreateDialogs()),
-          system_(win32::CreateSystem()) {}
+          system_(win32::CreateSystem()),
+          drives_(win32::CreateDrives()) {}
 
     FileSystem& Files() override { return *files_; }
     RestartQueue& Restart() override { return *restart_; }
@@ -22,6 +23,7 @@ public:
     Shell& ShellApi() override { return *shell_; }
     Dialogs& Dialog() override { return *dialogs_; }
     System& Sys() override { return *system_; }
+    Drives& Disks() override { return *drives_; }
 
 private:
     std::unique_ptr<FileSystem> files_;
@@ -30,6 +32,7 @@ private:
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<System> system_;
+    std::unique_ptr<Drives> drives_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32Parts.h"
+#include "platform/win32/Win32ShellItems.h"
 
 namespace harbex::platform::win32 {
 
@@ -143,6 +144,10 @@ public:
         library->Release();
         return ok;
     }
+
+    ItemLook SmallIcon(const std::string& path, bool open) override { return ShellSmallIcon(path, open); }
+    std::uintptr_t SmallSystemImageList() override { return ShellSmallImageList(); }
+    bool FolderShared(const std::string& path) override { return ShellFolderShared(path); }
 };
 
 }  // namespace

@@ -139,6 +139,8 @@ void HeadlessBackend::ClickNode(TTreeNode& node, bool onStateIcon, TMouseButton 
     app.Guard([&] { tree.DoMouseDown(button, {}, at.x, at.y); });
     if (button == TMouseButton::Left) app.Guard([&] { tree.DoSelectionChanged(&node); });
     app.Guard([&] { tree.DoMouseUp(button, {}, at.x, at.y); });
+    // The tree's click notice comes with the left button's release.
+    if (button == TMouseButton::Left) app.Guard([&] { tree.DoClick(); });
 }
 
 void HeadlessBackend::ToggleNode(TTreeNode& node) {
@@ -164,6 +166,46 @@ void HeadlessBackend::RunLoop(TApplication& app) {
             break;
         }
     }
+}
+
+void HeadlessBackend::RunModal(TForm& form) {
+    TApplication& app = form.Application();
+    modalForms_.push_back(form.Caption());
+    TForm* previous = activeForm_;
+    form.Show();
+    activeForm_ = &form;
+    if (OnModal && !form.Closed()) {
+        auto user = OnModal;
+        app.Guard([&] { user(form); });
+    }
+    while (!form.Closed() && !posted_.empty()) {
+        auto work = std::move(posted_.front());
+        posted_.pop_front();
+        app.Guard(work);
+    }
+    if (!form.Closed()) form.Close();
+    activeForm_ = previous;
+}
+
+TImageList HeadlessBackend::SharedImageList(std::uintptr_t handle, int width, int height) {
+    TImageList list;
+    list.width = width;
+    list.height = height;
+    list.source = "shared";
+    list.native = std::shared_ptr<void>(reinterpret_cast<void*>(handle), [](void*) {});
+    return list;
+}
+
+void HeadlessBackend::BroadcastDeviceChange(TApplication& app) {
+    std::vector<TForm*> forms;
+    for (auto& [form, state] : forms_) forms.push_back(const_cast<TForm*>(form));
+    for (TForm* form : forms)
+        if (forms_.count(form) && form->HandlesDeviceChange()) app.Guard([&] { form->DoDeviceChange(); });
+}
+
+void HeadlessBackend::DropFiles(TTreeView& tree, int x, int y, const std::vector<std::string>& files,
+                                TShiftState shift) {
+    tree.Form().Application().Guard([&] { tree.DoDropFiles(x, y, files, shift); });
 }
 
 void HeadlessBackend::RunPosted(TApplication& app) {

@@ -49,6 +49,12 @@ public:
     TPicture LoadResourcePicture(const std::string& name) override;
     TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
     void RunLoop(TApplication& app) override;
+    // Shows the form, runs OnModal (the user's part, while it is up) and
+    // the posted work; a modal form still open when nothing is left to do
+    // is closed, as by Escape, so that a test never hangs on it.
+    void RunModal(TForm& form) override;
+    void SetWaitCursor(bool wait) override { waitCursor_ = wait; ++waitCursorChanges_; }
+    TImageList SharedImageList(std::uintptr_t handle, int width, int height) override;
     void Quit() override { quit_ = true; }
     void Post(std::function<void()> work) override { posted_.push_back(std::move(work)); }
     void SetTitle(const std::string& title) override { title_ = title; }
@@ -57,13 +63,20 @@ public:
     }
 
     // ---- input
+    // What the user does while a modal form is up; runs once per modal form.
+    std::function<void(TForm& form)> OnModal;
+    // The system's device-change broadcast reaches every form that handles it.
+    void BroadcastDeviceChange(TApplication& app);
+    // Files dropped from the shell on a tree view at a client point.
+    void DropFiles(TTreeView& tree, int x, int y, const std::vector<std::string>& files, TShiftState shift = {});
     // A tree view's rows are 16 pixels high; a node at level L (plus one
     // with ShowRoot) begins at L times the indent, with its state picture
     // (when it has one), its picture (when the tree has images) and its
     // text, each picture 16 pixels wide.
     // A click on a node, on its state picture or on its text, with any
     // button: the press as the control gets it, then the tree's own
-    // selection (a left click on the node selects it), then the release.
+    // selection (a left click on the node selects it), then the release
+    // and, for the left button, the click.
     void ClickNode(TTreeNode& node, bool onStateIcon, TMouseButton button = TMouseButton::Left);
     // The user opens or closes a node with its button.
     void ToggleNode(TTreeNode& node);
@@ -104,6 +117,10 @@ public:
     // The system activates a form (the user switched to it).
     void ActivateForm(TForm& form);
     const std::vector<std::string>& Errors() const { return errors_; }
+    bool WaitCursor() const { return waitCursor_; }
+    int WaitCursorChanges() const { return waitCursorChanges_; }
+    // Forms shown modally, in order.
+    const std::vector<std::string>& ModalForms() const { return modalForms_; }
     const std::string& Title() const { return title_; }
     std::size_t PendingPosts() const { return posted_.size(); }
     // Runs the posted work now, as the loop would.
@@ -133,6 +150,9 @@ private:
     std::map<const TForm*, FormState> forms_;
     platform::WindowHandle nextHandle_ = 0x1000;
     TForm* activeForm_ = nullptr;
+    bool waitCursor_ = false;
+    int waitCursorChanges_ = 0;
+    std::vector<std::string> modalForms_;
 };
 
 }  // namespace harbex::ui::headless

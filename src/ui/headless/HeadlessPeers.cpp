@@ -118,6 +118,9 @@ public:
     Hit HitTest(int x, int y) override { return HitAt(static_cast<TTreeView&>(control_), x, y); }
     void SetRedraw(bool) override {}
     void ScrollToTop(TTreeNode&) override {}
+    void EnsureVisible(TTreeNode&) override {}
+    void DropHighlight(TTreeNode*) override {}
+    void AcceptFiles(bool) override {}
 };
 
 }  // namespace

@@ -200,29 +200,106 @@ TImageList Win32Backend::LoadImageList(const std::string& name, int width, int h
     return list;
 }
 
+void Win32Backend::Dispatch(TApplication& app, MSG& message) {
+    // Tab, Enter and Escape are the form's: it moves the focus and
+    // presses the default and cancel buttons.
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    const bool form = root && Win32FormPeer::IsForm(root);
+    // Alt and a label's accelerator focus the label's control: the
+    // dialog manager would look for it among the windows in tab order.
+    if (form && message.message == WM_SYSCHAR) {
+        auto* peer = reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+        bool done = false;
+        app.Guard([&] { done = peer->Form().DoAccelerator(char(message.wParam)); });
+        if (done) return;
+    }
+    if (form && IsDialogMessageA(root, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
 void Win32Backend::RunLoop(TApplication& app) {
     app_ = &app;
     quit_ = false;
     running_ = true;
     MSG message;
-    while (!quit_ && GetMessageA(&message, nullptr, 0, 0) > 0) {
-        // Tab, Enter and Escape are the form's: it moves the focus and
-        // presses the default and cancel buttons.
-        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        const bool form = root && Win32FormPeer::IsForm(root);
-        // Alt and a label's accelerator focus the label's control: the
-        // dialog manager would look for it among the windows in tab order.
-        if (form && message.message == WM_SYSCHAR) {
-            auto* peer = reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrA(root, GWLP_USERDATA));
-            bool done = false;
-            app.Guard([&] { done = peer->Form().DoAccelerator(char(message.wParam)); });
-            if (done) continue;
-        }
-        if (form && IsDialogMessageA(root, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    while (!quit_ && GetMessageA(&message, nullptr, 0, 0) > 0) Dispatch(app, message);
     running_ = false;
+}
+
+namespace {
+
+struct DisabledWindows {
+    HWND keep;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
+    auto* disabled = reinterpret_cast<DisabledWindows*>(param);
+    if (hwnd != disabled->keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        EnableWindow(hwnd, FALSE);
+        disabled->windows.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void Win32Backend::RunModal(TForm& form) {
+    TApplication& app = form.Application();
+    if (!app_) app_ = &app;
+    HWND hwnd = ToHwnd(form.Handle());
+    // Owned by the window that was active: it stays above it and comes to
+    // the front with it.
+    HWND owner = GetActiveWindow();
+    if (owner && owner != hwnd) SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    DisabledWindows disabled{hwnd, {}};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(&disabled));
+    auto restore = [&] {
+        for (HWND window : disabled.windows) EnableWindow(window, TRUE);
+        // Back to the owner before the dialog hides, so that the activation
+        // does not go to another program's window.
+        if (owner && IsWindow(owner)) SetActiveWindow(owner);
+    };
+    try {
+        form.Show();
+        form.BringToFront();
+        MSG message;
+        while (!form.Closed()) {
+            const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+            if (got <= 0) {
+                // The program is ending: the outer loop must see it too.
+                if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            Dispatch(app, message);
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void Win32Backend::SetWaitCursor(bool wait) {
+    if (wait) {
+        savedCursor_ = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    } else {
+        SetCursor(savedCursor_ ? savedCursor_ : LoadCursorA(nullptr, IDC_ARROW));
+        savedCursor_ = nullptr;
+    }
+}
+
+TImageList Win32Backend::SharedImageList(std::uintptr_t handle, int width, int height) {
+    TImageList list;
+    list.width = width;
+    list.height = height;
+    list.source = "shell";
+    // The shell's own list: never destroyed here.
+    list.native = std::shared_ptr<void>(reinterpret_cast<void*>(handle), [](void*) {});
+    const CommonControls& comctl = Comctl();
+    if (handle && comctl.Loaded()) list.count = comctl.ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(handle));
+    return list;
 }
 
 void Win32Backend::Quit() {

@@ -33,6 +33,9 @@ public:
     TPicture LoadResourcePicture(const std::string& name) override;
     TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
     void RunLoop(TApplication& app) override;
+    void RunModal(TForm& form) override;
+    void SetWaitCursor(bool wait) override;
+    TImageList SharedImageList(std::uintptr_t handle, int width, int height) override;
     void Quit() override;
     void Post(std::function<void()> work) override;
     void SetTitle(const std::string& title) override { title_ = title; }
@@ -52,6 +55,7 @@ public:
     void RunOnePosted();
 
 private:
+    void Dispatch(TApplication& app, MSG& message);
     HINSTANCE instance_;
     HWND postWindow_ = nullptr;
     std::deque<std::function<void()>> posted_;
@@ -62,6 +66,7 @@ private:
     HDC measureDc_ = nullptr;
     HGDIOBJ measureFont_ = nullptr;  // what the DC held before our fonts
     TApplication* app_ = nullptr;
+    HCURSOR savedCursor_ = nullptr;  // the pointer the hourglass replaced
     std::string title_;
     bool running_ = false;
     bool quit_ = false;

@@ -1,5 +1,7 @@
 #include "ui/win32/Win32ControlPeer.h"
 
+#include <shellapi.h>
+
 #include "common/Errors.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -453,10 +455,34 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         case WM_ERASEBKGND:
             if (graphic) return 1;
             break;
+        case WM_DROPFILES:
+            if (control_.Kind() == ControlKind::TreeView) {
+                DroppedFiles(reinterpret_cast<HDROP>(wParam));
+                return 0;
+            }
+            break;
         default:
             break;
     }
     return CallWindowProcA(original_, hwnd_, message, wParam, lParam);
+}
+
+void Win32ControlPeer::DroppedFiles(HDROP drop) {
+    POINT at{};
+    // Only a drop on the client area counts; the handle goes in every case.
+    if (DragQueryPoint(drop, &at)) {
+        std::vector<std::string> files;
+        const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            char name[MAX_PATH + 1] = {};
+            DragQueryFileA(drop, i, name, sizeof name);
+            files.push_back(name);
+        }
+        TShiftState shift = KeyShift();
+        auto& tree = static_cast<TTreeView&>(control_);
+        control_.Form().Application().Guard([&] { tree.DoDropFiles(at.x, at.y, files, shift); });
+    }
+    DragFinish(drop);
 }
 
 LRESULT CALLBACK Win32ControlPeer::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,6 +44,7 @@ private:
     void Apply(Change what);
     void ApplyStyle();
     void MouseButton(UINT message, WPARAM wParam, LPARAM lParam);
+    void DroppedFiles(HDROP drop);
 
     Win32Backend& backend_;
     TControl& control_;

@@ -387,6 +387,11 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case kActivated:
             app.Guard([&] { form_.DoActivate(); });
             return 0;
+        case WM_DEVICECHANGE:
+            // The controls that listen take it; the form itself does not.
+            if (!form_.HandlesDeviceChange()) break;
+            app.Guard([&] { form_.DoDeviceChange(); });
+            return 0;
         case WM_CLOSE:
             app.Guard([&] { form_.Close(); });
             return 0;

@@ -1,6 +1,7 @@
 #include "ui/win32/Win32TreeView.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -19,8 +20,9 @@ void Describe(TVITEMA& item, TTreeNode& node) {
     item.lParam = reinterpret_cast<LPARAM>(&node);
     item.iImage = node.ImageIndex();
     item.iSelectedImage = node.SelectedIndex() >= 0 ? node.SelectedIndex() : node.ImageIndex();
-    item.state = INDEXTOSTATEIMAGEMASK(node.StateIndex() > 0 ? node.StateIndex() : 0);
-    item.stateMask = TVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(node.StateIndex() > 0 ? node.StateIndex() : 0) |
+                 INDEXTOOVERLAYMASK(node.OverlayIndex() >= 0 ? node.OverlayIndex() + 1 : 0);
+    item.stateMask = TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK;
     item.cChildren = node.HasChildren() ? 1 : 0;
 }
 
@@ -34,7 +36,13 @@ Win32TreeViewPeer::Win32TreeViewPeer(Win32Backend& backend, TControl& control, W
 void Win32TreeViewPeer::NodeAdded(TTreeNode& node) {
     TVINSERTSTRUCTA insert{};
     insert.hParent = node.Parent() ? Item(node.Parent()) : TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
+    const std::size_t index = node.Index();
+    if (index == 0) {
+        insert.hInsertAfter = TVI_FIRST;
+    } else {
+        const TTreeNode& before = node.Parent() ? node.Parent()->Item(index - 1) : Tree().Item(index - 1);
+        insert.hInsertAfter = before.Handle() ? Item(&before) : TVI_LAST;
+    }
     Describe(insert.item, node);
     Quiet quiet(*this);
     auto item = reinterpret_cast<HTREEITEM>(
@@ -111,6 +119,19 @@ void Win32TreeViewPeer::ScrollToTop(TTreeNode& node) {
     SendMessageA(ToHwnd(Handle()), TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(Item(&node)));
 }
 
+void Win32TreeViewPeer::EnsureVisible(TTreeNode& node) {
+    if (!node.Handle()) return;
+    Quiet quiet(*this);
+    SendMessageA(ToHwnd(Handle()), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(Item(&node)));
+}
+
+void Win32TreeViewPeer::DropHighlight(TTreeNode* node) {
+    Quiet quiet(*this);
+    SendMessageA(ToHwnd(Handle()), TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(Item(node)));
+}
+
+void Win32TreeViewPeer::AcceptFiles(bool accept) { DragAcceptFiles(ToHwnd(Handle()), accept ? TRUE : FALSE); }
+
 LRESULT Win32TreeViewPeer::Notify(NMHDR* header) {
     if (quiet_) return 0;
     TApplication& app = Control().Form().Application();
@@ -128,6 +149,9 @@ LRESULT Win32TreeViewPeer::Notify(NMHDR* header) {
             app.Guard([&] { allow = Tree().DoExpanding(*node); });
             return allow ? FALSE : TRUE;  // TRUE keeps it closed
         }
+        case NM_CLICK:
+            app.Guard([&] { Tree().DoClick(); });
+            return 0;
         case TVN_ITEMEXPANDEDA:
         case TVN_ITEMEXPANDEDW: {
             TTreeNode* node = NodeOf(view->itemNew.lParam);

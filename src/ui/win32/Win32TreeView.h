@@ -21,6 +21,9 @@ public:
     Hit HitTest(int x, int y) override;
     void SetRedraw(bool redraw) override;
     void ScrollToTop(TTreeNode& node) override;
+    void EnsureVisible(TTreeNode& node) override;
+    void DropHighlight(TTreeNode* node) override;
+    void AcceptFiles(bool accept) override;
 
     LRESULT Notify(NMHDR* header) override;
 

@@ -1,0 +1,191 @@
+// Going to a folder, and following the drives as media and drives change.
+#include "DirTreeFixture.h"
+
+namespace harbex::controls::testing {
+namespace {
+
+TEST_F(DirTreeTest, SetDirectoryFindsTheFolderWhateverItsSpelling) {
+    TDirTree& tree = MakeTree();
+    struct Case {
+        const char* path;
+        const char* selected;
+    } cases[] = {
+        {"c:\\program files\\", "C:\\Program Files\\"},
+        {"C:\\Program Files\\Tool\\bin", "C:\\Program Files\\Tool\\bin\\"},
+        {"D", "D:\\"},
+        {"D:\\Beta", "D:\\Beta\\"},
+        // Not there: the root of the current folder's drive.
+        {"D:\\Missing\\Deeper", "C:\\"},
+        {"", "C:\\"},
+    };
+    for (const auto& c : cases) {
+        tree.SetDirectory("D:\\alpha");
+        tree.SetDirectory(c.path);
+        EXPECT_EQ(tree.GetDirectory(), c.selected) << c.path;
+        EXPECT_TRUE(tree.Selected()->Parent() == nullptr || tree.Selected()->Parent()->Expanded()) << c.path;
+    }
+    // "?" is what GetDirectory says without a selection: it changes nothing.
+    tree.SetDirectory("?");
+    EXPECT_EQ(tree.GetDirectory(), "C:\\");
+    tree.SetSelected(nullptr);
+    EXPECT_EQ(tree.GetDirectory(), "?");
+    EXPECT_EQ(tree.UpdateCount(), 0);
+}
+
+// A folder the filter hides cannot be reached: the selection stays.
+TEST_F(DirTreeTest, AHiddenFolderLeavesTheSelectionWhereItWas) {
+    fake.Files().MakeFolders("D:\\Secret\\Inner");
+    fake.Files().SetAttributes("D:\\Secret", kAttrHidden);
+    TDirTree::Options options;
+    options.DirTypes = {TDirType::dtArchive, TDirType::dtNormal};
+    TDirTree& tree = MakeTree(options);
+    tree.SetDirectory("D:\\Beta\\");
+    tree.SetDirectory("D:\\Secret\\Inner\\");
+    EXPECT_EQ(tree.GetDirectory(), "D:\\Beta\\");
+}
+
+TEST_F(DirTreeTest, EachDriveRemembersItsLastFolder) {
+    TDirTree& tree = MakeTree();
+    tree.SetDirectory("C:\\Users\\Me");
+    tree.SetDirectory("D:\\Beta");
+    EXPECT_EQ(tree.LastFolder('C'), "C:\\Users\\Me\\");
+    EXPECT_EQ(tree.LastFolder('d'), "D:\\Beta\\");
+    EXPECT_EQ(tree.LastFolder('E'), "E:\\");
+}
+
+// A reload passes through empty and partial selections; none of them is
+// reported.
+TEST_F(DirTreeTest, AReloadReportsNoSelectionOnTheWay) {
+    TDirTree& tree = MakeTree();
+    tree.SetDirectory("C:\\Program Files\\Tool");
+    changes.clear();
+    tree.Rebuild();
+    EXPECT_EQ(tree.GetDirectory(), "C:\\Program Files\\Tool\\");
+    for (const auto& change : changes) EXPECT_NE(change, "?");
+    EXPECT_EQ(changes.back(), "C:\\Program Files\\Tool\\");
+    EXPECT_EQ(tree.UpdateCount(), 0);
+}
+
+// Another disc in a drive: a click on one of its folders reads the drive
+// again, captions it anew and reports the drive instead of the click.
+TEST_F(DirTreeTest, AnExchangedMediumIsFoundAtTheNextClick) {
+    TDirTree& tree = MakeTree();
+    tree.SetDirectory("D:\\alpha");
+    int clicks = 0;
+    tree.OnClick = [&] { ++clicks; };
+    backend.ClickNode(*tree.Selected(), false);
+    EXPECT_EQ(clicks, 1);
+
+    fake.Files().RemoveDrive('D');
+    fake.Files().AddDrive('D');
+    fake.Files().MakeFolders("D:\\Other disc");
+    fake.Disks().SetLabel('D', "DATA2");
+    fake.Disks().SetSerial('D', 0xD1D1);
+    changes.clear();
+    backend.ClickNode(*tree.Selected(), false);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, std::vector<std::string>{"D:\\"});
+    ui::TTreeNode* d = tree.FindNodeByPath("D:\\");
+    EXPECT_EQ(d->Text(), "DATA2 (D:)");
+    EXPECT_EQ(tree.VolumeSerial('D'), 0xD1D1);
+    EXPECT_FALSE(tree.FindNodeByPath("D:\\alpha\\"));
+    d->Expand(false);
+    EXPECT_EQ(Captions(d, tree), std::vector<std::string>{"Other disc"});
+}
+
+// Drives that come and go while the tree is shown: told by the owner
+// form's device-change broadcast, patched into the drive level in letter
+// order; the selection on a drive that went leaves no node behind.
+TEST_F(DirTreeTest, DrivesComeAndGoWithTheDeviceChangeBroadcast) {
+    TDirTree& tree = MakeTree();
+    tree.SetDirectory("D:\\alpha");
+    fake.Files().AddDrive('F');
+    fake.Disks().SetLabel('F', "USB");
+    fake.Files().MakeFolders("F:\\Photos");
+    backend.BroadcastDeviceChange(app);
+    EXPECT_EQ(Captions(nullptr, tree),
+              (std::vector<std::string>{"Removable Disk (A:)", "SYSTEM (C:)", "DATA (D:)", "DISC1 (E:)", "USB (F:)",
+                                        " (N:)"}));
+    EXPECT_TRUE(HasOnlyPlaceholder(*tree.FindNodeByPath("F:\\")));
+    EXPECT_EQ(tree.GetDirectory(), "D:\\alpha\\");
+
+    fake.Files().RemoveDrive('D');
+    backend.BroadcastDeviceChange(app);
+    EXPECT_FALSE(tree.FindNodeByPath("D:\\"));
+    EXPECT_EQ(tree.GetDirectory(), "?");
+    for (ui::TTreeNode* node : tree.AllNodes()) {
+        if (auto* entry = TDirTree::EntryOf(node)) {
+            EXPECT_NE(entry->Path[0], 'D') << entry->Path;
+        }
+    }
+    EXPECT_EQ(tree.DriveSet() & (1u << 3), 0u);
+    EXPECT_EQ(tree.UpdateCount(), 0);
+
+    // A medium exchanged without a drive coming or going.
+    tree.SetDirectory("E:\\Setup");
+    fake.Disks().SetLabel('E', "DISC2");
+    fake.Disks().SetSerial('E', 0xE2);
+    backend.BroadcastDeviceChange(app);
+    EXPECT_EQ(tree.FindNodeByPath("E:\\")->Text(), "DISC2 (E:)");
+}
+
+TEST_F(DirTreeTest, ChangingTheDriveFilterPatchesTheDriveLevel) {
+    TDirTree& tree = MakeTree();
+    tree.SetDirectory("D:\\Beta");
+    tree.SetDriveTypes({TDriveType::drtFixed});
+    EXPECT_EQ(Captions(nullptr, tree), (std::vector<std::string>{"SYSTEM (C:)", "DATA (D:)"}));
+    EXPECT_EQ(tree.GetDirectory(), "D:\\Beta\\");
+}
+
+TEST_F(DirTreeTest, TheSelectionOutlivesANewWindow) {
+    TDirTree& tree = MakeTree();
+    tree.SetDirectory("C:\\Program Files\\Other");
+    tree.RecreateWindow();
+    EXPECT_EQ(tree.GetDirectory(), "C:\\Program Files\\Other\\");
+    EXPECT_TRUE(form.HandlesDeviceChange());
+}
+
+TEST_F(DirTreeTest, SharedFoldersCarryTheShareOverlay) {
+    fake.ShellApi().sharedFolders = {"D:\\Beta"};
+    TDirTree& tree = MakeTree();
+    tree.FindNodeByPath("D:\\")->Expand(false);
+    ui::TTreeNode* beta = tree.FindNodeByPath("D:\\Beta\\");
+    EXPECT_EQ(beta->OverlayIndex(), -1);
+    tree.SetShowShareOverlay(true);
+    EXPECT_EQ(beta->OverlayIndex(), 0);
+    EXPECT_EQ(tree.FindNodeByPath("D:\\alpha\\")->OverlayIndex(), -1);
+    // New nodes get theirs when they are made.
+    tree.FindNodeByPath("C:\\")->Expand(false);
+    fake.ShellApi().sharedFolders.push_back("C:\\Users");
+    tree.FindNodeByPath("C:\\Program Files\\")->Expand(false);
+    tree.SetShowShareOverlay(false);
+    for (ui::TTreeNode* node : tree.AllNodes()) EXPECT_EQ(node->OverlayIndex(), -1);
+}
+
+TEST_F(DirTreeTest, DroppedFilesNameTheFolderTheyFellOn) {
+    TDirTree::Options options;
+    options.AcceptDropFiles = true;
+    TDirTree& tree = MakeTree(options);
+    std::vector<std::string> seen;
+    ui::TShiftState held;
+    tree.OnDropFiles = [&](int, int, const std::string& dir, const std::vector<std::string>& files,
+                           ui::TShiftState shift) {
+        seen = files;
+        seen.insert(seen.begin(), dir);
+        held = shift;
+    };
+    // Rows are 16 pixels high: the third root is D:.
+    ui::TShiftState control;
+    control.ctrl = true;
+    backend.DropFiles(tree, 40, 2 * 16 + 8, {"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"}, control);
+    EXPECT_EQ(seen, (std::vector<std::string>{"D:\\", "C:\\a.txt", "C:\\b.txt", "C:\\c.txt"}));
+    EXPECT_TRUE(held.ctrl && !held.shift && !held.alt);
+    EXPECT_EQ(tree.DropTarget(), nullptr);
+    // Below the last node nothing is hit.
+    seen.clear();
+    backend.DropFiles(tree, 40, 290, {"C:\\a.txt"});
+    EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace
+}  // namespace harbex::controls::testing
