@@ -32,6 +32,9 @@ SetupSession::SetupSession(platform::Platform& platform, ui::TApplication& app, 
     if (app_.Title().empty()) app_.SetTitle(ProgramTitle(platform));
     context_.Hooks = &identityHooks_;
     context_.StartRun = [this] { Install(); };
+    context_.BrowseFolder = [this](folders::TSpecialFolder& folder, ui::TEdit& edit) {
+        folderBrowser_.Browse(folder, edit);
+    };
     window_->OnDone = [this] {
         engine::BtnDoneClick(state_, platform_.ShellApi(), window_->Handle(), *window_);
     };

@@ -26,6 +26,7 @@
 #include "session/hooks/SupportHooks.h"
 #include "ui/Application.h"
 #include "wizard/Background.h"
+#include "wizard/FolderBrowser.h"
 #include "wizard/SetupMain.h"
 #include "wizard/Wizard.h"
 #include "wizard/WizardContext.h"
@@ -134,6 +135,7 @@ private:
     std::unique_ptr<wizard::TFormBackground> background_;
     std::unique_ptr<wizard::TFormSetup> window_;
     std::unique_ptr<wizard::Wizard> wizard_;
+    wizard::FolderBrowser folderBrowser_{app_, context_};
 };
 
 }  // namespace harbex::session

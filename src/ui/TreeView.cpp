@@ -262,6 +262,12 @@ void TTreeView::SetReadOnly(bool readOnly) {
     Changed(Change::Style);
 }
 
+void TTreeView::SetHideSelection(bool hide) {
+    if (hide == hideSelection_) return;
+    hideSelection_ = hide;
+    Changed(Change::Style);
+}
+
 void TTreeView::SetIndent(int indent) {
     if (indent == indent_) return;
     indent_ = indent;

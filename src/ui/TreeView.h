@@ -144,6 +144,9 @@ public:
     void SetShowButtons(bool show);
     bool ReadOnly() const { return readOnly_; }  // no editing of node texts
     void SetReadOnly(bool readOnly);
+    // False: the selection stays marked while another control has the focus.
+    bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool hide);
     int Indent() const { return indent_; }
     void SetIndent(int indent);
     const TImageList* Images() const { return images_; }
@@ -210,6 +213,7 @@ private:
     bool showLines_ = true;
     bool showButtons_ = true;
     bool readOnly_ = false;
+    bool hideSelection_ = true;
     int indent_ = 19;
     const TImageList* images_ = nullptr;
     const TImageList* stateImages_ = nullptr;

@@ -1,5 +1,6 @@
 // The advanced pages: the folders page, the file-types page, the order of
 // the pages and what their Back and Proceed keep.
+#include "controls/FolderDialog.h"
 #include "wizard/FoldersPage.h"
 #include "wizard/StripAccelerators.h"
 #include "wizard/WizardFixture.h"
@@ -122,20 +123,56 @@ TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
     EXPECT_EQ(named[0].Folder.Path, "D:\\Apps\\Tidy");
 }
 
-TEST_F(AdvancedTest, FolderRowsHaveABrowseButtonThatHandsTheRowOver) {
+TEST_F(AdvancedTest, BrowseOpensOneFolderDialogWhoseOKFillsTheRow) {
+    spec.info[12] = "%COMMONFILES%\\Tidy";
+    spec.texts[35] = "Take it";
+    spec.texts[36] = "Leave it";
     Start();
+    auto& named = session->State().Folders.Named;
+    const std::string before = named[0].Folder.Path;
     Press(W().BtnAdvanced);
-    ui::TButton* browse = nullptr;
+    std::vector<ui::TButton*> browse;
     for (const auto& control : W().Controls())
         if (control->Kind() == ui::ControlKind::Button && control->Caption() == "...")
-            browse = static_cast<ui::TButton*>(control.get());
-    ASSERT_TRUE(browse);
+            browse.push_back(static_cast<ui::TButton*>(control.get()));
+    ASSERT_EQ(browse.size(), 2u);
     auto edits = Edits();
-    EXPECT_EQ(browse->Left(), edits[0]->Right() + 1);
-    EXPECT_EQ(browse->Width(), 35);
-    EXPECT_EQ(browse->Height(), edits[0]->Height());
-    Press(*browse);  // without a folder dialog it does nothing
+    EXPECT_EQ(browse[0]->Left(), edits[0]->Right() + 1);
+    EXPECT_EQ(browse[0]->Width(), 35);
+    EXPECT_EQ(browse[0]->Height(), edits[0]->Height());
+
+    std::vector<ui::TForm*> dialogs;
+    backend.OnModal = [&](ui::TForm& form) {
+        dialogs.push_back(&form);
+        auto& dialog = static_cast<controls::TFormDirSel&>(form);
+        EXPECT_EQ(dialog.Caption(), "Application folder:");
+        EXPECT_EQ(dialog.Edit.Text(), before);
+        EXPECT_EQ(dialog.BtnOK.Caption(), "Take it");
+        EXPECT_EQ(dialog.BtnCancel.Caption(), "Leave it");
+        backend.TypeText(dialog.Edit, "C:\\Somewhere\\New");
+        EXPECT_TRUE(backend.Click(dialog.BtnOK));
+    };
+    Press(*browse[0]);
+    EXPECT_EQ(edits[0]->Text(), "C:\\Somewhere\\New");
+    EXPECT_EQ(named[0].Folder.Path, before);  // until the page is accepted
+
+    const std::string common = edits[1]->Text();
+    backend.OnModal = [&](ui::TForm& form) {
+        dialogs.push_back(&form);
+        auto& dialog = static_cast<controls::TFormDirSel&>(form);
+        EXPECT_EQ(dialog.Edit.Text(), common);
+        EXPECT_EQ(dialog.BtnOK.Caption(), "Take it");
+        backend.TypeText(dialog.Edit, "C:\\Elsewhere");
+        backend.PressKey(form, ui::keys::Escape);
+    };
+    Press(*browse[1]);
+    EXPECT_EQ(edits[1]->Text(), common);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0], dialogs[1]);
     EXPECT_EQ(Page(), "folders");
+
+    Press(W().BtnProceed);
+    EXPECT_EQ(named[0].Folder.Path, "C:\\Somewhere\\New");
 }
 
 TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {

@@ -23,6 +23,7 @@ DWORD TreeStyle(const TTreeView& tree) {
     if (tree.ShowButtons()) style |= TVS_HASBUTTONS;
     if (tree.ShowRoot()) style |= TVS_LINESATROOT;
     if (!tree.ReadOnly()) style |= TVS_EDITLABELS;
+    if (!tree.HideSelection()) style |= TVS_SHOWSELALWAYS;
     return style;
 }
 
@@ -157,7 +158,7 @@ void Win32ControlPeer::ApplyStyle() {
         }
         case ControlKind::TreeView: {
             const auto& tree = static_cast<const TTreeView&>(control_);
-            const DWORD mask = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS;
+            const DWORD mask = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
             DWORD style = (DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~mask) | TreeStyle(tree);
             SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
             SendMessageA(hwnd_, TVM_SETINDENT, WPARAM(tree.Indent()), 0);
