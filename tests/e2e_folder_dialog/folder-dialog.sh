@@ -3,7 +3,7 @@
 # Wine, driven by uidriver.exe as a user drives it, with drives of every
 # kind in the prefix:
 #
-#   Q:  a fixed drive labelled QDATA with Apps\Tool, a hidden .cache folder
+#   Q:  a fixed drive labelled QDATA with Apps\Tool\bin, a hidden .cache folder
 #   R:  a removable drive without a medium
 #   S:  a CD drive with a disc
 #   T:  a fixed drive that arrives while the dialog is open (a drive taken
@@ -14,7 +14,8 @@
 #            like are offered; typing a path moves the tree to its deepest
 #            existing folder; a node's click writes its path; T: comes in
 #            through the device-change broadcast; Escape changes
-#            nothing; a second "..." and OK put the typed path in the row
+#            nothing; a second "..." with a node chosen and OK puts its path
+#            in the row, and the product is installed there
 #
 # Screenshots go to WORK_DIR/shots.
 #
@@ -29,7 +30,7 @@ product="Example Notes"
 title="Ulverin Samples $product 1.2 Setup"
 
 rm -rf "$work"
-mkdir -p "$work/bin" "$work/shots" "$work/q/Apps/Tool" "$work/q/.cache/x" "$work/s/Setup" "$work/t/Incoming"
+mkdir -p "$work/bin" "$work/shots" "$work/q/Apps/Tool/bin" "$work/q/.cache/x" "$work/s/Setup" "$work/t/Incoming"
 echo -n QDATA >"$work/q/.windows-label"
 echo -n DISC1 >"$work/s/.windows-label"
 cd "$work"
@@ -46,7 +47,7 @@ unmount_all() {
   local letter
   for letter in q r s t; do "$wine_run" "$work/bin/$(basename "$mountdrive")" $letter - >/dev/null 2>&1 || true; done
 }
-trap unmount_all EXIT
+trap 'uninstall_product "$product"; unmount_all' EXIT
 mount_drive q fixed "$work/q"
 mount_drive r removable "$work/no-medium"
 mount_drive s cdrom "$work/s"
@@ -83,6 +84,10 @@ key shift+End
 type "Q:\\\\Apps\\\\Tool\\\\NewTool"
 expect-text class=Edit "Q:\\\\Apps\\\\Tool\\\\NewTool"
 tree class=SysTreeView32
+click-node class=SysTreeView32 Tool
+key Right
+click-node class=SysTreeView32 bin
+expect-text class=Edit "Q:\\\\Apps\\\\Tool\\\\bin\\\\"
 click-node class=SysTreeView32 Apps
 expect-text class=Edit "Q:\\\\Apps\\\\"
 screenshot $(shot dialog-node)
@@ -106,13 +111,25 @@ expect-text class=Edit "$row"
 click class=Edit
 key Home
 key shift+End
-type "Q:\\\\Apps\\\\NewTool"
+type "Q:\\\\Apps"
+click-node class=SysTreeView32 Tool
+expect-text class=Edit "Q:\\\\Apps\\\\Tool\\\\"
 click text=OK
 wait-window caption="$title"
-expect-text class=Edit[1] "Q:\\\\Apps\\\\NewTool"
+expect-text class=Edit[1] "Q:\\\\Apps\\\\Tool\\\\"
 screenshot $(shot folders-after)
-click text=Abort
-expect-exit 1602
+click "text=Proceed >"
+expect-text text="Register these file types:" "Register these file types:"
+click "text=Proceed >"
+tree class=SysTreeView32
+click "text=Proceed >"
+click "text=I Accept"
+expect-text text=Name: "&Name:"
+type "Folder Tester"
+click "text=Proceed >"
+expect-text text=Done "&Done" timeout=120000
+click text=Done
+expect-exit 0
 UID
 } | drive browse
 # The trees as the driver printed them, one block per "tree" step.
@@ -125,5 +142,8 @@ grep -q '^node     "Tool" state=0 selected' <<<"$(trees 2)" || fail "typing did 
 grep -q '"\.cache"' "$work/browse.log" && fail "a hidden folder is offered"
 grep -q '^node " (T:)"' <<<"$(trees 3)" || fail "the arriving drive T: was not added"
 grep -q '#32770' "$work/browse.log" && fail "a message box came up"
+[ -f "$work/q/Apps/Tool/ExampleNotes.cmd" ] || fail "the files did not land in the chosen folder"
+uninstall_product "$product"
+[ ! -e "$work/q/Apps/Tool/ExampleNotes.cmd" ] || fail "the uninstaller left the program in the chosen folder"
 convert_shots "$work/shots"
 echo "folder-dialog: all checks passed"

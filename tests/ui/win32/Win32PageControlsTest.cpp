@@ -2,7 +2,11 @@
 // accelerators under Wine.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <dbt.h>
 #include <richedit.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -275,6 +279,69 @@ TEST_F(Win32TreeKitTest, TheHitTestTellsTheStatePictureFromTheText) {
     EXPECT_TRUE(onState.onStateIcon);
     EXPECT_EQ(tree->HitTest(text.right + 200, 160).node, nullptr);
     tree->SetStateImages(nullptr);
+}
+
+// Files dropped from the shell arrive as an HDROP, as Explorer sends it.
+HGLOBAL MakeDrop(POINT at, const std::vector<std::string>& files) {
+    std::string names;
+    for (const auto& file : files) names += file + '\0';
+    names += '\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
+    drop->fNC = FALSE;
+    drop->fWide = FALSE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+    GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(Win32TreeKitTest, DroppedFilesReachATreeThatAcceptsThem) {
+    std::vector<std::string> dropped;
+    POINT where{};
+    tree->OnDropFiles = [&](int x, int y, const std::vector<std::string>& files, TShiftState) {
+        where = {x, y};
+        dropped = files;
+    };
+    EXPECT_FALSE(GetWindowLongA(TreeWindow(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    tree->SetAcceptFiles(true);
+    EXPECT_TRUE(GetWindowLongA(TreeWindow(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    SendMessageA(TreeWindow(), WM_DROPFILES, WPARAM(MakeDrop({12, 30}, {"C:\\a.txt", "C:\\b c.txt"})), 0);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\a.txt", "C:\\b c.txt"}));
+    EXPECT_EQ(where.x, 12);
+    EXPECT_EQ(where.y, 30);
+
+    dropped.clear();
+    tree->SetAcceptFiles(false);
+    EXPECT_FALSE(GetWindowLongA(TreeWindow(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    SendMessageA(TreeWindow(), WM_DROPFILES, WPARAM(MakeDrop({12, 30}, {"C:\\a.txt"})), 0);
+    EXPECT_TRUE(dropped.empty());
+}
+
+TEST_F(Win32TreeKitTest, TheDeviceChangeBroadcastReachesTheFormsHandlersUntilTheyGo) {
+    int changes = 0;
+    int key = 0;
+    form.AddDeviceChangeHandler(&key, [&] { ++changes; });
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = 1u << ('T' - 'A');
+    HWND window = ToHwnd(form.Handle());
+    SendMessageA(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+    SendMessageA(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume));
+    EXPECT_EQ(changes, 2);
+    form.RemoveDeviceChangeHandler(&key);
+    SendMessageA(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(Win32TreeKitTest, ATreeThatKeepsItsSelectionShownSaysSoToTheControl) {
+    EXPECT_FALSE(GetWindowLongA(TreeWindow(), GWL_STYLE) & TVS_SHOWSELALWAYS);
+    tree->SetHideSelection(false);
+    EXPECT_TRUE(GetWindowLongA(TreeWindow(), GWL_STYLE) & TVS_SHOWSELALWAYS);
+    tree->SetHideSelection(true);
+    EXPECT_FALSE(GetWindowLongA(TreeWindow(), GWL_STYLE) & TVS_SHOWSELALWAYS);
 }
 
 }  // namespace
