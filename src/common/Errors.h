@@ -22,6 +22,7 @@ enum class ErrorKind {
     Conversion,       // a text that is not the number it should be
     Abort,            // the user chose to stop (EAbort and EAbortInstallation)
     MissingVolume,    // a volume of the package is not there, or the user gave up looking for it
+    Printer,          // no printer, or the printer failed during a job
 };
 
 class EHarbex : public std::exception {

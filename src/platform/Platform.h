@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/DayNumbers.h"
+
 namespace harbex::platform {
 
 // An opaque window handle (HWND on Windows); 0 = no owner.
@@ -399,6 +401,69 @@ public:
     virtual std::string Finish() = 0;
 };
 
+// ---------------------------------------------------------------- printer
+
+// A font as a printer draws it: its size in points is what carries over
+// from the screen, so a 10-point font prints at 10 points at any resolution.
+struct PrintFont {
+    std::string name = "Arial";
+    int points = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
+// The page in device pixels: the whole sheet and where its printable area
+// begins.
+struct PrintPage {
+    int dpiX = 0;
+    int dpiY = 0;
+    int physicalWidth = 0;
+    int physicalHeight = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+struct PrintTextMetrics {
+    int height = 0;
+    int externalLeading = 0;
+};
+
+// Where a text's reference point lies: its left end, centre or right end,
+// always at its top.
+enum class PrintAlignment { Left, Center, Right };
+
+// The default printer, opened for one document. Every call that can fail
+// says so with false; the device goes when the object does (a document
+// still open is aborted then).
+class PrinterDevice {
+public:
+    virtual ~PrinterDevice() = default;
+    virtual PrintPage Page() = 0;
+    // Starts the document and its first page.
+    virtual bool BeginDocument(const std::string& title) = 0;
+    // Ends the page and starts the next.
+    virtual bool NewPage() = 0;
+    // Ends the last page and the document: the job goes to the spooler.
+    virtual bool EndDocument() = 0;
+    // Drops the document; nothing is printed.
+    virtual void AbortDocument() = 0;
+    virtual bool SetFont(const PrintFont& font) = 0;
+    virtual PrintTextMetrics Metrics() = 0;
+    // The width of the text in the selected font; -1 when it cannot be told.
+    virtual int TextWidth(const std::string& text) = 0;
+    virtual void SetAlignment(PrintAlignment alignment) = 0;
+    virtual bool PrintText(int x, int y, const std::string& text) = 0;
+};
+
+class Printers {
+public:
+    virtual ~Printers() = default;
+    // nullptr when the system has no default printer, or it cannot be opened.
+    virtual std::unique_ptr<PrinterDevice> OpenDefault() = 0;
+};
+
 class System {
 public:
     virtual ~System() = default;
@@ -410,6 +475,11 @@ public:
     virtual int ColourDepth() = 0;               // bits per pixel of the display
     // Day number (0 = 30 December 1899) in the user's long date format.
     virtual std::string FormatLongDate(int dayNumber) = 0;
+    // The local date and time now, and a moment in the user's short date
+    // and short time formats.
+    virtual CalendarDateTime LocalNow() = 0;
+    virtual std::string FormatShortDate(const CalendarDateTime& moment) = 0;
+    virtual std::string FormatShortTime(const CalendarDateTime& moment) = 0;
     virtual char DecimalSeparator() = 0;
     // The user's locale writes a Far-East language (Chinese, Japanese,
     // Korean), where accelerators are marked "(&X)" after a caption.
@@ -436,6 +506,7 @@ public:
     virtual Dialogs& Dialog() = 0;
     virtual System& Sys() = 0;
     virtual Drives& Disks() = 0;
+    virtual Printers& Printing() = 0;
 };
 
 }  // namespace harbex::platform

@@ -61,6 +61,7 @@ public:
     NoPromptDialogs& Dialog() override { return dialogs_; }
     platform::System& Sys() override { return inner_.Sys(); }
     platform::Drives& Disks() override { return inner_.Disks(); }
+    platform::Printers& Printing() override { return inner_.Printing(); }
 
     // Opens the report file beside the package at the start of the session
     // and keeps it open, so that a second session of the same package,

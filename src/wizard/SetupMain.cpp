@@ -77,6 +77,7 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
       BtnDone(Place(Add<ui::TButton>(), "BtnDone", 196, 140, 120, 29, 15, false)),
       BtnRebootNow(Place(Add<ui::TButton>(), "BtnRebootNow", 129, 175, 120, 29, 16, false)),
       BtnRebootLater(Place(Add<ui::TButton>(), "BtnRebootLater", 262, 175, 120, 29, 17, false)),
+      TextPrinter(app, platform),
       platform_(platform) {
     SetName("FormSetup");
     SetBorderStyle(ui::TBorderStyle::Single);
@@ -117,12 +118,19 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     BtnRebootLater.SetCancel(true);
 
     BtnInstall.OnClick = [this] { BtnInstallClick(); };
+    BtnPrint.OnClick = [this] { BtnPrintClick(); };
+    ui::TFont printFont;
+    printFont.name = "Arial";
+    printFont.size = 10;  // height -13 at 96 pixels per inch
+    TextPrinter.SetFont(printFont);
     for (ui::TButton* exit : {&BtnExit, &BtnAbort, &BtnLicenseNo, &BtnRebootLater})
         exit->OnClick = [this] { BtnExitClick(); };
 
     OnPaint = [this](ui::TCanvas& canvas) { FormPaint(canvas); };
 }
 
+
+void TFormSetup::BtnPrintClick() { TextPrinter.PrintLines(MemoLicense.Lines(), ""); }
 
 void TFormSetup::SetDetailCaption(const std::string& caption) {
     auto& box = CheckComponentsDetail;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/TextPrinter.h"
 #include "controls/URLLabel.h"
 #include "engine/RunUi.h"
 #include "platform/Platform.h"
@@ -81,6 +82,8 @@ public:
     ui::TButton& BtnRebootLater;
     ui::TImageList ImagesComponents;  // component, closed and open folder, file, shortcut, internet shortcut
     ui::TImageList ImagesCheck;       // nothing, box, ticked, grey box, grey ticked, crossed
+    // Prints the licence or readme: Arial at 10 points, one-inch margins.
+    controls::TTextPrinter TextPrinter;
 
     // ---- welcome screen
     // A plain label showing its text literally ("&" is no accelerator mark).
@@ -166,6 +169,9 @@ public:
     void ShowRestartOffer(const std::string& label, const std::string& restartNow,
                           const std::string& restartLater) override;
     void Leave() override { BtnExitClick(); }
+    // Prints the lines of the text shown; an error shows in a box and the
+    // page stays.
+    void BtnPrintClick();
     // What Done and Restart now do needs the session's state.
     ui::TNotifyEvent OnDone;
     ui::TNotifyEvent OnRebootNow;

@@ -37,6 +37,7 @@ public:
     platform::Dialogs& Dialog() override { return dialogs; }
     platform::System& Sys() override { return real_->Sys(); }
     platform::Drives& Disks() override { return real_->Disks(); }
+    platform::Printers& Printing() override { return real_->Printing(); }
 
     RecordingDialogs dialogs;
 

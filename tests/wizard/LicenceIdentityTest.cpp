@@ -63,6 +63,29 @@ TEST_F(PageWaysTest, LicenceThenIdentityAndBackTwiceToTheWelcomeScreen) {
     EXPECT_FALSE(Installed());
 }
 
+TEST_F(PageWaysTest, PrintSendsTheLicencesLinesAndAFailureLeavesThePageAsItWas) {
+    WithLicence();
+    Start();
+    TFormSetup& w = W();
+    ASSERT_TRUE(backend.Click(w.BtnInstall));
+    ASSERT_TRUE(backend.Click(w.BtnPrint));
+    auto& printers = fake.Printing();
+    std::vector<std::string> printed;
+    for (const auto& call : printers.Texts()) printed.push_back(call.text);
+    EXPECT_EQ(printed, (Names{"Terms of use", "You may copy."}));  // the tab expanded
+    ASSERT_EQ(printers.fonts.size(), 1u);
+    EXPECT_EQ(printers.fonts[0].name, "Arial");
+    EXPECT_EQ(printers.fonts[0].points, 10);
+    EXPECT_EQ(printers.calls[1].text, app.Title() + " - ");
+    EXPECT_TRUE(backend.Errors().empty());
+
+    printers.present = false;
+    ASSERT_TRUE(backend.Click(w.BtnPrint));
+    EXPECT_EQ(backend.Errors(), (Names{"No printer found"}));
+    EXPECT_EQ(PageControls(), kLicence);
+    EXPECT_FALSE(Installed());
+}
+
 TEST_F(PageWaysTest, DecliningEndsTheProgramWithNothingInstalled) {
     WithLicence();
     Start();

@@ -7,6 +7,7 @@
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDrives.h"
 #include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakePrinters.h"
 #include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeRestartQueue.h"
 #include "platform/fake/FakeShell.h"
@@ -28,6 +29,7 @@ public:
     FakeDialogs& Dialog() override { return dialogs_; }
     FakeSystem& Sys() override { return system_; }
     FakeDrives& Disks() override { return drives_; }
+    FakePrinters& Printing() override { return printers_; }
 
 private:
     FakeFileSystem files_;
@@ -37,6 +39,7 @@ private:
     FakeShell shell_{files_};
     FakeDialogs dialogs_;
     FakeDrives drives_{files_};
+    FakePrinters printers_;
 };
 
 }  // namespace harbex::platform::fake

@@ -1,5 +1,7 @@
 #include "platform/fake/FakeSystem.h"
 
+#include <cstdio>
+
 #include "common/DayNumbers.h"
 #include "common/Errors.h"
 
@@ -56,6 +58,17 @@ std::unique_ptr<SupportLibrary> FakeSystem::LoadSupportLibrary(const std::string
     return MakeLoadedLibrary(it->second, fullPath, libraryLog_, [store, pinned] {
         if (--store->libraryHolds[pinned] <= 0) store->libraryHolds.erase(pinned);
     });
+}
+
+std::string FakeSystem::FormatShortDate(const CalendarDateTime& moment) {
+    return std::to_string(moment.date.day) + "/" + std::to_string(moment.date.month) + "/" +
+           std::to_string(moment.date.year);
+}
+
+std::string FakeSystem::FormatShortTime(const CalendarDateTime& moment) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", moment.hour % 100, moment.minute % 100);
+    return text;
 }
 
 }  // namespace harbex::platform::fake

@@ -27,6 +27,10 @@ public:
     int ColourDepth() override { return colourDepth; }
     // English, "Monday, 1 January 2024".
     std::string FormatLongDate(int dayNumber) override;
+    CalendarDateTime LocalNow() override { return now; }
+    // "d/m/yyyy" and "hh:mm".
+    std::string FormatShortDate(const CalendarDateTime& moment) override;
+    std::string FormatShortTime(const CalendarDateTime& moment) override;
     char DecimalSeparator() override { return decimalSeparator; }
     bool FarEastLocale() override { return farEast; }
     bool IsLeadByte(char c) override { return leadBytes.find(c) != std::string::npos; }
@@ -45,6 +49,7 @@ public:
     std::string moduleFileName = "C:\\TEMP\\HBXSETUP.EXE";
     int colourDepth = 32;
     char decimalSeparator = '.';
+    CalendarDateTime now{{2026, 12, 21}, 9, 30, 0};
     bool farEast = false;
     std::string leadBytes;  // the bytes that begin a double-byte character
     bool restartSucceeds = true;

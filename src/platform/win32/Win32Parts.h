@@ -15,6 +15,7 @@ std::unique_ptr<Shell> CreateShell();
 std::unique_ptr<Dialogs> CreateDialogs();
 std::unique_ptr<System> CreateSystem();
 std::unique_ptr<Drives> CreateDrives();
+std::unique_ptr<Printers> CreatePrinters();
 // The system's own SHA-256 (CryptoAPI); nullptr where it has none.
 std::unique_ptr<Sha256> CreateSha256();
 

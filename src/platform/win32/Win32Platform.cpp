@@ -15,7 +15,8 @@ public:
           shell_(win32::CreateShell()),
           dialogs_(win32::CreateDialogs()),
           system_(win32::CreateSystem()),
-          drives_(win32::CreateDrives()) {}
+          drives_(win32::CreateDrives()),
+          printers_(win32::CreatePrinters()) {}
 
     FileSystem& Files() override { return *files_; }
     RestartQueue& Restart() override { return *restart_; }
@@ -24,6 +25,7 @@ public:
     Dialogs& Dialog() override { return *dialogs_; }
     System& Sys() override { return *system_; }
     Drives& Disks() override { return *drives_; }
+    Printers& Printing() override { return *printers_; }
 
 private:
     std::unique_ptr<FileSystem> files_;
@@ -33,6 +35,7 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<System> system_;
     std::unique_ptr<Drives> drives_;
+    std::unique_ptr<Printers> printers_;
 };
 
 }  // namespace

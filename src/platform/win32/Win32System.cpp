@@ -21,6 +21,14 @@ SYSTEMTIME DateOfDayNumber(int dayNumber) {
     return time;
 }
 
+SYSTEMTIME TimeOf(const CalendarDateTime& moment) {
+    SYSTEMTIME time = DateOfDayNumber(DayNumberFromDate(moment.date));
+    time.wHour = static_cast<WORD>(moment.hour);
+    time.wMinute = static_cast<WORD>(moment.minute);
+    time.wSecond = static_cast<WORD>(moment.second);
+    return time;
+}
+
 bool EnableShutdownPrivilege() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
@@ -83,6 +91,29 @@ public:
         SYSTEMTIME date = DateOfDayNumber(dayNumber);
         char buffer[256];
         int length = GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &date, nullptr, buffer, sizeof(buffer));
+        return length <= 1 ? std::string() : std::string(buffer, length - 1);
+    }
+
+    CalendarDateTime LocalNow() override {
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        CalendarDateTime moment;
+        moment.date = {now.wYear, now.wMonth, now.wDay};
+        moment.hour = now.wHour;
+        moment.minute = now.wMinute;
+        moment.second = now.wSecond;
+        return moment;
+    }
+    std::string FormatShortDate(const CalendarDateTime& moment) override {
+        SYSTEMTIME date = TimeOf(moment);
+        char buffer[256];
+        int length = GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer, sizeof(buffer));
+        return length <= 1 ? std::string() : std::string(buffer, length - 1);
+    }
+    std::string FormatShortTime(const CalendarDateTime& moment) override {
+        SYSTEMTIME time = TimeOf(moment);
+        char buffer[256];
+        int length = GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, buffer, sizeof(buffer));
         return length <= 1 ? std::string() : std::string(buffer, length - 1);
     }
 
