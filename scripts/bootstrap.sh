@@ -9,6 +9,7 @@ packages=(
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev libbenchmark-dev
   wine wine32:i386 wine64 xvfb xauth imagemagick
   clang zip unzip libssl-dev
+  cups-daemon cups-client cups-filters ghostscript poppler-utils libcups2:i386 fonts-liberation2
 )
 
 missing=()
