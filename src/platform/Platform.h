@@ -101,6 +101,10 @@ public:
     virtual bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) = 0;
 
     virtual bool CreateDirectory(const std::string& path) = 0;
+    // A new folder that only the current user can open (no inherited
+    // rights); false when it exists already or cannot be made. The default
+    // makes a plain folder.
+    virtual bool CreatePrivateFolder(const std::string& path);
     virtual bool RemoveDirectory(const std::string& path) = 0;
     virtual bool DeleteFile(const std::string& path) = 0;
     virtual bool CopyFile(const std::string& from, const std::string& to) = 0;  // overwrites
@@ -493,6 +497,12 @@ public:
     // nullptr where the system offers no SHA-256 (the 9x family, Windows XP
     // before its third service pack).
     virtual std::unique_ptr<Sha256> NewSha256() = 0;
+    // Bytes from the system's cryptographic random source; empty when it
+    // gives none.
+    virtual std::string RandomBytes(std::size_t count) = 0;
+    // Starts a program with a whole command line (its first word the
+    // program, quoted) and waits for its end; nullopt when it cannot start.
+    virtual std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) = 0;
 };
 
 // Everything together, handed to the session.

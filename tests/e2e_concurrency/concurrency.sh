@@ -180,19 +180,23 @@ update_code=0
 wait "$update" || update_code=$?
 [ "$update_code" = 0 ] || fail "the update ended with $update_code"
 echo "removal during the update: exit code $code (update still running: $update_running)"
-if [ "$update_running" = yes ]; then
+if [ "$code" = 0 ] && [ "$update_running" = no ]; then
+  # On a slow machine the update may have ended before the removal asked for
+  # the lock: then it was a plain removal, and nothing of the product stays.
+  [ -z "$(value_of "$index" "Hbx Update")" ] || fail "the removal after the update left it in the index"
+else
   [ "$code" = "$busy" ] || fail "the removal during the update ended with $code, not 1618"
+  log=$(value_of "$index" "Hbx Update")
+  [ -n "$log" ] || fail "the update is no longer installed"
+  [ -f "$(unix_of "$log")" ] || fail "the update's log is gone"
+  pending=$(reg32 query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations || true)
+  if grep -qiF "$log" <<<"$pending"; then fail "the update's log waits for its deletion at restart"; fi
+  if grep -qiF "UnHarbex.exe" <<<"$pending" && [ -f "$uninstaller_unix" ]; then
+    grep -qiF "$uninstaller_file" <<<"$pending" && fail "the uninstaller waits for its deletion at restart"
+  fi
+  retry remove "Hbx Update" || fail "the update could not be removed"
+  [ -z "$(value_of "$index" "Hbx Update")" ] || fail "the update is still in the index"
 fi
-log=$(value_of "$index" "Hbx Update")
-[ -n "$log" ] || fail "the update is no longer installed"
-[ -f "$(unix_of "$log")" ] || fail "the update's log is gone"
-pending=$(reg32 query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations || true)
-if grep -qiF "$log" <<<"$pending"; then fail "the update's log waits for its deletion at restart"; fi
-if grep -qiF "UnHarbex.exe" <<<"$pending" && [ -f "$uninstaller_unix" ]; then
-  grep -qiF "$uninstaller_file" <<<"$pending" && fail "the uninstaller waits for its deletion at restart"
-fi
-retry remove "Hbx Update" || fail "the update could not be removed"
-[ -z "$(value_of "$index" "Hbx Update")" ] || fail "the update is still in the index"
 
 retry remove "Hbx Zero" || fail "Zero could not be removed"
 echo "concurrency: all checks passed"

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "common/Errors.h"
+#include "package/LauncherLayout.h"
 #include "package/PackageWriter.h"
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
@@ -23,6 +24,44 @@ std::string Megabytes(std::uint64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
     return text;
+}
+
+std::optional<std::string> ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// The launcher, then the engine at an 8-byte boundary, with the engine's
+// place in the launcher's header; the setup data follow.
+bool LauncherStub(const fs::path& launcherPath, const fs::path& enginePath, std::string& stub, std::string& error) {
+    auto launcher = ReadWhole(launcherPath);
+    if (!launcher) {
+        error = launcherPath.u8string() + ": cannot read the launcher";
+        return false;
+    }
+    if (std::string why = package::launcher::CheckLauncherImage(*launcher); !why.empty()) {
+        error = launcherPath.u8string() + ": cannot be a launcher: " + why;
+        return false;
+    }
+    auto engine = ReadWhole(enginePath);
+    if (!engine || engine->size() < 64 || engine->compare(0, 2, "MZ") != 0) {
+        error = enginePath.u8string() + (engine ? ": is not the setup engine" : ": cannot read the setup engine");
+        return false;
+    }
+    stub = std::move(*launcher);
+    if (stub.size() < package::launcher::kHeaderBytes) stub.resize(package::launcher::kHeaderBytes, '\0');
+    stub.resize((stub.size() + 7) / 8 * 8, '\0');
+    if (stub.size() + engine->size() > 0x7FFFFFFF) {
+        error = enginePath.u8string() + ": the engine is too large for a setup program";
+        return false;
+    }
+    package::launcher::WriteRecord(stub, static_cast<std::uint32_t>(stub.size()),
+                                   static_cast<std::uint32_t>(engine->size()));
+    stub += *engine;
+    return true;
 }
 
 }  // namespace
@@ -61,6 +100,13 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
             return 1;
         }
         assembly.spec.stub.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (options.launcher) {
+        std::string error;
+        if (!LauncherStub(*options.launcher, options.engine, assembly.spec.stub, error)) {
+            err << error << "; nothing was written\n";
+            return 1;
+        }
     }
 
     auto lastReport = Clock::now();

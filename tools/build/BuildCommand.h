@@ -16,7 +16,11 @@ struct BuildOptions {
     std::optional<int> level;                    // overrides the project's
     std::optional<std::filesystem::path> uninstaller;  // overrides the project's
     std::filesystem::path defaultUninstaller;    // used when neither names one
-    std::optional<std::filesystem::path> stub;   // bytes before the setup data (a launcher)
+    std::optional<std::filesystem::path> stub;   // bytes before the setup data
+    // setup.exe: this launcher and this engine before the setup data, in
+    // one file (the launcher's layout in package/LauncherLayout.h).
+    std::optional<std::filesystem::path> launcher;
+    std::filesystem::path engine;
     bool quiet = false;
 };
 

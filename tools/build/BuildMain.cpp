@@ -1,4 +1,5 @@
 // harbex-build: turns a project file into a setup package.
+#include <cctype>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -7,12 +8,28 @@
 
 namespace {
 
-// The uninstaller travels beside the builder unless the project names one.
-std::filesystem::path BesideBuilder(const char* argv0) {
+namespace fs = std::filesystem;
+
+// The Windows programs a build carries: beside the builder (the Windows
+// build's folder), in share/harbex of an installation (bin/harbex-build),
+// or in the Windows build of a build tree (build/native/bin/harbex-build
+// beside build/win32/bin). The first that has the file; else the first.
+fs::path WindowsProgram(const char* argv0, const char* name) {
     std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) self = std::filesystem::absolute(argv0, ec);
-    return self.parent_path() / "UnHarbex.exe";
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv0, ec);
+    const fs::path dir = self.parent_path();
+    const fs::path places[] = {dir, dir / ".." / "share" / "harbex", dir / ".." / ".." / "win32" / "bin"};
+    for (const fs::path& place : places)
+        if (fs::is_regular_file(place / name, ec)) return (place / name).lexically_normal();
+    return dir / name;
+}
+
+bool EndsInExe(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".exe";
 }
 
 }  // namespace
@@ -29,7 +46,14 @@ int main(int argc, char** argv) {
                      ->check(CLI::Range(0, 0x7FFFFFFF));
     auto* lvl = app.add_option("--level", level, "compression level, 0 (store) to 9 (smallest)")->check(CLI::Range(0, 9));
     auto* un = app.add_option("--uninstaller", uninstaller, "the uninstaller program to carry as the last file");
-    auto* st = app.add_option("--stub", stub, "a program to place before the setup data (a launcher)");
+    auto* st = app.add_option("--stub", stub, "bytes to place before the setup data");
+    std::string launcher, engine;
+    auto* la = app.add_option("--launcher", launcher,
+                              "write setup.exe: this launcher and the engine before the setup data "
+                              "(the default when the output ends in .exe)")
+                   ->expected(0, 1);
+    auto* en = app.add_option("--engine", engine, "the setup engine that setup.exe carries");
+    app.set_version_flag("--version", std::string("harbex-build ") + HARBEX_VERSION);
     app.add_flag("-q,--quiet", options.quiet, "print nothing but mistakes");
     try {
         app.parse(argc, argv);
@@ -42,6 +66,10 @@ int main(int argc, char** argv) {
     if (*lvl) options.level = level;
     if (*un) options.uninstaller = std::filesystem::u8path(uninstaller);
     if (*st) options.stub = std::filesystem::u8path(stub);
-    options.defaultUninstaller = BesideBuilder(argv[0]);
+    options.defaultUninstaller = WindowsProgram(argv[0], "UnHarbex.exe");
+    if (*la || *en || (!*st && EndsInExe(output))) {
+        options.launcher = launcher.empty() ? WindowsProgram(argv[0], "HarbexLauncher.exe") : fs::u8path(launcher);
+        options.engine = engine.empty() ? WindowsProgram(argv[0], "HarbexSetup.exe") : fs::u8path(engine);
+    }
     return harbex::build::RunBuild(options, std::cout, std::cerr);
 }

@@ -59,6 +59,7 @@ int Extract(const fs::path& package, const fs::path& dir, const std::vector<std:
 int RunInfo(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Looks into a setup package."};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("harbex-info ") + HARBEX_VERSION);
     std::string package, dir;
     bool asJson = false;
     std::vector<std::string> components;
@@ -77,6 +78,9 @@ int RunInfo(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {

@@ -117,6 +117,12 @@ bool FakeFileSystem::SetLastWriteDos(const std::string& path, std::uint32_t dosD
     return true;
 }
 
+bool FakeFileSystem::CreatePrivateFolder(const std::string& path) {
+    if (!CreateDirectory(path)) return false;
+    privateFolders.push_back(path);
+    return true;
+}
+
 bool FakeFileSystem::CreateDirectory(const std::string& path) {
     ++counters.directoriesCreated;
     std::string spelled;

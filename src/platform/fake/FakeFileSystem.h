@@ -51,6 +51,9 @@ public:
     std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override;
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override;
     bool CreateDirectory(const std::string& path) override;
+    // Records the folder in privateFolders.
+    bool CreatePrivateFolder(const std::string& path) override;
+    std::vector<std::string> privateFolders;
     bool RemoveDirectory(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
     bool CopyFile(const std::string& from, const std::string& to) override;

@@ -71,4 +71,17 @@ std::string FakeSystem::FormatShortTime(const CalendarDateTime& moment) {
     return text;
 }
 
+std::string FakeSystem::RandomBytes(std::size_t count) {
+    if (randomFails) return {};
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>(randomSeed++);
+    return bytes;
+}
+
+std::optional<std::uint32_t> FakeSystem::RunAndWait(const std::string& program, const std::string& commandLine) {
+    runs.push_back({program, commandLine});
+    if (runFails) return std::nullopt;
+    return onRun ? onRun(runs.back()) : 0u;
+}
+
 }  // namespace harbex::platform::fake

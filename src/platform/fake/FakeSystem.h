@@ -28,6 +28,11 @@ public:
     // English, "Monday, 1 January 2024".
     std::string FormatLongDate(int dayNumber) override;
     CalendarDateTime LocalNow() override { return now; }
+    // Counts up from randomSeed, so that names made from it are known.
+    std::string RandomBytes(std::size_t count) override;
+    // Runs onRun (its exit code; 0 without one) and records the call;
+    // nullopt when runFails.
+    std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) override;
     // "d/m/yyyy" and "hh:mm".
     std::string FormatShortDate(const CalendarDateTime& moment) override;
     std::string FormatShortTime(const CalendarDateTime& moment) override;
@@ -50,6 +55,15 @@ public:
     int colourDepth = 32;
     char decimalSeparator = '.';
     CalendarDateTime now{{2026, 12, 21}, 9, 30, 0};
+    std::uint8_t randomSeed = 0xA0;
+    bool randomFails = false;
+    struct Run {
+        std::string program;
+        std::string commandLine;
+    };
+    std::vector<Run> runs;
+    std::function<std::uint32_t(const Run& run)> onRun;
+    bool runFails = false;
     bool farEast = false;
     std::string leadBytes;  // the bytes that begin a double-byte character
     bool restartSucceeds = true;

@@ -48,6 +48,7 @@ public:
     }
 
     bool CreateDirectory(const std::string& path) override { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
+    bool CreatePrivateFolder(const std::string& path) override { return CreateUserOnlyFolder(path); }
     bool RemoveDirectory(const std::string& path) override { return RemoveDirectoryA(path.c_str()) != FALSE; }
     bool DeleteFile(const std::string& path) override { return DeleteFileA(path.c_str()) != FALSE; }
     bool CopyFile(const std::string& from, const std::string& to) override {

@@ -2,7 +2,10 @@
 // in a file of its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/Platform.h"
 
@@ -16,6 +19,10 @@ std::unique_ptr<Dialogs> CreateDialogs();
 std::unique_ptr<System> CreateSystem();
 std::unique_ptr<Drives> CreateDrives();
 std::unique_ptr<Printers> CreatePrinters();
+std::string SystemRandomBytes(std::size_t count);
+std::optional<std::uint32_t> RunProgramAndWait(const std::string& program, const std::string& commandLine);
+// A folder whose only access rule gives the current user full control.
+bool CreateUserOnlyFolder(const std::string& path);
 // The system's own SHA-256 (CryptoAPI); nullptr where it has none.
 std::unique_ptr<Sha256> CreateSha256();
 

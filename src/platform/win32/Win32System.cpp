@@ -128,6 +128,10 @@ public:
 
     SessionLockAttempt TryTakeSessionLock() override;
     std::unique_ptr<Sha256> NewSha256() override;
+    std::string RandomBytes(std::size_t count) override { return SystemRandomBytes(count); }
+    std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) override {
+        return RunProgramAndWait(program, commandLine);
+    }
 
     bool RestartComputer() override {
         if (Family() == OsFamily::WinNT && !EnableShutdownPrivilege()) return false;

@@ -76,6 +76,7 @@ bool Runner::Run(const Step& step) {
 bool Runner::Finish() {
     if (!program_.Running()) return true;
     out_ << "FAIL: the program is still running at the end of the script; the driver ended it\n";
+    TerminateStartedProcesses(program_.Id());
     program_.Terminate();
     return false;
 }
@@ -312,7 +313,7 @@ bool Runner::Tree(const Step& step) {
     auto words = Exactly(step, 1, {"timeout"}, "SELECTOR [timeout=MS]");
     auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
     if (!control) return false;
-    auto items = VisibleTreeItems(program_.Handle(), control->handle);
+    auto items = VisibleTreeItems(ProcessOf(control->handle), control->handle);
     if (!items) return Fail(step, "the tree view cannot be read");
     for (const auto& item : *items)
         out_ << "node " << std::string(std::size_t(item.level) * 2, ' ') << Quote(item.text) << " state=" << item.stateImage
@@ -330,7 +331,7 @@ bool Runner::ClickNode(const Step& step) {
     if (!control) return false;
     std::optional<TreeItem> found;
     PollUntil(Timeout(step, kTextTimeoutMs), [&] {
-        auto items = VisibleTreeItems(program_.Handle(), control->handle);
+        auto items = VisibleTreeItems(ProcessOf(control->handle), control->handle);
         if (items)
             for (const auto& item : *items)
                 if (item.text == words[1]) found = item;
@@ -341,6 +342,20 @@ bool Runner::ClickNode(const Step& step) {
     const int x = part == "state" ? found->stateLeft + 8 : (found->left + found->right) / 2;
     ClickAtPoint(current_, control->handle, x, y, button == "right");
     return true;
+}
+
+void* Runner::ProcessOf(Hwnd window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &pid);
+    if (pid == 0 || pid == program_.Id()) return program_.Handle();
+    auto& handle = started_[pid];
+    if (!handle) {
+        HANDLE opened = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                                    FALSE, pid);
+        if (!opened) return program_.Handle();
+        handle = std::shared_ptr<void>(opened, [](void* h) { CloseHandle(h); });
+    }
+    return handle.get();
 }
 
 bool Runner::Screenshot(const Step& step) {
@@ -362,7 +377,7 @@ bool Runner::ExpectFormat(const Step& step) {
     if (!control) return false;
     std::optional<RichTextFormat> format;
     bool ok = PollUntil(Timeout(step, kTextTimeoutMs), [&] {
-        format = FormatOfText(program_.Handle(), control->handle, words[1]);
+        format = FormatOfText(ProcessOf(control->handle), control->handle, words[1]);
         return format.has_value();
     });
     if (!ok) return Fail(step, Describe(ParseSelector(words[0])) + " shows no " + Quote(words[1]));

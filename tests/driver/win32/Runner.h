@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -62,11 +64,15 @@ private:
     // Waits for a control of the current window; nullopt after a timeout.
     std::optional<ControlInfo> WaitForControl(const Step& step, const std::string& selector, unsigned timeoutMs);
     bool PollUntil(unsigned timeoutMs, const std::function<bool()>& done);
+    // The process that owns a window, opened for reading its memory: the
+    // program, or a process it started (a launcher's engine).
+    void* ProcessOf(Hwnd window);
 
     std::ostream& out_;
     ChildProcess program_;
     Hwnd current_ = 0;
     std::map<std::string, Handler> handlers_;
+    std::map<std::uint32_t, std::shared_ptr<void>> started_;  // processes of ProcessOf
 };
 
 }  // namespace harbex::driver

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 #include <richedit.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,15 +22,35 @@ std::string ClassOf(HWND hwnd) {
 }
 
 struct EnumTop {
-    DWORD pid;
+    std::vector<DWORD> pids;
     std::vector<TopWindow>* out;
 };
+
+// The process and the processes it started, and theirs: a launcher's
+// windows are its engine's.
+std::vector<DWORD> ProcessTree(DWORD root) {
+    std::vector<DWORD> tree{root};
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return tree;
+    std::vector<std::pair<DWORD, DWORD>> parents;  // process, parent
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        parents.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    CloseHandle(snapshot);
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (const auto& [process, parent] : parents)
+            if (parent == tree[i] && process != root &&
+                std::find(tree.begin(), tree.end(), process) == tree.end())
+                tree.push_back(process);
+    return tree;
+}
 
 BOOL CALLBACK CollectTop(HWND hwnd, LPARAM param) {
     auto* e = reinterpret_cast<EnumTop*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == e->pid && IsWindowVisible(hwnd))
+    if (std::find(e->pids.begin(), e->pids.end(), pid) != e->pids.end() && IsWindowVisible(hwnd))
         e->out->push_back({reinterpret_cast<Hwnd>(hwnd), ClassOf(hwnd), WindowText(reinterpret_cast<Hwnd>(hwnd))});
     return TRUE;
 }
@@ -125,9 +147,19 @@ std::string IconKind(HWND iconStatic) {
 
 }  // namespace
 
+void TerminateStartedProcesses(std::uint32_t processId) {
+    const std::vector<DWORD> tree = ProcessTree(processId);
+    for (std::size_t i = tree.size(); i-- > 1;) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, tree[i]);
+        if (!process) continue;
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+}
+
 std::vector<TopWindow> TopWindowsOf(std::uint32_t processId) {
     std::vector<TopWindow> windows;
-    EnumTop e{processId, &windows};
+    EnumTop e{ProcessTree(processId), &windows};
     EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&e));
     return windows;
 }

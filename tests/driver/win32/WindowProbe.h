@@ -19,8 +19,11 @@ struct TopWindow {
     std::string caption;
 };
 
-// Visible top-level windows of the process, in Z order.
+// Visible top-level windows of the process and of the processes it
+// started (a launcher's engine), in Z order.
 std::vector<TopWindow> TopWindowsOf(std::uint32_t processId);
+// Ends every process the process started, and theirs, not the process itself.
+void TerminateStartedProcesses(std::uint32_t processId);
 
 // Every descendant control of a top-level window, depth first.
 std::vector<ControlInfo> ControlsOf(Hwnd window);

@@ -1,0 +1,58 @@
+#include "package/LauncherLayout.h"
+
+#include <cstring>
+
+#include "package/Format.h"
+
+namespace harbex::package::launcher {
+namespace {
+
+std::uint32_t U32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize) {
+    if (header.size() < kHeaderBytes || header[0] != 'M' || header[1] != 'Z') return std::nullopt;
+    if (std::memcmp(header.data() + kRecordOffset, kMagic, sizeof kMagic) != 0) return std::nullopt;
+    if (U32(header, kRecordOffset + 12) != kLayoutVersion) return std::nullopt;
+    Record record;
+    record.engineOffset = U32(header, kRecordOffset + 4);
+    record.engineSize = U32(header, kRecordOffset + 8);
+    record.dataOffset = U32(header, format::kDataOffsetPosition);
+    const std::uint64_t engineEnd = std::uint64_t(record.engineOffset) + record.engineSize;
+    if (record.engineOffset < kHeaderBytes || record.engineSize < 64) return std::nullopt;
+    if (engineEnd > record.dataOffset || std::uint64_t(record.dataOffset) + 4 > fileSize) return std::nullopt;
+    return record;
+}
+
+std::string CheckLauncherImage(std::string_view image) {
+    if (image.size() < 0x40 || image[0] != 'M' || image[1] != 'Z') return "it is not a Windows program";
+    const std::uint32_t pe = U32(image, kPeHeaderPointer);
+    // Offset 144 in the DOS stub is free; in the COFF header only
+    // NumberOfSymbols is, and only without a symbol table.
+    if (pe >= kHeaderBytes) return {};
+    if (pe != format::kDataOffsetPosition - 16) return "its headers leave no room for the setup data's place at offset 144";
+    if (image.size() < pe + 24 || image.compare(pe, 4, std::string_view("PE\0\0", 4)) != 0)
+        return "it is not a Windows program";
+    if (U32(image, pe + 12) != 0 || U32(image, pe + 16) != 0)
+        return "it carries COFF symbols where the setup data's place goes (strip it)";
+    return {};
+}
+
+void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t engineSize) {
+    std::memcpy(image.data() + kRecordOffset, kMagic, sizeof kMagic);
+    PutU32(image, kRecordOffset + 4, engineOffset);
+    PutU32(image, kRecordOffset + 8, engineSize);
+    PutU32(image, kRecordOffset + 12, kLayoutVersion);
+    PutU32(image, kRecordOffset + 16, 0);
+}
+
+}  // namespace harbex::package::launcher

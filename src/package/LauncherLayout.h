@@ -1,0 +1,56 @@
+// setup.exe: the launcher, the engine and the setup data in one file, the
+// first volume of a package like any other.
+//
+//   0 .. 63        the launcher's DOS header; its reserved words e_res2
+//                  (offset 40 .. 59, which loaders never read) carry the
+//                  launcher record below
+//   64 .. 143      the rest of the launcher's headers, as linked
+//   144 .. 147     DataOffset (format::kDataOffsetPosition). With the
+//                  linker's e_lfanew of 0x80 this is the COFF header's
+//                  NumberOfSymbols, which an image without COFF symbols
+//                  (PointerToSymbolTable 0) leaves unread
+//   .. EngineOffset  the launcher's image to the end of its last section
+//   EngineOffset   the engine, EngineSize bytes, as built
+//   DataOffset     the setup data
+//   after the data an Authenticode certificate table once signed; never read
+//
+// Launcher record, at offset 40, little-endian:
+//   char[4] "HBXL"; u32 EngineOffset; u32 EngineSize; u32 LayoutVersion (1);
+//   u32 reserved (0)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace harbex::package::launcher {
+
+inline constexpr std::uint32_t kRecordOffset = 40;
+inline constexpr std::uint32_t kRecordSize = 20;
+inline constexpr char kMagic[4] = {'H', 'B', 'X', 'L'};
+inline constexpr std::uint32_t kLayoutVersion = 1;
+inline constexpr std::uint32_t kPeHeaderPointer = 0x3C;  // e_lfanew
+// The header of a file whose engine is to be found: up to and including DataOffset.
+inline constexpr std::uint32_t kHeaderBytes = 148;
+
+struct Record {
+    std::uint32_t engineOffset = 0;
+    std::uint32_t engineSize = 0;
+    std::uint32_t dataOffset = 0;
+};
+
+// The record of a setup.exe of fileSize bytes from its first kHeaderBytes;
+// nullopt unless every place lies inside the file, in order: the engine
+// after the headers, the setup data after the engine.
+std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize);
+
+// Whether a launcher image leaves offset 144 to the setup data (an empty
+// string) or why not.
+std::string CheckLauncherImage(std::string_view image);
+
+// Writes the record into the launcher's DOS header (the image holds at
+// least kHeaderBytes); DataOffset itself is written with the package.
+void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t engineSize);
+
+}  // namespace harbex::package::launcher

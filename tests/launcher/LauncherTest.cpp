@@ -1,0 +1,155 @@
+// setup.exe's launcher on the fake platform: the engine unpacked into a
+// private folder, run on the launcher's own file with the options passed
+// on, its exit code returned, and nothing left behind; damaged files.
+#include "tools/launcher/Launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "package/Format.h"
+#include "package/LauncherLayout.h"
+#include "platform/fake/FakePlatform.h"
+
+namespace harbex::launcher::testing {
+namespace {
+
+constexpr const char* kSetup = "C:\\Downloads\\setup.exe";
+
+// A launcher of 256 bytes, the engine, then setup data of 64 bytes.
+std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 256) {
+    std::string image(engineOffset, '\0');
+    image[0] = 'M';
+    image[1] = 'Z';
+    package::launcher::WriteRecord(image, engineOffset, static_cast<std::uint32_t>(engine.size()));
+    image += engine;
+    const std::uint32_t dataOffset = static_cast<std::uint32_t>(image.size());
+    for (int i = 0; i < 4; ++i) image[package::format::kDataOffsetPosition + i] = char((dataOffset >> (8 * i)) & 0xFF);
+    image += std::string(64, 'D');
+    return image;
+}
+
+class LauncherTest : public ::testing::Test {
+protected:
+    LauncherTest() {
+        for (int i = 0; i < 300; ++i) engine += char(i * 7);
+        engine[0] = 'M';
+        engine[1] = 'Z';
+        fake.Files().MakeFolders("C:\\Downloads");
+        fake.Files().MakeFolders("C:\\TEMP");
+        fake.Files().PutFile(kSetup, SetupImage(engine));
+        fake.Sys().moduleFileName = kSetup;
+        fake.Sys().onRun = [this](const platform::fake::FakeSystem::Run& run) {
+            copied = Content(run.program);
+            copyFolder = run.program.substr(0, run.program.rfind('\\') + 1);
+            // The engine asks for its own file to go at the next restart.
+            fake.Restart().MoveAtRestart(run.program, "");
+            return exitCode;
+        };
+    }
+    std::string Content(const std::string& path) {
+        auto in = fake.Files().OpenRead(path);
+        std::string bytes(static_cast<std::size_t>(in->Size()), '\0');
+        in->Read(bytes.data(), bytes.size());
+        return bytes;
+    }
+    int Run(std::vector<std::string> args) { return RunLauncher(fake, args, errors); }
+
+    platform::fake::FakePlatform fake;
+    std::string engine;
+    std::string copied, copyFolder;
+    std::uint32_t exitCode = 3010;
+    std::ostringstream errors;
+};
+
+TEST_F(LauncherTest, TheEngineRunsFromAPrivateCopyOnTheLaunchersOwnFile) {
+    EXPECT_EQ(Run({"/SILENT", "/unknown", "/NoPrompt"}), 3010);
+    ASSERT_EQ(fake.Sys().runs.size(), 1u);
+    const auto& run = fake.Sys().runs[0];
+    EXPECT_EQ(copied, engine);
+    EXPECT_EQ(copyFolder, "C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7\\");
+    EXPECT_EQ(run.program, copyFolder + "HarbexSetup.exe");
+    EXPECT_EQ(run.commandLine, "\"" + run.program + "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt");
+    EXPECT_EQ(fake.Files().privateFolders, (std::vector<std::string>{"C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7"}));
+    // Gone afterwards, the engine's own restart request with it.
+    EXPECT_FALSE(fake.Files().DirectoryExists(copyFolder));
+    EXPECT_TRUE(fake.Restart().PendingDeletions().empty());
+    EXPECT_EQ(fake.Dialog().shown.size(), 0u);
+}
+
+TEST_F(LauncherTest, OptionsAreOnlyThoseGivenInTheEnginesOrder) {
+    Run({"/noprompt"});
+    Run({});
+    ASSERT_EQ(fake.Sys().runs.size(), 2u);
+    const std::string& first = fake.Sys().runs[0].commandLine;
+    EXPECT_EQ(first.substr(first.rfind('"') + 1), " /noprompt");
+    const std::string& second = fake.Sys().runs[1].commandLine;
+    EXPECT_EQ(second.substr(second.rfind('"') + 1), "");
+    // A second run takes a folder of its own.
+    EXPECT_EQ(fake.Files().privateFolders.size(), 2u);
+    EXPECT_NE(fake.Files().privateFolders[0], fake.Files().privateFolders[1]);
+}
+
+TEST_F(LauncherTest, ACopyStillInUseGoesAtTheRestartWithItsFolder) {
+    fake.Sys().onRun = [this](const platform::fake::FakeSystem::Run& run) {
+        fake.Files().HoldOpen(run.program);
+        copyFolder = run.program.substr(0, run.program.rfind('\\'));
+        return 0u;
+    };
+    EXPECT_EQ(Run({"/silent"}), 0);
+    auto pending = fake.Restart().PendingDeletions();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0], copyFolder + "\\HarbexSetup.exe");
+    EXPECT_EQ(pending[1], copyFolder);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(std::string& image)> damage;
+};
+
+class DamagedSetupTest : public LauncherTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSetupTest, SaysSoAndRunsNothing) {
+    std::string image = SetupImage(engine);
+    GetParam().damage(image);
+    fake.Files().PutFile(kSetup, image);
+    EXPECT_EQ(Run({}), 1603);
+    ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+    EXPECT_EQ(fake.Dialog().shown[0].text, kDamagedMessage);
+    EXPECT_TRUE(fake.Sys().runs.empty());
+    EXPECT_TRUE(fake.Files().privateFolders.empty());
+
+    // With /noprompt the message goes to the error stream instead.
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), 1603);
+    EXPECT_EQ(fake.Dialog().shown.size(), 1u);
+    EXPECT_EQ(errors.str(), std::string("error: ") + kDamagedMessage + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSetupTest,
+    ::testing::Values(DamageCase{"TheEngineAlone", [](std::string& i) { i = i.substr(256, 300); }},
+                      DamageCase{"CutInTheEngine", [](std::string& i) { i.resize(400); }},
+                      DamageCase{"CutBeforeTheData", [](std::string& i) { i.resize(256 + 300 + 2); }},
+                      DamageCase{"NoRecord", [](std::string& i) { i[40] = 'X'; }},
+                      DamageCase{"EngineInsideTheHeaders", [](std::string& i) { i[44] = 100; }},
+                      DamageCase{"EngineNotAProgram", [](std::string& i) { i[256] = 'X'; }},
+                      DamageCase{"Empty", [](std::string& i) { i.clear(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, AnEngineThatCannotStartIsReportedAndItsCopyRemoved) {
+    fake.Sys().runFails = true;
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), 1603);
+    EXPECT_NE(errors.str().find("could not be started"), std::string::npos) << errors.str();
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
+}
+
+TEST_F(LauncherTest, NoRandomNameNoCopy) {
+    fake.Sys().randomFails = true;
+    EXPECT_EQ(Run({"/noprompt"}), 1603);
+    EXPECT_TRUE(fake.Sys().runs.empty());
+    EXPECT_NE(errors.str().find("private folder"), std::string::npos) << errors.str();
+}
+
+}  // namespace
+}  // namespace harbex::launcher::testing
