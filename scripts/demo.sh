@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # make demo: shows the setup engine under Wine, after both builds.
 #
-# Builds the sample package of examples/ with harbex-build and installs it.
+# Builds the sample product of examples/ with harbex-build into setup.exe,
+# the one file a publisher ships (the launcher, the engine and the setup
+# data), and installs it.
 # With the caller's X display (DISPLAY set) it installs through the wizard,
 # to watch: every page from the welcome screen through the readme, the
 # components, the advanced pages, the licence and the identity page to the
@@ -20,8 +22,8 @@ bin=$win32/bin
 demo=$root/build/demo
 wine_state=$demo/wine
 
-for program in "$bin/HarbexSetup.exe" "$bin/uidriver.exe" "$bin/UnHarbex.exe" "$bin/linkinfo.exe" \
-               "$native/bin/harbex-build"; do
+for program in "$bin/HarbexSetup.exe" "$bin/HarbexLauncher.exe" "$bin/uidriver.exe" "$bin/UnHarbex.exe" \
+               "$bin/linkinfo.exe" "$native/bin/harbex-build"; do
   if [ ! -f "$program" ]; then
     echo "demo: $program is missing; run make win32 native first" >&2
     exit 1
@@ -31,9 +33,10 @@ mkdir -p "$demo"
 rm -f "$demo"/*.png
 
 # ------------------------------------------------------------ the package
-echo "demo: building the sample package with harbex-build"
-package=$demo/ExampleNotes.pkg
-"$native/bin/harbex-build" "$root/examples/sample/example-notes.toml" -o "$package" --uninstaller "$bin/UnHarbex.exe"
+echo "demo: building setup.exe of the sample with harbex-build"
+setup_exe=$demo/setup.exe
+"$native/bin/harbex-build" "$root/examples/sample/example-notes.toml" -o "$setup_exe" --uninstaller "$bin/UnHarbex.exe" \
+  --launcher "$bin/HarbexLauncher.exe" --engine "$bin/HarbexSetup.exe"
 
 # ------------------------------------------------------------ Wine and X
 setup_opts=(--uninstaller "$bin/UnHarbex.exe")
@@ -111,7 +114,7 @@ install_interactively() {
   local shots
   shots=$(driver_path "$demo")
   shots=${shots%\"}
-  send start "$(driver_path "$demo/engine/HarbexSetup.exe")" "$(driver_path "$package")"
+  send start "$(driver_path "$setup_exe")"
   send wait-window "caption=\"$title Setup\"" timeout=90000
   # Each page as the user sees it, from the welcome screen to the end.
   send screenshot "$shots\\\\welcome.bmp\""
@@ -153,7 +156,7 @@ install_interactively() {
 
 install_silently() {
   echo "demo: installing $title silently"
-  send start "$(driver_path "$demo/engine/HarbexSetup.exe")" "$(driver_path "$package")" /silent
+  send start "$(driver_path "$setup_exe")" /silent
   send expect-exit 0 timeout=180000
   await "exit-code *" 190
 }
