@@ -10,6 +10,7 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth imagemagick
   clang zip unzip libssl-dev
   cups-daemon cups-client cups-filters ghostscript poppler-utils libcups2:i386 fonts-liberation2
+  osslsigncode openssl
 )
 
 missing=()

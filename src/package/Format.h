@@ -20,9 +20,11 @@ namespace harbex::package::format {
 //
 // SpanSize <= 0: one file. SpanSize > 0: volume n (1-based) holds positions
 // [(n-1)*SpanSize, n*SpanSize); every volume but the last is exactly
-// SpanSize bytes. Volume 1 is the package path itself, volume n >= 2 the path
-// with its extension replaced by "." and n in at least three decimal digits
-// (".002", ".999", ".1000"); see VolumePath().
+// SpanSize bytes, except that volume 1 may go on after them with bytes that
+// are never read (a signed setup.exe's certificate table). Volume 1 is the
+// package path itself, volume n >= 2 the path with its extension replaced
+// by "." and n in at least three decimal digits (".002", ".999", ".1000");
+// see VolumePath().
 //
 // Only stored file data (section 17) may cross volumes. The header pointer,
 // SpanSize and sections 2-16 lie in volume 1; the int32 length that starts

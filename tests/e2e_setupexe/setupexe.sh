@@ -10,11 +10,15 @@
 #            temporary folder, nor in the restart list
 #   cut      a setup.exe cut short: 1603, with the message in a box, or on
 #            the error stream with /noprompt
+#   signed   built with --sign (osslsigncode and a certificate made on the
+#            spot), one file and in volumes: setup.exe, the engine it
+#            carries and the installed uninstaller verify; it installs, and
+#            harbex-info finds it sound
 #
-# usage: setupexe.sh WINE_RUN HARBEX_BUILD.exe UIDRIVER.exe SAMPLE_DIR WORK_DIR
+# usage: setupexe.sh WINE_RUN HARBEX_BUILD.exe HARBEX_INFO.exe UIDRIVER.exe SAMPLE_DIR WORK_DIR
 set -euo pipefail
 
-wine_run=$1 builder=$2 driver=$3 sample=$4 work=$5
+wine_run=$1 builder=$2 info=$3 driver=$4 sample=$5 work=$6
 # shellcheck source=../wine/e2e-lib.sh
 . "$(dirname "$0")/../wine/e2e-lib.sh"
 
@@ -77,4 +81,48 @@ answer-msgbox OK
 expect-exit 1603
 UID
 grep -q "^error: This setup program is damaged" "$work/cut.log" || fail "the cut setup.exe wrote no error line"
+# ------------------------------------------------------------ signed
+openssl req -x509 -newkey rsa:2048 -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 -nodes \
+  -subj "/CN=Harbex Test Publisher" 2>/dev/null
+# The signer is a Linux program: the native builder of the build tree
+# (build/native beside build/win32) runs it, with the Windows programs.
+native_builder=$(dirname "$builder")/../../native/bin/harbex-build
+[ -x "$native_builder" ] || fail "no native harbex-build at $native_builder"
+sign="osslsigncode sign -certs $work/cert.pem -key $work/key.pem -n Example -in {in} -out {out}"
+verify() { osslsigncode verify -CAfile "$work/cert.pem" -in "$1" >"$work/verify.log" 2>&1 || { cat "$work/verify.log" >&2; fail "$2 does not verify"; }; }
+mkdir -p "$work/signed" "$work/spanned"
+# The uninstaller of the prefix (the build's, unsigned) is kept by an
+# installation that brings the same release; it steps aside for the signed
+# one while this part runs, and comes back afterwards.
+shared_uninstaller=$(unix_of 'C:\windows\UnHarbex.exe')
+[ -f "$shared_uninstaller" ] && cp -p "$shared_uninstaller" "$work/UnHarbex.saved"
+restore_uninstaller() { if [ -f "$work/UnHarbex.saved" ]; then cp -p "$work/UnHarbex.saved" "$shared_uninstaller"; fi; }
+trap restore_uninstaller EXIT
+for shape in signed spanned; do
+  span=(); [ "$shape" = spanned ] && span=(--span-size 6000000)
+  "$native_builder" -q "$sample/example-notes.toml" -o "$work/$shape/setup.exe" \
+    --launcher "$(dirname "$builder")/HarbexLauncher.exe" --engine "$(dirname "$builder")/HarbexSetup.exe" \
+    --uninstaller "$(dirname "$builder")/UnHarbex.exe" "${span[@]}" --sign "$sign" >/dev/null
+  verify "$work/$shape/setup.exe" "the $shape setup.exe"
+  python3 - "$work/$shape/setup.exe" "$work/$shape/engine.exe" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+offset, size = struct.unpack_from('<II', data, 44)
+open(sys.argv[2], 'wb').write(data[offset:offset + size])
+PY
+  verify "$work/$shape/engine.exe" "the engine the $shape setup.exe carries"
+  "$wine_run" "$info" test "$(winpath "$work/$shape/setup.exe")" >"$work/$shape/test.log" 2>&1 ||
+    { cat "$work/$shape/test.log" >&2; fail "harbex-info does not find the $shape setup.exe sound"; }
+  rm -f "$shared_uninstaller"
+  drive "$shape" <<UID
+start $(quoted "$(winpath "$work/$shape/setup.exe")") /silent /noprompt
+expect-exit 0 timeout=120000
+UID
+  uninstall=$(value_of "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product" UninstallString)
+  program=${uninstall%% \"*}
+  uninstaller=$(unix_of "${program//\"/}")
+  [ -n "$uninstall" ] || fail "the $shape setup.exe registered no uninstall entry"
+  verify "$uninstaller" "the installed uninstaller ($uninstall)"
+  uninstall_product "$product"
+done
 echo "setupexe: all checks passed"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 
 #include "common/Errors.h"
@@ -12,6 +13,7 @@
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
 #include "tools/build/SaveVolumes.h"
+#include "tools/build/Signing.h"
 #include "tools/common/NativeFileSystem.h"
 
 namespace harbex::build {
@@ -77,6 +79,35 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     if (options.uninstaller) uninstaller = *options.uninstaller;
     else if (project.uninstaller) uninstaller = project.baseDir / fs::u8path(project.uninstaller->text);
 
+    std::optional<SignCommand> signer;
+    std::unique_ptr<SigningFolder> signed_;
+    if (options.sign) {
+        std::string error;
+        signer = SignCommand::Parse(*options.sign, error);
+        if (!signer) {
+            err << error << "; nothing was written\n";
+            return 1;
+        }
+        std::error_code ec;
+        if (options.output.has_parent_path()) fs::create_directories(options.output.parent_path(), ec);
+        signed_ = std::make_unique<SigningFolder>(options.output);
+        if (!signed_->Made()) {
+            err << "no folder for the signed programs could be made beside " << options.output.u8string()
+                << "; nothing was written\n";
+            return 2;
+        }
+        // A missing uninstaller is the project's mistake, reported below.
+        std::error_code exists;
+        if (fs::is_regular_file(uninstaller, exists)) {
+            const fs::path copy = *signed_ / "UnHarbex.exe";
+            if (!signer->Sign(uninstaller, copy, error)) {
+                err << error << "; nothing was written\n";
+                return 1;
+            }
+            uninstaller = copy;
+        }
+    }
+
     Assembly assembly;
     if (project.parsed) {
         auto lastReport = Clock::now();
@@ -103,7 +134,16 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     }
     if (options.launcher) {
         std::string error;
-        if (!LauncherStub(*options.launcher, options.engine, assembly.spec.stub, error)) {
+        fs::path engine = options.engine;
+        if (signer) {
+            const fs::path copy = *signed_ / "HarbexSetup.exe";
+            if (!signer->Sign(engine, copy, error)) {
+                err << error << "; nothing was written\n";
+                return 1;
+            }
+            engine = copy;
+        }
+        if (!LauncherStub(*options.launcher, engine, assembly.spec.stub, error)) {
             err << error << "; nothing was written\n";
             return 1;
         }
@@ -126,6 +166,18 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     std::error_code ec;
     if (options.output.has_parent_path()) fs::create_directories(options.output.parent_path(), ec);
     if (!SaveVolumes(image.volumes, options.output, err)) return 2;
+    if (signer && options.launcher) {
+        // setup.exe last: its signature covers the launcher, the engine and
+        // the setup data, and is appended after them.
+        std::string error;
+        const fs::path copy = *signed_ / "setup.exe";
+        if (!signer->Sign(options.output, copy, error) || (fs::rename(copy, options.output, ec), ec)) {
+            if (error.empty()) error = "the signed " + options.output.u8string() + " could not take its place";
+            fs::remove(options.output, ec);
+            err << error << "; the unsigned " << options.output.u8string() << " was removed\n";
+            return 2;
+        }
+    }
 
     if (!options.quiet) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 namespace harbex::build {
 
@@ -21,6 +22,9 @@ struct BuildOptions {
     // one file (the launcher's layout in package/LauncherLayout.h).
     std::optional<std::filesystem::path> launcher;
     std::filesystem::path engine;
+    // Signs the engine and the uninstaller before they are stored and
+    // setup.exe last: a command line with {in} and {out}, run without a shell.
+    std::optional<std::string> sign;
     bool quiet = false;
 };
 

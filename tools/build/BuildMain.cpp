@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
                               "(the default when the output ends in .exe)")
                    ->expected(0, 1);
     auto* en = app.add_option("--engine", engine, "the setup engine that setup.exe carries");
+    std::string sign;
+    auto* sg = app.add_option("--sign", sign,
+                              "sign the engine, the uninstaller and setup.exe with this command line, "
+                              "{in} and {out} standing for the files (run without a shell)");
     app.set_version_flag("--version", std::string("harbex-build ") + HARBEX_VERSION);
     app.add_flag("-q,--quiet", options.quiet, "print nothing but mistakes");
     try {
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
     if (*un) options.uninstaller = std::filesystem::u8path(uninstaller);
     if (*st) options.stub = std::filesystem::u8path(stub);
     options.defaultUninstaller = WindowsProgram(argv[0], "UnHarbex.exe");
+    if (*sg) options.sign = sign;
     if (*la || *en || (!*st && EndsInExe(output))) {
         options.launcher = launcher.empty() ? WindowsProgram(argv[0], "HarbexLauncher.exe") : fs::u8path(launcher);
         options.engine = engine.empty() ? WindowsProgram(argv[0], "HarbexSetup.exe") : fs::u8path(engine);

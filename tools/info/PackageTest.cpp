@@ -80,7 +80,8 @@ bool Tester::CheckVolumes(std::size_t index, std::int64_t from, std::int64_t to)
             if (!volumeReported_[v]) Problem("volume " + std::to_string(v) + " (" + path + ") is missing");
             volumeReported_[v] = true;
             ok = false;
-        } else if (size < needed || (span && v < last && size != span)) {
+        } else if (size < needed || (span && v < last && (size < span || (size > span && v != 1)))) {
+            // Volume 1 may go on past SpanSize: setup.exe's signature.
             if (!volumeReported_[v])
                 Problem("volume " + std::to_string(v) + " (" + path + ") is " + std::to_string(size) + " bytes long; " +
                         (span && v < last ? "every volume but the last must be " + std::to_string(span)
