@@ -107,6 +107,13 @@ retry() {
   done
   return "$code"
 }
+# A failed check leaves no product behind for the tests that follow.
+cleanup() {
+  local product
+  for product in "Hbx Update" "Hbx One" "Hbx Two" "Hbx Zero"; do retry remove "$product" || true; done
+}
+trap cleanup EXIT
+
 # A shared file's count; the value's name is a path, no pattern.
 count_of() {
   local hex

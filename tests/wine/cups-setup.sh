@@ -7,6 +7,7 @@
 #
 # usage: cups-setup.sh DIR      (cups-cleanup.sh DIR ends it)
 set -euo pipefail
+trap 'echo "cups-setup: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 dir=$1
 "$(dirname "$0")/cups-cleanup.sh" "$dir" 2>/dev/null || true
@@ -56,8 +57,17 @@ for _ in $(seq 1 100); do
 done
 lpstat -r >/dev/null 2>&1 || { cat "$dir/log/"* >&2; echo "cups-setup: the print daemon did not start" >&2; exit 1; }
 
-lpadmin -p HarbexPDF -E -v "file:$dir/out/HarbexPDF.pdf" \
-  -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd -o PageSize=A4 2>/dev/null
-lpadmin -d HarbexPDF
+# A daemon that has just started may still turn the first request away.
+added=no
+for _ in $(seq 1 50); do
+  if lpadmin -p HarbexPDF -E -v "file:$dir/out/HarbexPDF.pdf" \
+       -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd -o PageSize=A4 >"$dir/log/lpadmin.out" 2>&1 &&
+     lpadmin -d HarbexPDF >>"$dir/log/lpadmin.out" 2>&1; then
+    added=yes
+    break
+  fi
+  sleep 0.1
+done
+[ "$added" = yes ] || { cat "$dir/log/lpadmin.out" "$dir/log/"*_log >&2 || true; echo "cups-setup: the queue could not be added" >&2; exit 1; }
 echo "export CUPS_SERVER=$dir/cups.sock" >"$dir/env"
 echo "cups-setup: queue HarbexPDF at $dir"
