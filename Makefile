@@ -1,12 +1,13 @@
 # The two commands of the README, and a few more for developers.
 #   make demo   build everything, build the sample package and install it under Wine
 #   make test   build everything and run every test (native, and Windows under Wine)
+#   make package  the Debian package of the tools
 
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 WIN32 := build/win32
 
-.PHONY: all demo test native win32 bootstrap fuzz bench clean
+.PHONY: all demo test native win32 bootstrap fuzz bench clean package
 
 all: native win32
 
@@ -32,6 +33,11 @@ test: win32 native
 
 demo: win32 native
 	scripts/demo.sh
+
+# The Debian package of the tools (harbex-build, harbex-info and the Windows
+# programs they pack), in build/: apt install ./build/harbex-tools_*.deb
+package: win32 native
+	cd $(NATIVE) && cpack -B $(abspath build)
 
 fuzz: bootstrap
 	scripts/fuzz.sh
