@@ -140,18 +140,36 @@ void FileInstaller::PlaceAndCount(TFileEntry& entry) {
     // touched it.
     const auto before = TargetBefore(entry.Path);
     const bool existed = before.has_value();
-    bool skip = false;
+    enum class Kept { No, ByMode, NotOlder, Same } kept = Kept::No;
     if (entry.Mode != 0 && existed &&
         (entry.Mode != 1 || !IsOlderThanPackage(files, table, entry.Path, index, before->lastWriteDos)))
-        skip = true;
+        kept = entry.Mode == 1 ? Kept::NotOlder : Kept::ByMode;
     else if (existed && !before->directory && before->size == table.Size[index] &&
              IsSameFile(files, entry.Path, table.Size[index], table.Crc32[index]))
-        skip = true;
+        kept = Kept::Same;
 
-    if (skip) {
+    OperationLog* decisions = state_.Decisions;
+    if (kept != Kept::No) {
         if (state_.Extraction.AdvanceFilesGauge) state_.Extraction.AdvanceFilesGauge(table.Size[index]);
+        if (decisions) {
+            // The reason as IsOlderThanPackage decided it: by version when
+            // both files have one, else by date.
+            const bool byVersion = table.VersionLs[index] != package::kNoVersion && files.FileVersion(entry.Path);
+            const std::string why = kept == Kept::Same     ? "the same file"
+                                    : kept == Kept::ByMode ? "its mode never replaces an existing file"
+                                    : byVersion            ? "the existing file is not older by version"
+                                                           : "the existing file is not older by date";
+            decisions->Line("file kept: " + entry.Path + " (" + why + ")");
+        }
     } else {
-        package::ExtractFileEntry(state_.Extraction, entry.Path, index, entry.Register);
+        const std::string written = package::ExtractFileEntry(state_.Extraction, entry.Path, index, entry.Register);
+        if (decisions && written == entry.Path) {
+            decisions->Line("file installed: " + entry.Path + (existed ? " (replaced the older file)" : ""));
+        } else if (decisions) {
+            decisions->Line("file scheduled at restart: " + entry.Path + " (" +
+                            (before && before->readOnly ? "read-only" : "in use") + "; the new copy waits as " +
+                            written + ")");
+        }
     }
     // A file that waited for its deletion is taken back, not shared: the
     // product that held it is gone, and so is its count.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/OperationLog.h"
 #include "common/SortedTextList.h"
 #include "folders/FolderSet.h"
 #include "package/ExtractionContext.h"
@@ -61,6 +62,9 @@ struct InstallationState {
     bool ErrorsIgnored = false;
     std::uint64_t SelectionSize = 0;
     bool SilentMode = false;
+    // The administrator's record of the run's decisions (/log=FILE); null
+    // without one.
+    OperationLog* Decisions = nullptr;
 };
 
 }  // namespace harbex::engine

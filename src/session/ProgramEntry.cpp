@@ -5,6 +5,7 @@
 
 #include "common/AnsiCase.h"
 #include "engine/SessionLockPrompt.h"
+#include "session/LoggingPlatform.h"
 #include "session/NoPrompt.h"
 #include "session/SetupSession.h"
 #include "ui/Application.h"
@@ -23,7 +24,7 @@ void ShowEngineError(platform::Platform& platform, const std::string& text) {
 }
 
 int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
-               NoPromptDialogs* noPrompt) {
+               NoPromptDialogs* noPrompt, engine::OperationLog* decisions) {
     if (args.empty()) {
         ShowEngineError(platform,
                         "This executable is part of an installation program and serves no purpose on its own.\r"
@@ -46,10 +47,12 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     if (noPrompt) {
         app.OnException = [&app, noPrompt](const std::exception& e) { noPrompt->ReportError(app.Title(), e.what()); };
     }
+    if (decisions) app.OnErrorReported = [decisions](const std::string& message) { decisions->Line("error: " + message); };
     int exitCode = kExitPackageUnreadable;
     std::unique_ptr<SetupSession> created;
     try {
         created = std::make_unique<SetupSession>(platform, app, args[0]);
+        created->State().Decisions = decisions;
     } catch (...) {
         // The window could not be made: the system is short of resources.
         app.HandleException(AsPackageError(std::current_exception()));
@@ -87,13 +90,67 @@ bool NoPromptRequested(const std::vector<std::string>& args) {
     return false;
 }
 
-int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
+std::optional<std::string> OperationLogRequested(std::vector<std::string>& args) {
+    std::optional<std::string> path;
+    for (std::size_t i = 1; i < args.size();) {
+        if (args[i].size() > kLogArgument.size() && AnsiSameText(args[i].substr(0, kLogArgument.size()), kLogArgument)) {
+            path = args[i].substr(kLogArgument.size());
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    return path;
+}
+
+namespace {
+
+// The run with its operation log, when one was asked for: the log sees the
+// platform as the run does (after /noprompt's answers), and the run goes on
+// when the log cannot be written, which is said once.
+int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
+              NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath, std::ostream& errors) {
+    if (!logPath) return RunProgram(platform, backend, args, noPrompt, nullptr);
+    engine::OperationLog log(platform.Files(), platform.Sys());
+    const auto reportFailure = [&] {
+        const std::string text = "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
+        if (noPrompt) {
+            errors << "error: " << text << std::endl;
+        } else {
+            platform.Dialog().MessageBox(
+                {0, text, kEngineCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        }
+    };
+    if (!log.Open(*logPath)) {
+        reportFailure();
+        return RunProgram(platform, backend, args, noPrompt, nullptr);
+    }
+    std::string commandLine = platform.Sys().ModuleFileName();
+    for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
+    log.Line(std::string("Harbex Setup ") + HARBEX_VERSION);
+    log.Line("command line: " + commandLine + " /log=" + *logPath);
+    log.Line(std::string("system: ") + (platform.Sys().Family() == platform::OsFamily::WinNT ? "NT" : "9x") +
+             " family, Windows folder " + platform.Sys().WindowsDirectory() + ", system folder " +
+             platform.Sys().SystemDirectory() + ", temporary folder " + platform.Files().TempPath());
+    LoggingPlatform logged(platform, log);
+    const int exitCode = RunProgram(logged, backend, args, noPrompt, &log);
+    log.Line("exit code " + std::to_string(exitCode));
+    log.Close();
+    if (log.Failed()) reportFailure();
+    return exitCode;
+}
+
+}  // namespace
+
+int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& givenArgs,
                  std::ostream& errors) {
-    if (!NoPromptRequested(args)) return RunProgram(platform, backend, args, nullptr);
+    std::vector<std::string> args = givenArgs;
+    const std::optional<std::string> logPath = OperationLogRequested(args);
+    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, nullptr, logPath, errors);
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);
-    const int exitCode = RunProgram(quiet, backend, args, &quiet.Dialog());
+    const int exitCode = RunLogged(quiet, backend, args, &quiet.Dialog(), logPath, errors);
     if (!quiet.WriteLog(exitCode))
         errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;

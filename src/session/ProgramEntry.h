@@ -3,7 +3,9 @@
 #pragma once
 
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -20,11 +22,17 @@ inline constexpr const char* kEngineCaption = "Ulverin Harbex";
 // the package path and, optionally, "/silent" as the second and
 // "/noprompt" as the second or third. The windows are made with backend.
 // With "/noprompt" every message box is answered unseen and reported to
-// errors, one line each (session/NoPrompt.h). Returns the exit code.
+// errors, one line each (session/NoPrompt.h). "/log=FILE", anywhere after
+// the package and in any case, writes the operation log (taken out of the
+// arguments first). Returns the exit code.
 int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
                  std::ostream& errors = std::cerr);
 
 // Whether the second or third argument is "/noprompt".
 bool NoPromptRequested(const std::vector<std::string>& args);
+
+inline constexpr std::string_view kLogArgument = "/log=";
+// The FILE of "/log=FILE", which leaves args; the last one counts.
+std::optional<std::string> OperationLogRequested(std::vector<std::string>& args);
 
 }  // namespace harbex::session

@@ -47,6 +47,7 @@ void TApplication::Forget(TControl& control) {
 
 void TApplication::HandleException(std::exception_ptr error) {
     auto show = [&](const std::exception& e) {
+        if (OnErrorReported) OnErrorReported(e.what());
         if (OnException) {
             try {
                 OnException(e);

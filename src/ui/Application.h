@@ -41,6 +41,8 @@ public:
     // An error escaping an event handler: EAbort is silent, others go to
     // OnException or, without one, to the backend's error box.
     std::function<void(const std::exception&)> OnException;
+    // Told of every error that is reported (not of EAbort), before it is.
+    std::function<void(const std::string& message)> OnErrorReported;
     void HandleException(std::exception_ptr error);
     template <class F>
     void Guard(F&& work) {

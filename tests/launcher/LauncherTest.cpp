@@ -63,13 +63,14 @@ protected:
 };
 
 TEST_F(LauncherTest, TheEngineRunsFromAPrivateCopyOnTheLaunchersOwnFile) {
-    EXPECT_EQ(Run({"/SILENT", "/unknown", "/NoPrompt"}), 3010);
+    EXPECT_EQ(Run({"/SILENT", "/unknown", "/Log=C:\\My Logs\\setup.log", "/NoPrompt"}), 3010);
     ASSERT_EQ(fake.Sys().runs.size(), 1u);
     const auto& run = fake.Sys().runs[0];
     EXPECT_EQ(copied, engine);
     EXPECT_EQ(copyFolder, "C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7\\");
     EXPECT_EQ(run.program, copyFolder + "HarbexSetup.exe");
-    EXPECT_EQ(run.commandLine, "\"" + run.program + "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt");
+    EXPECT_EQ(run.commandLine, "\"" + run.program +
+                                   "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt \"/log=C:\\My Logs\\setup.log\"");
     EXPECT_EQ(fake.Files().privateFolders, (std::vector<std::string>{"C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7"}));
     // Gone afterwards, the engine's own restart request with it.
     EXPECT_FALSE(fake.Files().DirectoryExists(copyFolder));

@@ -59,6 +59,7 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (AnsiSameText(arg, "/silent")) options.silent = true;
         if (AnsiSameText(arg, "/noprompt")) options.noPrompt = true;
+        if (arg.size() > 5 && AnsiSameText(arg.substr(0, 5), "/log=")) options.log = arg.substr(5);
     }
     return options;
 }
@@ -80,6 +81,7 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
     std::string commandLine = Quoted(copy.Path()) + " " + Quoted(self);
     if (options.silent) commandLine += " /silent";
     if (options.noPrompt) commandLine += " /noprompt";
+    if (!options.log.empty()) commandLine += " " + Quoted("/log=" + options.log);
     const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(copy.Path(), commandLine);
     copy.Remove();
     if (!exitCode) return report.Fail("The setup engine could not be started from " + copy.Path() + ".");

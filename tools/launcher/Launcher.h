@@ -15,6 +15,7 @@ namespace harbex::launcher {
 struct LauncherOptions {
     bool silent = false;
     bool noPrompt = false;
+    std::string log;  // the FILE of /log=FILE; empty without one
 };
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
 

@@ -1,0 +1,107 @@
+// "/log=FILE": the operation log of a run names every decision with its
+// reason, the boxes and their answers, and the exit code; a log that cannot
+// be written is said once and changes nothing else.
+#include <sstream>
+
+#include "package/FolderContent.h"
+#include "engine/RunOutcome.h"
+#include "session/ExitCodes.h"
+#include "session/ProgramEntry.h"
+#include "session/SessionFixture.h"
+
+namespace harbex::session::testing {
+namespace {
+
+constexpr const char* kLogPath = "C:\\LOGS\\setup.log";
+constexpr const char* kFolder = "C:\\Program Files\\Tidy";
+
+class OperationLogTest : public SessionTest {
+protected:
+    // newer.txt (mode: replace only an older file) and busy.txt, both over
+    // files already there; fresh.txt new.
+    OperationLogTest() {
+        spec.storedFiles.insert(spec.storedFiles.begin(),
+                                {{"newer.txt", "package copy"}, {"busy.txt", "package copy"}, {"fresh.txt", "new"}});
+        package::ContentFile newer, busy, fresh;
+        newer.fileIndex = 0;
+        newer.mode = 1;
+        busy.fileIndex = 1;
+        fresh.fileIndex = 2;
+        spec.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent({newer, busy, fresh}));
+        fake.Files().MakeFolders("C:\\LOGS");
+        fake.Files().MakeFolders(kFolder);
+        // Later than the package's copy (1 August 1996).
+        fake.Files().PutFile(std::string(kFolder) + "\\newer.txt", "installed copy", 0x5A000000);
+        fake.Files().PutFile(std::string(kFolder) + "\\busy.txt", "installed copy");
+        fake.Files().HoldOpen(std::string(kFolder) + "\\busy.txt");
+    }
+    int Run(std::vector<std::string> extra) {
+        Save();
+        std::vector<std::string> args{kPackagePath};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return ProgramEntry(fake, backend, args, errors);
+    }
+    std::vector<std::string> Lines() {
+        auto file = fake.Files().OpenRead(kLogPath);
+        std::string text(file->Size(), '\0');
+        file->Read(text.data(), text.size());
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+            lines.push_back(text.substr(start + 20, end - start - 20));  // without "YYYY-MM-DD hh:mm:ss "
+        return lines;
+    }
+    bool Has(const std::string& line) {
+        auto lines = Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::ostringstream errors;
+};
+
+TEST_F(OperationLogTest, EveryFileDecisionIsNamedWithItsReason) {
+    const int code = Run({"/silent", "/LOG=C:\\LOGS\\setup.log"});
+    EXPECT_EQ(code, engine::kExitRestartRequired);
+    const std::string folder = kFolder;
+    EXPECT_TRUE(Has("file kept: " + folder + "\\newer.txt (the existing file is not older by date)"));
+    const auto lines = Lines();
+    const auto busy = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind("file scheduled at restart: " + folder + "\\busy.txt (in use; the new copy waits as ", 0) == 0;
+    });
+    EXPECT_NE(busy, lines.end());
+    EXPECT_TRUE(Has("file installed: " + folder + "\\fresh.txt"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), std::string("Harbex Setup ") + HARBEX_VERSION);
+    EXPECT_EQ(lines.back(), "exit code " + std::to_string(engine::kExitRestartRequired));
+    // The uninstall entry is a registry write like any other.
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("registry value written: HKEY_LOCAL_MACHINE\\", 0) == 0; }),
+              lines.end());
+    // The run itself is the one it would be without the log.
+    EXPECT_TRUE(errors.str().empty());
+    EXPECT_TRUE(fake.Dialog().shown.empty());
+}
+
+TEST_F(OperationLogTest, BoxesAndTheirAnswersAreLogged) {
+    spec.damage.corruptStoredFile = 2;
+    spec.texts[66] = "An error occurred while installing %s:";
+    spec.texts[67] = "Continue?";
+    spec.texts[72] = "The file %s is damaged.";
+    fake.Dialog().Answer(platform::MsgAnswer::No);
+    EXPECT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitPackageUnreadable);
+    const auto lines = Lines();
+    auto box = std::find_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("message: An error occurred while installing", 0) == 0; });
+    ASSERT_NE(box, lines.end());
+    ASSERT_NE(box + 1, lines.end());
+    EXPECT_EQ(*(box + 1), "answer: No");
+}
+
+TEST_F(OperationLogTest, ALogThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+    const int code = Run({"/silent", "/noprompt", "/log=Q:\\nowhere\\setup.log"});
+    EXPECT_EQ(code, engine::kExitRestartRequired);
+    EXPECT_EQ(errors.str(),
+              "error: The operation log cannot be written to Q:\\nowhere\\setup.log; the setup goes on without it.\n");
+    EXPECT_TRUE(fake.Files().FileExists(std::string(kFolder) + "\\fresh.txt"));
+}
+
+}  // namespace
+}  // namespace harbex::session::testing
