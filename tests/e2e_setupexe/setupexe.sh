@@ -7,7 +7,8 @@
 #            was run from is as it was
 #   install  /silent twice in a row (no restart between): 0 both times;
 #            no copy of the engine and no private folder left in the
-#            temporary folder, nor in the restart list
+#            temporary folder, nor in the restart list; the second with
+#            /log=FILE, which names each file kept and why
 #   cut      a setup.exe cut short: 1603, with the message in a box, or on
 #            the error stream with /noprompt
 #   signed   built with --sign (osslsigncode and a certificate made on the
@@ -59,14 +60,20 @@ UID
 [ "$(leftovers)" = "$known" ] || fail "setup.exe left $(leftovers)"
 
 # ------------------------------------------------------------ install
+oplog="$work/operations.log"
 for round in 1 2; do
+  log_option=""
+  [ "$round" = 2 ] && log_option=$(quoted "/log=$(winpath "$oplog")")
   drive "install-$round" <<UID
-start $setup /silent /noprompt
+start $setup /silent /noprompt $log_option
 expect-exit 0 timeout=120000
 UID
   [ -n "$(value_of "$index" "$product")" ] || fail "round $round installed nothing"
   [ "$(leftovers)" = "$known" ] || fail "round $round left $(leftovers)"
 done
+tr -d '\r' <"$oplog" | grep -q 'file kept: .*ExampleNotes.cmd (the existing file is not older by date)$' ||
+  { cat "$oplog" >&2; fail "the operation log does not say why the program was kept"; }
+tr -d '\r' <"$oplog" | tail -1 | grep -q ' exit code 0$' || fail "the operation log does not end with the exit code"
 uninstall_product "$product"
 
 # ------------------------------------------------------------ cut
