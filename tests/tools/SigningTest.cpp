@@ -40,6 +40,9 @@ protected:
     }
 };
 
+// The stand-in signer is a shell command, which the Windows build of the
+// tests (under Wine) has none of; the failing commands run there too.
+#ifndef _WIN32
 TEST_F(SigningTest, TheEngineAndTheUninstallerAreSignedBeforeTheyAreStoredAndSetupLast) {
     BuildOptions options = Options();
     options.sign = kSigner;
@@ -59,6 +62,7 @@ TEST_F(SigningTest, TheEngineAndTheUninstallerAreSignedBeforeTheyAreStoredAndSet
     for (const auto& entry : std::filesystem::directory_iterator(options.output.parent_path()))
         EXPECT_EQ(entry.path().filename(), "setup.exe");
 }
+#endif
 
 TEST_F(SigningTest, ASigningCommandThatFailsOrLacksItsFilesWritesNothing) {
     for (const char* command : {"false {in} {out}", "sh -c \"exit 0\" {in} {out}", "osslsigncode {in}",
