@@ -132,14 +132,22 @@ install_interactively() {
   send screenshot "$shots\\\\file-types.bmp\""
   send click '"text=Proceed >"'
   send click '"text=Show folders and files"'
+  # The tree is rebuilt with every folder and file; let it paint.
+  send tree class=SysTreeView32
+  send sleep 1000
   send screenshot "$shots\\\\components-advanced.bmp\""
   send click '"text=Proceed >"'
   send expect-text '"text=I Accept"' '"I &Accept"'
   send screenshot "$shots\\\\licence.bmp\""
   send click '"text=I Accept"'
   send expect-text text=Name: '"&Name:"'
+  # A second demo shows the name stored by the first: typed over, not after.
+  send key Home
+  send key shift+End
   send type '"A. Demo User"'
   send key alt+C
+  send key Home
+  send key shift+End
   send type '"Ulverin Samples"'
   send screenshot "$shots\\\\identity.bmp\""
   send click '"text=Proceed >"'
