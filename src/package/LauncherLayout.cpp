@@ -2,19 +2,18 @@
 
 #include <cstring>
 
+#include "package/ByteReader.h"
+#include "package/ByteWriter.h"
 #include "package/Format.h"
 
 namespace harbex::package::launcher {
 namespace {
 
+// The number at a place the caller has checked lies inside bytes.
 std::uint32_t U32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    ByteReader(bytes.substr(at, 4)).U32(value);
     return value;
-}
-
-void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -49,10 +48,10 @@ std::string CheckLauncherImage(std::string_view image) {
 
 void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t engineSize) {
     std::memcpy(image.data() + kRecordOffset, kMagic, sizeof kMagic);
-    PutU32(image, kRecordOffset + 4, engineOffset);
-    PutU32(image, kRecordOffset + 8, engineSize);
-    PutU32(image, kRecordOffset + 12, kLayoutVersion);
-    PutU32(image, kRecordOffset + 16, 0);
+    SetU32(image, kRecordOffset + 4, engineOffset);
+    SetU32(image, kRecordOffset + 8, engineSize);
+    SetU32(image, kRecordOffset + 12, kLayoutVersion);
+    SetU32(image, kRecordOffset + 16, 0);
 }
 
 }  // namespace harbex::package::launcher

@@ -2,24 +2,22 @@
 // offset 144 to the setup data.
 #include "package/LauncherLayout.h"
 
+#include "package/ByteWriter.h"
+
 #include <gtest/gtest.h>
 
 namespace harbex::package::launcher {
 namespace {
-
-void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char((value >> (8 * i)) & 0xFF);
-}
 
 // MZ, e_lfanew, and a PE header with the COFF symbol fields given.
 std::string Program(std::uint32_t peAt, std::uint32_t symbolTable = 0, std::uint32_t symbols = 0) {
     std::string image(512, '\0');
     image[0] = 'M';
     image[1] = 'Z';
-    PutU32(image, kPeHeaderPointer, peAt);
+    SetU32(image, kPeHeaderPointer, peAt);
     image.replace(peAt, 4, std::string("PE\0\0", 4));
-    PutU32(image, peAt + 12, symbolTable);
-    PutU32(image, peAt + 16, symbols);
+    SetU32(image, peAt + 12, symbolTable);
+    SetU32(image, peAt + 16, symbols);
     return image;
 }
 
@@ -35,7 +33,7 @@ TEST(LauncherLayoutTest, TheRecordIsReadBackOnlyWhenItsPlacesLieInOrderInsideThe
     std::string image = Program(0x80);
     WriteRecord(image, 512, 1000);
     image.resize(512 + 1000 + 100);
-    PutU32(image, 144, 1512);
+    SetU32(image, 144, 1512);
     auto record = ReadRecord(image.substr(0, kHeaderBytes), image.size());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->engineOffset, 512u);
@@ -43,7 +41,7 @@ TEST(LauncherLayoutTest, TheRecordIsReadBackOnlyWhenItsPlacesLieInOrderInsideThe
     EXPECT_EQ(record->dataOffset, 1512u);
 
     EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), 1514));  // the data's first field cut
-    PutU32(image, 144, 1500);                                       // the data inside the engine
+    SetU32(image, 144, 1500);                                       // the data inside the engine
     EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
     EXPECT_FALSE(ReadRecord(image.substr(0, 100), image.size()));
 }

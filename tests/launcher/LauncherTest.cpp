@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "package/ByteWriter.h"
 #include "package/Format.h"
 #include "package/LauncherLayout.h"
 #include "platform/fake/FakePlatform.h"
@@ -24,7 +25,7 @@ std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 2
     package::launcher::WriteRecord(image, engineOffset, static_cast<std::uint32_t>(engine.size()));
     image += engine;
     const std::uint32_t dataOffset = static_cast<std::uint32_t>(image.size());
-    for (int i = 0; i < 4; ++i) image[package::format::kDataOffsetPosition + i] = char((dataOffset >> (8 * i)) & 0xFF);
+    package::SetU32(image, package::format::kDataOffsetPosition, dataOffset);
     image += std::string(64, 'D');
     return image;
 }

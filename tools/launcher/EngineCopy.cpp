@@ -4,6 +4,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "common/HexText.h"
 #include "common/Paths.h"
 #include "tools/launcher/Launcher.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 constexpr int kAttempts = 16;
 constexpr std::size_t kChunk = 65536;
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -32,7 +23,7 @@ void EngineCopy::MakeFolder() {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::string random = platform_.Sys().RandomBytes(8);
         if (random.size() != 8) throw EHarbex("The setup program could not make a private folder name.");
-        const std::string candidate = base + "hbx-" + Hex(random);
+        const std::string candidate = base + "hbx-" + HexText(random);
         if (platform_.Files().CreatePrivateFolder(candidate)) {
             folder_ = IncludeTrailingBackslash(candidate);
             return;

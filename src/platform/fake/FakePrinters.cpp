@@ -74,7 +74,6 @@ private:
 
 std::unique_ptr<PrinterDevice> FakePrinters::OpenDefault() {
     if (!present) return nullptr;
-    ++opened;
     return std::make_unique<FakePrinterDevice>(*this);
 }
 

@@ -38,7 +38,6 @@ public:
     // ---- what was asked
     std::vector<Call> calls;
     std::vector<PrintFont> fonts;
-    int opened = 0;
     // The texts printed, each with its page and place.
     std::vector<Call> Texts() const;
     bool Ended() const;

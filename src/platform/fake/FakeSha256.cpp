@@ -1,5 +1,7 @@
 #include "platform/fake/FakeSystem.h"
 
+#include "common/HexText.h"
+
 #ifdef HARBEX_FAKE_OPENSSL
 #include <openssl/evp.h>
 #endif
@@ -23,13 +25,7 @@ public:
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
         EVP_DigestFinal_ex(context_, digest, &length);
-        static const char kDigits[] = "0123456789abcdef";
-        std::string text;
-        for (unsigned int i = 0; i < length; ++i) {
-            text += kDigits[digest[i] >> 4];
-            text += kDigits[digest[i] & 15];
-        }
-        return text;
+        return HexText(std::string_view(reinterpret_cast<const char*>(digest), length));
     }
 
 private:

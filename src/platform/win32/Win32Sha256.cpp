@@ -3,6 +3,7 @@
 
 #include <wincrypt.h>
 
+#include "common/HexText.h"
 #include "platform/win32/Win32Parts.h"
 
 namespace harbex::platform::win32 {
@@ -35,13 +36,7 @@ public:
         DWORD length = sizeof(digest);
         if (failed_ || !CryptGetHashParam(hash_, HP_HASHVAL, digest, &length, 0) || length != sizeof(digest))
             return std::string();
-        static const char kDigits[] = "0123456789abcdef";
-        std::string text;
-        for (BYTE b : digest) {
-            text += kDigits[b >> 4];
-            text += kDigits[b & 15];
-        }
-        return text;
+        return HexText(std::string_view(reinterpret_cast<const char*>(digest), sizeof(digest)));
     }
 
 private:
