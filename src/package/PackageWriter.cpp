@@ -1,9 +1,13 @@
 #include "package/PackageWriter.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <zlib.h>
 
 #include "common/Errors.h"
 #include "package/ByteWriter.h"
+#include "package/StoredCompression.h"
 
 namespace harbex::package {
 namespace {
@@ -139,22 +143,70 @@ std::size_t ExpectedStartupFiles(const PackageSpec& spec) {
     return count;
 }
 
-void PutFileColumns(std::string& out, const std::vector<const FileSpec*>& files, std::size_t startupCount,
-                    const std::vector<std::int32_t>& offsets) {
-    for (std::size_t i = 0; i < files.size(); ++i)
-        PutI32(out, i < startupCount ? format::kStartupFileOffset : offsets[i - startupCount]);
-    for (const FileSpec* f : files) PutU32(out, f->dosDateTime);
-    for (const FileSpec* f : files) {
-        PutU32(out, f->versionLs);
-        PutU32(out, f->versionMs);
+std::uint32_t Crc32Of(const std::string& bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    return static_cast<std::uint32_t>(crc);
+}
+
+// The file table's columns. A stored file's CRC-32 is known only once it is
+// compressed: the columns are written with zeros first and patched.
+struct FileColumns {
+    std::vector<std::int32_t> offsets;
+    std::vector<std::uint32_t> dates, versionLs, versionMs, sizes, crcs;
+
+    FileColumns(const PackageSpec& spec) {
+        for (const FileSpec& f : spec.startupFiles) Add(f, format::kStartupFileOffset, Crc32Of(f.content));
+        for (const FileSpec& f : spec.storedFiles) Add(f, 0, 0);
     }
-    for (const FileSpec* f : files) PutU32(out, static_cast<std::uint32_t>(f->content.size()));
-    for (const FileSpec* f : files) {
-        uLong crc = crc32(0L, Z_NULL, 0);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(f->content.data()), static_cast<uInt>(f->content.size()));
-        PutU32(out, static_cast<std::uint32_t>(crc));
+    void Add(const FileSpec& f, std::int32_t offset, std::uint32_t crc) {
+        offsets.push_back(offset);
+        dates.push_back(f.dosDateTime);
+        versionLs.push_back(f.versionLs);
+        versionMs.push_back(f.versionMs);
+        sizes.push_back(static_cast<std::uint32_t>(StoredSize(f)));
+        crcs.push_back(crc);
+    }
+    std::string Bytes() const {
+        std::string out;
+        for (std::int32_t o : offsets) PutI32(out, o);
+        for (std::uint32_t d : dates) PutU32(out, d);
+        for (std::size_t i = 0; i < versionLs.size(); ++i) {
+            PutU32(out, versionLs[i]);
+            PutU32(out, versionMs[i]);
+        }
+        for (std::uint32_t n : sizes) PutU32(out, n);
+        for (std::uint32_t c : crcs) PutU32(out, c);
+        return out;
+    }
+};
+
+void CheckPackageSize(std::uint64_t size) {
+    if (size > INT32_MAX)
+        throw EHarbex("The package would be larger than 2 GB: a package holds at most 2,147,483,647 bytes, all volumes "
+                      "together.");
+}
+
+void CopySpill(std::FILE& spill, std::uint64_t size, const std::function<void(const char*, std::size_t)>& write,
+               const std::string& name) {
+    std::vector<char> buffer(256u << 10);
+    while (size > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size));
+        if (std::fread(buffer.data(), 1, want, &spill) != want)
+            throw EHarbex("The temporary file for compressing \"" + name + "\" cannot be read back.", ErrorKind::InOut);
+        write(buffer.data(), want);
+        size -= want;
     }
 }
+
+class MemorySink : public PackageSink {
+public:
+    void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
+    void Patch(std::uint64_t offset, const std::string& patch) override {
+        bytes.replace(static_cast<std::size_t>(offset), patch.size(), patch);
+    }
+    std::string bytes;
+};
 
 }  // namespace
 
@@ -176,6 +228,21 @@ std::string EncodeBlock(const std::string& bytes, int level) {
 }
 
 PackageImage WritePackage(const PackageSpec& spec) {
+    MemorySink sink;
+    PackageImage image = WritePackage(spec, sink);
+    std::string out = std::move(sink.bytes);
+    if (spec.damage.truncateAfter && *spec.damage.truncateAfter < out.size()) out.resize(*spec.damage.truncateAfter);
+    const std::size_t span = spec.spanSize > 0 ? static_cast<std::size_t>(spec.spanSize) : 0;
+    if (span == 0) {
+        image.volumes.push_back(std::move(out));
+    } else {
+        for (std::size_t at = 0; at < out.size(); at += span) image.volumes.push_back(out.substr(at, span));
+        if (image.volumes.empty()) image.volumes.emplace_back();
+    }
+    return image;
+}
+
+PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
     if (spec.infoFieldsWritten < 0 || spec.infoFieldsWritten > format::kInfoFieldCount)
         throw EHarbex("The information record holds at most 17 fields.");
     if (spec.components.size() > format::kMaxComponents) throw EHarbex("A package holds at most 255 components.");
@@ -241,7 +308,8 @@ PackageImage WritePackage(const PackageSpec& spec) {
     }
     s.Block(JoinLines(names, "\r\n"));
     std::size_t columnsAt = out.size();
-    PutFileColumns(out, files, spec.startupFiles.size(), std::vector<std::int32_t>(spec.storedFiles.size(), 0));
+    FileColumns columns(spec);
+    out += columns.Bytes();
 
     s.Begin(Section::FolderTrees);
     for (const ComponentSpec& c : spec.components) WriteFolderList(s, out, c.root, 0);
@@ -273,37 +341,68 @@ PackageImage WritePackage(const PackageSpec& spec) {
         throw EHarbex("The setup data (" + std::to_string(out.size()) + " bytes) does not fit in the first volume of " +
                       std::to_string(span) + " bytes; choose a larger volume size.");
 
-    std::uint64_t storedIn = 0, storedOut = 0;
+    for (const FileSpec& f : spec.storedFiles)
+        if (StoredSize(f) > INT32_MAX)
+            throw EHarbex("The file \"" + f.name + "\" is larger than a stored file can be (2,147,483,647 bytes).");
+
+    sink.Write(out.data(), out.size());
+    std::uint64_t position = out.size();
+    const auto write = [&](const char* data, std::size_t size) {
+        CheckPackageSize(position + size);
+        sink.Write(data, size);
+        position += size;
+    };
+    StoredProgress progress;
+    progress.total = spec.storedFiles.size();
+    for (const FileSpec& f : spec.storedFiles) progress.totalIn += StoredSize(f);
+    const auto report = [&] {
+        if (spec.onStoredFile) spec.onStoredFile(progress);
+    };
+
+    StoredCompression compression(spec.storedFiles, spec.compressionLevel, spec.threads);
     for (std::size_t i = 0; i < spec.storedFiles.size(); ++i) {
         // The length field of stored data never straddles two volumes.
-        if (span > 0 && static_cast<std::int64_t>(out.size() % span) + 4 > span)
-            out.resize((out.size() / span + 1) * span, '\0');
-        if (out.size() > INT32_MAX) throw EHarbex("The package would be larger than 2 GB.");
-        image.storedOffsets.push_back(static_cast<std::int32_t>(out.size()));
-        std::string stream = Compress(spec.storedFiles[i].content, spec.compressionLevel);
-        if (spec.damage.corruptStoredFile == i) Damage(stream);
-        PutI32(out, static_cast<std::int32_t>(stream.size()));
-        out += stream;
-        if (spec.onStoredFile) {
-            storedIn += spec.storedFiles[i].content.size();
-            storedOut += stream.size() + 4;
-            spec.onStoredFile(i + 1, spec.storedFiles.size(), storedIn, storedOut);
+        if (span > 0 && static_cast<std::int64_t>(position % span) + 4 > span) {
+            const std::string padding(static_cast<std::size_t>(span - position % span), '\0');
+            write(padding.data(), padding.size());
         }
+        CheckPackageSize(position);
+        columns.offsets[spec.startupFiles.size() + i] = static_cast<std::int32_t>(position);
+        image.storedOffsets.push_back(static_cast<std::int32_t>(position));
+        const std::uint64_t before = position, inBefore = progress.bytesIn, outBefore = progress.bytesOut;
+        std::uint32_t crc;
+        if (compression.Streamed(i)) {
+            // Too large to hold: the stream goes straight out, its length after.
+            std::string length;
+            PutI32(length, 0);
+            write(length.data(), length.size());
+            crc = DeflateFile(spec.storedFiles[i], spec.compressionLevel, write, [&](std::uint64_t consumed) {
+                progress.bytesIn = inBefore + consumed;
+                progress.bytesOut = outBefore + (position - before);
+                report();
+            });
+            length.clear();
+            PutI32(length, static_cast<std::int32_t>(position - before - 4));
+            sink.Patch(before, length);
+        } else {
+            CompressedFile compressed = compression.Take(i);
+            if (spec.damage.corruptStoredFile == i) Damage(compressed.stream);
+            const std::uint64_t size = compressed.spill ? compressed.spillSize : compressed.stream.size();
+            CheckPackageSize(position + 4 + size);
+            std::string length;
+            PutI32(length, static_cast<std::int32_t>(size));
+            write(length.data(), length.size());
+            if (compressed.spill) CopySpill(*compressed.spill, size, write, spec.storedFiles[i].name);
+            else write(compressed.stream.data(), compressed.stream.size());
+            crc = compressed.crc32;
+        }
+        columns.crcs[spec.startupFiles.size() + i] = crc;
+        ++progress.done;
+        progress.bytesIn = inBefore + StoredSize(spec.storedFiles[i]);
+        progress.bytesOut = outBefore + (position - before);
+        report();
     }
-    if (out.size() > INT32_MAX) throw EHarbex("The package would be larger than 2 GB.");
-    std::string columns;
-    PutFileColumns(columns, files, spec.startupFiles.size(), image.storedOffsets);
-    out.replace(columnsAt, columns.size(), columns);
-
-    if (spec.damage.truncateAfter && *spec.damage.truncateAfter < out.size()) out.resize(*spec.damage.truncateAfter);
-
-    if (span <= 0) {
-        image.volumes.push_back(std::move(out));
-    } else {
-        for (std::size_t at = 0; at < out.size(); at += static_cast<std::size_t>(span))
-            image.volumes.push_back(out.substr(at, static_cast<std::size_t>(span)));
-        if (image.volumes.empty()) image.volumes.emplace_back();
-    }
+    sink.Patch(columnsAt, columns.Bytes());
     return image;
 }
 

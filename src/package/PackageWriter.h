@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +20,33 @@ class FileSystem;
 
 namespace harbex::package {
 
-// One file of the file table. Size and CRC-32 are computed from content.
+class FileSource;
+struct FileSpec;
+// A file's size: its content's or its source's.
+std::uint64_t StoredSize(const FileSpec& file);
+
+// A stored file's bytes kept outside the spec (the builder's input files),
+// read in pieces while the package is written so that no input is ever held
+// whole.
+class FileSource {
+public:
+    virtual ~FileSource() = default;
+    // What the file table records; fixed when the source is made.
+    virtual std::uint64_t Size() const = 0;
+    // Hands every byte to piece, in order. Throws EHarbex when the bytes
+    // cannot be read or are no longer Size() bytes.
+    virtual void Read(const std::function<void(const char* data, std::size_t size)>& piece) const = 0;
+};
+
+// One file of the file table. Size and CRC-32 are computed from content, or
+// from source when there is one (stored files only).
 struct FileSpec {
     std::string name;      // stored files: the table's name; start-up files: informational
     std::string content;
     std::uint32_t dosDateTime = 0x21000000;  // 1 August 1996, 00:00
     std::uint32_t versionLs = kNoVersion;
     std::uint32_t versionMs = 0;
+    std::shared_ptr<const FileSource> source = nullptr;
 };
 
 // A folder of a component's tree. For a root, storedName is ignored.
@@ -82,6 +103,12 @@ struct PackageDamage {
     std::optional<format::Section> corruptBlockAt;
 };
 
+struct StoredProgress {
+    std::size_t done = 0, total = 0;               // stored files written, of all
+    std::uint64_t bytesIn = 0, totalIn = 0;        // their bytes so far, of all
+    std::uint64_t bytesOut = 0;                    // compressed bytes written so far
+};
+
 struct PackageSpec {
     // Bytes before the setup data (a launcher stub). Bytes 144-147 are
     // always the header pointer; a shorter stub is padded with zeros.
@@ -110,12 +137,25 @@ struct PackageSpec {
 
     std::int32_t spanSize = 0;                    // > 0: volumes of this size
     int compressionLevel = 9;
+    // Threads that compress stored files; 0: one per processor. The bytes
+    // written are the same for every count.
+    unsigned threads = 1;
     PackageDamage damage;
 
-    // Called after each stored file is compressed, for the builder's
-    // progress display: files done, their total, bytes in and out so far.
-    std::function<void(std::size_t done, std::size_t total, std::uint64_t bytesIn, std::uint64_t bytesOut)>
-        onStoredFile;
+    // Called in file order as the stored files are written, for the
+    // builder's progress display, and every few megabytes inside a large
+    // file.
+    std::function<void(const StoredProgress&)> onStoredFile;
+};
+
+// Where a package's bytes go as they are made: one run of bytes from offset
+// 0, split into volumes by the receiver. Patch overwrites bytes already
+// written (the file table's columns, a large stream's length).
+class PackageSink {
+public:
+    virtual ~PackageSink() = default;
+    virtual void Write(const char* data, std::size_t size) = 0;
+    virtual void Patch(std::uint64_t offset, const std::string& bytes) = 0;
 };
 
 // The written package.
@@ -130,6 +170,11 @@ struct PackageImage {
 // be written: a name or text too long for its field, more than 255
 // components, setup data that does not fit in volume 1, a package past 2 GB.
 PackageImage WritePackage(const PackageSpec& spec);
+
+// The same, streamed to sink; the image returned has no volumes. Memory
+// stays in proportion to the setup data and the compression threads' work,
+// not to the stored files. The damage options need the in-memory form.
+PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink);
 
 // The 95 bytes of a background record.
 std::string EncodeBackgroundRecord(const BackgroundRecord& record);

@@ -1,8 +1,11 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "PeFixture.h"
+#include "ToolsFixture.h"
 #include "tools/common/PeVersion.h"
 
 namespace harbex::tools {
@@ -13,14 +16,25 @@ using testing::PeLayout;
 using testing::Put16;
 using testing::Put32;
 
-TEST(PeVersion, ReadsTheFixedFileVersion) {
-    auto version = ReadPeFileVersion(MakePeImage(0x00020005, 0x0003000B));
-    ASSERT_TRUE(version);
-    EXPECT_EQ(version->ms, 0x00020005u);
-    EXPECT_EQ(version->ls, 0x0003000Bu);
+// The builder reads stored files' versions from disk, a page at a time.
+class PeVersion : public testing::ScratchTest {
+protected:
+    std::optional<PeFileVersion> FromFile(const std::string& image) const {
+        return ReadPeFileVersion(Write("image.exe", image), image.size());
+    }
+};
+
+TEST_F(PeVersion, ReadsTheFixedFileVersion) {
+    for (bool file : {false, true}) {
+        const std::string image = MakePeImage(0x00020005, 0x0003000B);
+        auto version = file ? FromFile(image) : ReadPeFileVersion(image);
+        ASSERT_TRUE(version) << file;
+        EXPECT_EQ(version->ms, 0x00020005u);
+        EXPECT_EQ(version->ls, 0x0003000Bu);
+    }
 }
 
-TEST(PeVersion, DamagedImagesHaveNoVersion) {
+TEST_F(PeVersion, DamagedImagesHaveNoVersion) {
     struct Case {
         const char* what;
         std::function<void(std::string&)> damage;
@@ -50,13 +64,16 @@ TEST(PeVersion, DamagedImagesHaveNoVersion) {
         std::string image = MakePeImage(1, 2);
         c.damage(image);
         EXPECT_FALSE(ReadPeFileVersion(image)) << c.what;
+        EXPECT_FALSE(FromFile(image)) << c.what << " (from a file)";
     }
 }
 
-TEST(PeVersion, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
+TEST_F(PeVersion, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
     const std::string image = MakePeImage(1, 2);
     for (std::size_t size = 0; size < image.size(); ++size)
         EXPECT_FALSE(ReadPeFileVersion(std::string_view(image.data(), size))) << size;
+    // A file shorter than the size it was listed with (cut meanwhile).
+    EXPECT_FALSE(ReadPeFileVersion(Write("cut.exe", image.substr(0, image.size() / 2)), image.size()));
 }
 
 }  // namespace

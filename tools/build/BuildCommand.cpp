@@ -150,22 +150,27 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     }
 
     auto lastReport = Clock::now();
-    assembly.spec.onStoredFile = [&](std::size_t done, std::size_t total, std::uint64_t in, std::uint64_t outBytes) {
-        if (options.quiet || (done != total && Clock::now() - lastReport < std::chrono::milliseconds(500))) return;
+    assembly.spec.threads = options.threads;
+    assembly.spec.onStoredFile = [&](const package::StoredProgress& p) {
+        if (options.quiet || (p.done != p.total && Clock::now() - lastReport < std::chrono::milliseconds(500))) return;
         lastReport = Clock::now();
-        out << "compressing: " << done << "/" << total << " files, " << Megabytes(in) << " in, " << Megabytes(outBytes)
-            << " out\n" << std::flush;
+        const double percent = p.totalIn ? 100.0 * static_cast<double>(p.bytesIn) / static_cast<double>(p.totalIn) : 100.0;
+        char line[160];
+        std::snprintf(line, sizeof line, "compressing: %zu/%zu files, %s of %s in (%.0f%%), %s out\n", p.done, p.total,
+                      Megabytes(p.bytesIn).c_str(), Megabytes(p.totalIn).c_str(), percent, Megabytes(p.bytesOut).c_str());
+        out << line << std::flush;
     };
-    package::PackageImage image;
-    try {
-        image = package::WritePackage(assembly.spec);
-    } catch (const EHarbex& error) {
-        err << options.project.u8string() << ": " << error.Message() << "\nnothing was written\n";
-        return 1;
-    }
     std::error_code ec;
     if (options.output.has_parent_path()) fs::create_directories(options.output.parent_path(), ec);
-    if (!SaveVolumes(image.volumes, options.output, err)) return 2;
+    VolumeFiles volumes(options.output, assembly.spec.spanSize > 0 ? static_cast<std::uint64_t>(assembly.spec.spanSize) : 0);
+    try {
+        package::WritePackage(assembly.spec, volumes);
+    } catch (const EHarbex& error) {
+        err << (error.Kind() == ErrorKind::InOut ? std::string() : options.project.u8string() + ": ") << error.Message()
+            << "\nnothing was written\n";
+        return error.Kind() == ErrorKind::InOut ? 2 : 1;
+    }
+    if (!volumes.Place(err)) return 2;
     if (signer && options.launcher) {
         // setup.exe last: its signature covers the launcher, the engine and
         // the setup data, and is appended after them.
@@ -181,13 +186,13 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
 
     if (!options.quiet) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        const std::uint64_t size = image.TotalSize();
+        const std::uint64_t size = volumes.Size();
         char line[256];
         std::snprintf(line, sizeof line, "%s: %zu files, %llu bytes in, %llu bytes out (%.1f%%), %zu volume%s, %.2f s\n",
                       options.output.u8string().c_str(), assembly.fileCount,
                       static_cast<unsigned long long>(assembly.bytesIn), static_cast<unsigned long long>(size),
                       assembly.bytesIn ? 100.0 * static_cast<double>(size) / static_cast<double>(assembly.bytesIn) : 0.0,
-                      image.volumes.size(), image.volumes.size() == 1 ? "" : "s", seconds);
+                      volumes.Count(), volumes.Count() == 1 ? "" : "s", seconds);
         out << line;
     }
     return 0;

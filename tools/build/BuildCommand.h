@@ -26,10 +26,14 @@ struct BuildOptions {
     // setup.exe last: a command line with {in} and {out}, run without a shell.
     std::optional<std::string> sign;
     bool quiet = false;
+    // Threads that compress stored files; 0: one per processor. The package
+    // is the same for every count.
+    unsigned threads = 0;
 };
 
 // 0 when the package was written; 1 for a mistake in the project or its
-// inputs (all reported on err), 2 when the output cannot be written.
+// inputs (all reported on err), 2 when the output cannot be written or an
+// input cannot be read while it is written.
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace harbex::build

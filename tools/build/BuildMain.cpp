@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
                               "{in} and {out} standing for the files (run without a shell)");
     app.set_version_flag("--version", std::string("harbex-build ") + HARBEX_VERSION);
     app.add_flag("-q,--quiet", options.quiet, "print nothing but mistakes");
+    app.add_option("-j,--threads", options.threads,
+                   "threads that compress the stored files (default: one per processor; the package is the same "
+                   "for every count)")
+        ->check(CLI::Range(1, 256));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/Errors.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/common/PeVersion.h"
 
@@ -84,6 +85,66 @@ std::optional<package::FileSpec> ReadInputFile(const fs::path& path, std::string
     }
     file.dosDateTime = tools::HostFileDos(path);
     if (auto version = tools::ReadPeFileVersion(file.content)) {
+        file.versionMs = version->ms;
+        file.versionLs = version->ls;
+    } else {
+        file.versionMs = 0;
+        file.versionLs = package::kNoVersion;
+    }
+    return file;
+}
+
+namespace {
+
+// A stored file read while the package is written. What was listed is what
+// goes in: a file that has changed its size since is refused, not cut or
+// padded to fit the file table.
+class InputFileSource : public package::FileSource {
+public:
+    InputFileSource(fs::path path, std::uint64_t size) : path_(std::move(path)), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    void Read(const std::function<void(const char*, std::size_t)>& piece) const override {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) throw EHarbex("cannot read \"" + path_.u8string() + "\"", ErrorKind::InOut);
+        std::vector<char> buffer(256u << 10);
+        std::uint64_t total = 0;
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const auto got = static_cast<std::size_t>(in.gcount());
+            if (got == 0) break;
+            total += got;
+            if (total > size_) break;
+            piece(buffer.data(), got);
+        }
+        if (in.bad()) throw EHarbex("cannot read \"" + path_.u8string() + "\"", ErrorKind::InOut);
+        if (total != size_)
+            throw EHarbex("\"" + path_.u8string() + "\" changed while the package was built (" + std::to_string(size_) +
+                              " bytes when it was listed)",
+                          ErrorKind::InOut);
+    }
+
+private:
+    fs::path path_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+std::optional<package::FileSpec> ListInputFile(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || !std::ifstream(path, std::ios::binary)) {
+        error = "cannot read \"" + path.u8string() + "\"";
+        return std::nullopt;
+    }
+    if (size > kMaxInputSize) {
+        error = "\"" + path.u8string() + "\" is larger than a package can hold (2,147,483,647 bytes)";
+        return std::nullopt;
+    }
+    package::FileSpec file;
+    file.source = std::make_shared<InputFileSource>(path, size);
+    file.dosDateTime = tools::HostFileDos(path);
+    if (auto version = tools::ReadPeFileVersion(path, size)) {
         file.versionMs = version->ms;
         file.versionLs = version->ls;
     } else {

@@ -25,6 +25,10 @@ inline constexpr std::uintmax_t kMaxInputSize = 0x7FFFFFFF;
 // which is decided before it is read.
 std::optional<package::FileSpec> ReadInputFile(const std::filesystem::path& path, std::string& error);
 
+// The same for a stored file, whose bytes are read only when the package is
+// written (FileSpec::source): its size and version are taken now.
+std::optional<package::FileSpec> ListInputFile(const std::filesystem::path& path, std::string& error);
+
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 
 }  // namespace harbex::build

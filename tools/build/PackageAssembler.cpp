@@ -89,13 +89,13 @@ std::optional<std::uint16_t> Assembler::AddFile(const fs::path& source, const st
         return std::nullopt;
     }
     std::string error;
-    auto file = ReadInputFile(source, error);
+    auto file = startup ? ReadInputFile(source, error) : ListInputFile(source, error);
     if (!file) {
         d_.Error(where, error);
         return std::nullopt;
     }
     file->name = name;
-    bytesIn_ += file->content.size();
+    bytesIn_ += package::StoredSize(*file);
     if (progress_) progress_(++filesRead_, bytesIn_);
     // Start-up files are all added before the first stored file.
     auto& list = startup ? startup_ : stored_;
@@ -385,9 +385,9 @@ Assembly Assembler::Run(const fs::path& uninstaller) {
                               "\" is missing; name it with [package] uninstaller or --uninstaller");
     } else {
         std::string error;
-        if (auto file = ReadInputFile(uninstaller, error)) {
+        if (auto file = ListInputFile(uninstaller, error)) {
             file->name = "UnHarbex.exe";
-            bytesIn_ += file->content.size();
+            bytesIn_ += package::StoredSize(*file);
             stored_.push_back(std::move(*file));
         } else {
             d_.Error(Where{}, error);

@@ -1,5 +1,7 @@
 #include "tools/common/PeVersion.h"
 
+#include <algorithm>
+#include <fstream>
 #include <vector>
 
 namespace harbex::tools {
@@ -8,24 +10,48 @@ namespace {
 constexpr std::uint32_t kRtVersion = 16;
 constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
 
+// The image's bytes, in memory or read from a file a page at a time: a
+// program of hundreds of megabytes is looked at in its headers and its
+// version resource only.
 class Bytes {
 public:
-    explicit Bytes(std::string_view data) : data_(data) {}
-    bool Has(std::uint64_t offset, std::uint64_t count) const {
-        return offset <= data_.size() && count <= data_.size() - offset;
-    }
+    explicit Bytes(std::string_view data) : data_(data), size_(data.size()) {}
+    Bytes(std::ifstream& file, std::uint64_t size) : file_(&file), size_(size) {}
+    bool Has(std::uint64_t offset, std::uint64_t count) const { return offset <= size_ && count <= size_ - offset; }
     std::optional<std::uint32_t> U16(std::uint64_t offset) const {
         if (!Has(offset, 2)) return std::nullopt;
-        return Byte(offset) | (Byte(offset + 1) << 8);
+        auto a = Byte(offset), b = Byte(offset + 1);
+        if (!a || !b) return std::nullopt;
+        return *a | (*b << 8);
     }
     std::optional<std::uint32_t> U32(std::uint64_t offset) const {
-        if (!Has(offset, 4)) return std::nullopt;
-        return Byte(offset) | (Byte(offset + 1) << 8) | (Byte(offset + 2) << 16) | (Byte(offset + 3) << 24);
+        auto low = U16(offset), high = Has(offset, 4) ? U16(offset + 2) : std::nullopt;
+        if (!low || !high) return std::nullopt;
+        return *low | (*high << 16);
     }
 
 private:
-    std::uint32_t Byte(std::uint64_t offset) const { return static_cast<unsigned char>(data_[offset]); }
+    static constexpr std::uint64_t kPage = 4096;
+    std::optional<std::uint32_t> Byte(std::uint64_t offset) const {
+        if (!file_) return static_cast<unsigned char>(data_[offset]);
+        const std::uint64_t page = offset / kPage * kPage;
+        if (page != pageAt_) {
+            pageAt_ = kNoPage;
+            file_->clear();
+            file_->seekg(static_cast<std::streamoff>(page));
+            const std::uint64_t want = std::min(kPage, size_ - page);
+            file_->read(page_, static_cast<std::streamsize>(want));
+            if (static_cast<std::uint64_t>(file_->gcount()) != want) return std::nullopt;
+            pageAt_ = page;
+        }
+        return static_cast<unsigned char>(page_[offset - page]);
+    }
+    static constexpr std::uint64_t kNoPage = ~std::uint64_t{0};
     std::string_view data_;
+    std::ifstream* file_ = nullptr;
+    std::uint64_t size_;
+    mutable char page_[kPage];
+    mutable std::uint64_t pageAt_ = kNoPage;
 };
 
 struct Section {
@@ -80,12 +106,10 @@ std::optional<PeFileVersion> ParseVersionInfo(const Bytes& b, std::uint64_t at, 
 
 }  // namespace
 
-std::optional<PeFileVersion> ReadPeFileVersion(std::string_view image) {
-    const Bytes b(image);
-    if (image.size() < 64 || image[0] != 'M' || image[1] != 'Z') return std::nullopt;
+static std::optional<PeFileVersion> ReadVersion(const Bytes& b) {
+    if (!b.Has(0, 64) || b.U16(0) != 0x5A4Du) return std::nullopt;
     auto peOffset = b.U32(0x3C);
-    if (!peOffset || !b.Has(*peOffset, 24) || image.substr(*peOffset, 4) != std::string_view("PE\0\0", 4))
-        return std::nullopt;
+    if (!peOffset || !b.Has(*peOffset, 24) || b.U32(*peOffset) != 0x00004550u) return std::nullopt;
     const std::uint64_t coff = *peOffset + 4ull;
     auto sectionCount = b.U16(coff + 2), optionalSize = b.U16(coff + 16);
     const std::uint64_t optional = coff + 20;
@@ -132,6 +156,14 @@ std::optional<PeFileVersion> ReadPeFileVersion(std::string_view image) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<PeFileVersion> ReadPeFileVersion(std::string_view image) { return ReadVersion(Bytes(image)); }
+
+std::optional<PeFileVersion> ReadPeFileVersion(const std::filesystem::path& path, std::uint64_t size) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return ReadVersion(Bytes(file, size));
 }
 
 }  // namespace harbex::tools

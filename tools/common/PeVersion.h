@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -17,5 +18,7 @@ struct PeFileVersion {
 // nullopt for anything that is not a PE image with a well-formed
 // VS_FIXEDFILEINFO; damaged images never read outside the bytes.
 std::optional<PeFileVersion> ReadPeFileVersion(std::string_view image);
+// The same for the first size bytes of a file, read a page at a time.
+std::optional<PeFileVersion> ReadPeFileVersion(const std::filesystem::path& path, std::uint64_t size);
 
 }  // namespace harbex::tools

@@ -1,0 +1,82 @@
+// The stored files' zlib streams, made ahead of the package writer on
+// worker threads. Each file is its own stream made by the same code on
+// every path, so the bytes do not depend on the number of threads. What
+// the workers hold at once is bounded: a small file's stream waits in
+// memory, a larger one's in an anonymous temporary file. With one thread
+// the writer makes the larger streams itself, straight into the package.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "package/PackageWriter.h"
+
+namespace harbex::package {
+
+// Deflates one file's bytes at level, handing the stream to out in pieces
+// and telling consumed how many input bytes went in so far. Returns the
+// bytes' CRC-32.
+std::uint32_t DeflateFile(const FileSpec& file, int level, const std::function<void(const char*, std::size_t)>& out,
+                          const std::function<void(std::uint64_t)>& consumed = {});
+
+struct CompressedFile {
+    std::string stream;                   // or, for a larger file:
+    std::shared_ptr<std::FILE> spill;     // the stream, read from its start
+    std::uint64_t spillSize = 0;
+    std::uint32_t crc32 = 0;
+};
+
+class StoredCompression {
+public:
+    // Files larger than this are never compressed into memory.
+    static constexpr std::uint64_t kHeldFileLimit = 1u << 20;
+    // The input bytes of files compressed but not yet taken, in memory and
+    // in temporary files.
+    static constexpr std::uint64_t kHeldBudget = 16u << 20;
+    static constexpr std::uint64_t kSpillBudget = 512u << 20;
+
+    StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads);
+    ~StoredCompression();
+    StoredCompression(const StoredCompression&) = delete;
+    StoredCompression& operator=(const StoredCompression&) = delete;
+
+    // True for a file the writer compresses itself, streaming.
+    bool Streamed(std::size_t index) const;
+    // File index's stream, waited for; files are taken in order, streamed
+    // ones skipped. Rethrows what compressing it threw.
+    CompressedFile Take(std::size_t index);
+
+private:
+    struct Done {
+        CompressedFile file;
+        std::exception_ptr error;
+    };
+    void Work();
+    enum class Hold { No, Memory, Spill };
+    Hold MayClaim(std::size_t index) const;
+    bool Large(std::size_t index) const;
+    CompressedFile Compress(std::size_t index, bool spill) const;
+
+    const std::vector<FileSpec>& files_;
+    const int level_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t nextClaim_ = 0;  // the next file a worker takes
+    std::size_t nextTake_ = 0;   // the next file the writer takes
+    std::uint64_t held_ = 0;     // input bytes claimed and not yet taken: in memory
+    std::uint64_t spilled_ = 0;  // and in temporary files
+    std::map<std::size_t, Done> done_;
+    std::map<std::size_t, Hold> claimed_;  // how each file not yet taken is held
+    bool stopping_ = false;
+};
+
+}  // namespace harbex::package
