@@ -70,8 +70,8 @@ std::uint32_t DeflateFile(const FileSpec& file, int level, const std::function<v
     return static_cast<std::uint32_t>(crc);
 }
 
-StoredCompression::StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads)
-    : files_(files), level_(level) {
+StoredCompression::StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads, CompressionLimits limits)
+    : files_(files), level_(level), limits_(limits) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     // One thread compresses in the writer's own: no worker could overlap it.
     if (threads < 2 || files.empty()) return;
@@ -88,7 +88,7 @@ StoredCompression::~StoredCompression() {
     for (auto& worker : workers_) worker.join();
 }
 
-bool StoredCompression::Large(std::size_t index) const { return StoredSize(files_[index]) > kHeldFileLimit; }
+bool StoredCompression::Large(std::size_t index) const { return StoredSize(files_[index]) > limits_.heldFile; }
 
 bool StoredCompression::Streamed(std::size_t index) const { return workers_.empty() && Large(index); }
 
@@ -99,8 +99,8 @@ bool StoredCompression::Streamed(std::size_t index) const { return workers_.empt
 StoredCompression::Hold StoredCompression::MayClaim(std::size_t index) const {
     if (index > nextTake_ && index - nextTake_ > kFilesAhead) return Hold::No;
     const std::uint64_t size = StoredSize(files_[index]);
-    if (!Large(index) && (held_ == 0 || held_ + size <= kHeldBudget)) return Hold::Memory;
-    if (spilled_ == 0 || spilled_ + size <= kSpillBudget) return Hold::Spill;
+    if (!Large(index) && (held_ == 0 || held_ + size <= limits_.held)) return Hold::Memory;
+    if (spilled_ == 0 || spilled_ + size <= limits_.spilled) return Hold::Spill;
     return Hold::No;
 }
 

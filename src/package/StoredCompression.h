@@ -34,16 +34,18 @@ struct CompressedFile {
     std::uint32_t crc32 = 0;
 };
 
+struct CompressionLimits {
+    // Files larger than this are never compressed into memory.
+    std::uint64_t heldFile = 1u << 20;
+    // The input bytes of files compressed but not yet taken, in memory
+    // and in temporary files.
+    std::uint64_t held = 16u << 20;
+    std::uint64_t spilled = 512u << 20;
+};
+
 class StoredCompression {
 public:
-    // Files larger than this are never compressed into memory.
-    static constexpr std::uint64_t kHeldFileLimit = 1u << 20;
-    // The input bytes of files compressed but not yet taken, in memory and
-    // in temporary files.
-    static constexpr std::uint64_t kHeldBudget = 16u << 20;
-    static constexpr std::uint64_t kSpillBudget = 512u << 20;
-
-    StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads);
+    StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads, CompressionLimits limits = {});
     ~StoredCompression();
     StoredCompression(const StoredCompression&) = delete;
     StoredCompression& operator=(const StoredCompression&) = delete;
@@ -67,6 +69,7 @@ private:
 
     const std::vector<FileSpec>& files_;
     const int level_;
+    const CompressionLimits limits_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;

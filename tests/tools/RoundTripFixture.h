@@ -165,11 +165,12 @@ protected:
         project_ = Write("toolbox.toml", kFullProject);
     }
 
-    int Build(const std::filesystem::path& output, std::optional<std::int32_t> span = std::nullopt) {
+    int Build(const std::filesystem::path& output, std::optional<std::int32_t> span = std::nullopt, unsigned threads = 0) {
         build::BuildOptions options;
         options.project = project_;
         options.output = output;
         options.spanSize = span;
+        options.threads = threads;
         options.uninstaller = Dir() / "UnHarbex.exe";
         options.quiet = true;
         std::ostringstream out;

@@ -129,8 +129,12 @@ TEST_F(RoundTrip, RegistryFileTypesAndOptions) {
 }
 
 TEST_F(RoundTrip, TheSameInputsGiveTheSameBytes) {
-    ASSERT_EQ(Build(Dir() / "again.pkg"), 0);
-    EXPECT_EQ(Read(Dir() / "out" / "toolbox.pkg"), Read(Dir() / "again.pkg"));
+    // Built on one processor per thread by default: one thread and a few
+    // give the same package.
+    for (unsigned threads : {1u, 3u}) {
+        ASSERT_EQ(Build(Dir() / "again.pkg", std::nullopt, threads), 0);
+        EXPECT_EQ(Read(Dir() / "out" / "toolbox.pkg"), Read(Dir() / "again.pkg")) << threads;
+    }
 }
 
 TEST_F(RoundTrip, VolumesHoldTheSamePackage) {

@@ -166,5 +166,30 @@ TEST_F(LimitsTest, AnInputTooLargeForAPackageIsRefusedUnread) {
     EXPECT_FALSE(fs::exists(Dir() / "big.pkg"));
 }
 
+// A stored file far larger than the memory the builder and the inspector
+// may take: both stream it, whatever the number of compressing threads.
+TEST_F(LimitsTest, ALargeInputIsStreamedInBoundedMemory) {
+    const fs::path big = Dir() / "files" / "big.bin";
+    fs::create_directories(big.parent_path());
+    { std::ofstream(big, std::ios::binary).put('x'); }
+    fs::resize_file(big, 320ull << 20);  // sparse: zeros, quick to compress
+    for (int i = 0; i < 200; ++i) Write("files/small" + std::to_string(i) + ".txt", std::string(5000 + i, 'a' + i % 26));
+    Write("UnHarbex.exe", "uninstaller");
+    Write("big.toml", "[package]\nlevel = 1\n[product]\nname = \"P\"\nrelease_date = 2024-01-02\n[folders]\n"
+                      "app = \"%PROGRAMFILES%\\\\P\"\n[[components]]\nname = \"C\"\n[[components.folders]]\n"
+                      "path = \"%APPFOLDER%\"\nfiles = [\"files/*\"]\n");
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const fs::path package = Dir() / "big.pkg";
+        const ChildResult build = RunTool(HARBEX_BUILD_PROGRAM, {(Dir() / "big.toml").string(), "-o", package.string(), "-q",
+                                                                 "-j", threads, "--uninstaller", (Dir() / "UnHarbex.exe").string()});
+        ASSERT_EQ(build.exitCode, 0);
+        EXPECT_LT(build.maxResidentKb, 64 * 1024);
+        const ChildResult test = RunInfo({"test", package.string()});
+        EXPECT_EQ(test.exitCode, 0);
+        EXPECT_LT(test.maxResidentKb, 64 * 1024);
+    }
+}
+
 }  // namespace
 }  // namespace harbex::testing
