@@ -187,8 +187,10 @@ void CheckPackageSize(std::uint64_t size) {
                       "together.");
 }
 
-void CopySpill(std::FILE& spill, std::uint64_t size, const std::function<void(const char*, std::size_t)>& write,
-               const std::string& name) {
+void CopySpill(std::FILE& spill, std::uint64_t offset, std::uint64_t size,
+               const std::function<void(const char*, std::size_t)>& write, const std::string& name) {
+    if (std::fseek(&spill, static_cast<long>(offset), SEEK_SET) != 0)
+        throw EHarbex("The temporary file for compressing \"" + name + "\" cannot be read back.", ErrorKind::InOut);
     std::vector<char> buffer(256u << 10);
     while (size > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size));
@@ -376,7 +378,7 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
             std::string length;
             PutI32(length, 0);
             write(length.data(), length.size());
-            crc = DeflateFile(spec.storedFiles[i], spec.compressionLevel, write, [&](std::uint64_t consumed) {
+            crc = compression.Stream(i, write, [&](std::uint64_t consumed) {
                 progress.bytesIn = inBefore + consumed;
                 progress.bytesOut = outBefore + (position - before);
                 report();
@@ -392,7 +394,7 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
             std::string length;
             PutI32(length, static_cast<std::int32_t>(size));
             write(length.data(), length.size());
-            if (compressed.spill) CopySpill(*compressed.spill, size, write, spec.storedFiles[i].name);
+            if (compressed.spill) CopySpill(*compressed.spill, compressed.spillOffset, size, write, spec.storedFiles[i].name);
             else write(compressed.stream.data(), compressed.stream.size());
             crc = compressed.crc32;
         }

@@ -15,63 +15,66 @@ constexpr std::size_t kPiece = 256u << 10;
 constexpr std::size_t kOutPiece = 64u << 10;
 // How far the workers may run ahead of the writer, in files.
 constexpr std::size_t kFilesAhead = 4096;
-
-class Deflater {
-public:
-    Deflater(int level, const std::function<void(const char*, std::size_t)>& out) : out_(out), buffer_(kOutPiece) {
-        if (deflateInit(&z_, level) != Z_OK) throw EHarbex("The package data could not be compressed (zlib could not start).");
-    }
-    ~Deflater() { deflateEnd(&z_); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    void Feed(const char* data, std::size_t size, int flush) {
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        z_.avail_in = static_cast<uInt>(size);
-        int rc;
-        do {
-            z_.next_out = reinterpret_cast<Bytef*>(buffer_.data());
-            z_.avail_out = static_cast<uInt>(buffer_.size());
-            rc = deflate(&z_, flush);
-            if (rc == Z_STREAM_ERROR)
-                throw EHarbex("The package data could not be compressed (zlib error " + std::to_string(rc) + ").");
-            const std::size_t made = buffer_.size() - z_.avail_out;
-            if (made) out_(buffer_.data(), made);
-        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-    }
-
-private:
-    z_stream z_{};
-    const std::function<void(const char*, std::size_t)>& out_;
-    std::vector<char> buffer_;
-};
+// The most small files a worker takes at once.
+constexpr std::size_t kRunFiles = 64;
+constexpr std::uint64_t kRunBytes = 256u << 10;
 
 }  // namespace
 
 std::uint64_t StoredSize(const FileSpec& file) { return file.source ? file.source->Size() : file.content.size(); }
 
-std::uint32_t DeflateFile(const FileSpec& file, int level, const std::function<void(const char*, std::size_t)>& out,
-                          const std::function<void(std::uint64_t)>& consumed) {
-    Deflater deflater(level, out);
+FileDeflater::FileDeflater(int level) : z_(std::make_unique<z_stream>()), buffer_(kOutPiece) {
+    *z_ = z_stream{};
+    if (deflateInit(z_.get(), level) != Z_OK)
+        throw EHarbex("The package data could not be compressed (zlib could not start).");
+}
+
+FileDeflater::~FileDeflater() { deflateEnd(z_.get()); }
+
+void FileDeflater::Feed(const char* data, std::size_t size, bool finish, const std::function<void(const char*, std::size_t)>& out) {
+    z_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z_->avail_in = static_cast<uInt>(size);
+    const int flush = finish ? Z_FINISH : Z_NO_FLUSH;
+    int rc;
+    do {
+        z_->next_out = reinterpret_cast<Bytef*>(buffer_.data());
+        z_->avail_out = static_cast<uInt>(buffer_.size());
+        rc = deflate(z_.get(), flush);
+        if (rc == Z_STREAM_ERROR)
+            throw EHarbex("The package data could not be compressed (zlib error " + std::to_string(rc) + ").");
+        const std::size_t made = buffer_.size() - z_->avail_out;
+        if (made) out(buffer_.data(), made);
+    } while (z_->avail_out == 0 || (finish && rc != Z_STREAM_END));
+}
+
+std::uint32_t FileDeflater::Deflate(const FileSpec& file, const std::function<void(const char*, std::size_t)>& out,
+                                    const std::function<void(std::uint64_t)>& consumed) {
+    // A reset stream makes the same bytes as a new one.
+    if (deflateReset(z_.get()) != Z_OK) throw EHarbex("The package data could not be compressed (zlib could not start).");
     uLong crc = crc32(0L, Z_NULL, 0);
     std::uint64_t total = 0;
     const auto feed = [&](const char* data, std::size_t size) {
         for (std::size_t at = 0; at < size; at += kPiece) {
             const std::size_t n = std::min(kPiece, size - at);
             crc = crc32(crc, reinterpret_cast<const Bytef*>(data + at), static_cast<uInt>(n));
-            deflater.Feed(data + at, n, Z_NO_FLUSH);
+            Feed(data + at, n, false, out);
             total += n;
             if (consumed) consumed(total);
         }
     };
     if (file.source) file.source->Read(feed);
     else feed(file.content.data(), file.content.size());
-    deflater.Feed(nullptr, 0, Z_FINISH);
+    Feed(nullptr, 0, true, out);
     return static_cast<std::uint32_t>(crc);
 }
 
+std::uint32_t DeflateFile(const FileSpec& file, int level, const std::function<void(const char*, std::size_t)>& out,
+                          const std::function<void(std::uint64_t)>& consumed) {
+    return FileDeflater(level).Deflate(file, out, consumed);
+}
+
 StoredCompression::StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads, CompressionLimits limits)
-    : files_(files), level_(level), limits_(limits) {
+    : files_(files), level_(level), limits_(limits), own_(level) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     // One thread compresses in the writer's own: no worker could overlap it.
     if (threads < 2 || files.empty()) return;
@@ -84,7 +87,7 @@ StoredCompression::~StoredCompression() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    roomFreed_.notify_all();
     for (auto& worker : workers_) worker.join();
 }
 
@@ -104,64 +107,112 @@ StoredCompression::Hold StoredCompression::MayClaim(std::size_t index) const {
     return Hold::No;
 }
 
-CompressedFile StoredCompression::Compress(std::size_t index, bool spill) const {
+// spill: the temporary file the stream is appended to, shared by a run of
+// files; null for a stream kept in memory.
+CompressedFile StoredCompression::Compress(FileDeflater& deflater, std::size_t index,
+                                           const std::shared_ptr<std::FILE>& spill) const {
     CompressedFile file;
     if (!spill) {
-        file.crc32 = DeflateFile(files_[index], level_, [&](const char* data, std::size_t size) { file.stream.append(data, size); });
+        file.crc32 = deflater.Deflate(files_[index], [&](const char* data, std::size_t size) { file.stream.append(data, size); });
         return file;
     }
-    file.spill.reset(std::tmpfile(), std::fclose);
-    if (!file.spill) throw EHarbex("No temporary file could be made for compressing \"" + files_[index].name + "\".", ErrorKind::InOut);
-    file.crc32 = DeflateFile(files_[index], level_, [&](const char* data, std::size_t size) {
-        if (std::fwrite(data, 1, size, file.spill.get()) != size)
-            throw EHarbex("The temporary file for compressing \"" + files_[index].name + "\" cannot be written (is the disk full?).",
-                          ErrorKind::InOut);
+    const auto failed = [&] {
+        return EHarbex("The temporary file for compressing \"" + files_[index].name + "\" cannot be written (is the disk full?).",
+                       ErrorKind::InOut);
+    };
+    file.spill = spill;
+    const long at = std::ftell(spill.get());
+    if (at < 0) throw failed();
+    file.spillOffset = static_cast<std::uint64_t>(at);
+    file.crc32 = deflater.Deflate(files_[index], [&](const char* data, std::size_t size) {
+        if (std::fwrite(data, 1, size, spill.get()) != size) throw failed();
         file.spillSize += size;
     });
-    if (std::fflush(file.spill.get()) != 0 || std::fseek(file.spill.get(), 0, SEEK_SET) != 0)
-        throw EHarbex("The temporary file for compressing \"" + files_[index].name + "\" cannot be written (is the disk full?).",
-                      ErrorKind::InOut);
+    if (std::fflush(spill.get()) != 0) throw failed();
     return file;
 }
 
 void StoredCompression::Work() {
+    std::unique_ptr<FileDeflater> deflater;
+    try {
+        deflater = std::make_unique<FileDeflater>(level_);
+    } catch (...) {
+        // zlib could not start here: the writer's own stream reports it.
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        while (nextClaim_ < files_.size() && Streamed(nextClaim_)) ++nextClaim_;
         if (stopping_ || nextClaim_ >= files_.size()) return;
-        const Hold hold = MayClaim(nextClaim_);
+        Hold hold = MayClaim(nextClaim_);
         if (hold == Hold::No) {
-            changed_.wait(lock);
+            ++idle_;
+            roomFreed_.wait(lock);
+            --idle_;
             continue;
         }
-        const std::size_t index = nextClaim_++;
-        (hold == Hold::Spill ? spilled_ : held_) += StoredSize(files_[index]);
-        claimed_[index] = hold;
+        // Small files go in runs, so that the threads meet at the lock once
+        // per run rather than once per file.
+        std::vector<std::pair<std::size_t, Hold>> run;
+        std::uint64_t runBytes = 0;
+        for (;;) {
+            const std::size_t index = nextClaim_++;
+            const std::uint64_t size = StoredSize(files_[index]);
+            (hold == Hold::Spill ? spilled_ : held_) += size;
+            claimed_[index] = hold;
+            run.emplace_back(index, hold);
+            runBytes += size;
+            if (Large(index) || nextClaim_ >= files_.size() || run.size() >= kRunFiles || runBytes >= kRunBytes) break;
+            if (Large(nextClaim_) || MayClaim(nextClaim_) != hold) break;
+        }
         lock.unlock();
-        Done done;
-        try {
-            done.file = Compress(index, hold == Hold::Spill);
-        } catch (...) {
-            done.error = std::current_exception();
+        std::vector<Done> made(run.size());
+        std::shared_ptr<std::FILE> spill;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            try {
+                if (run[i].second == Hold::Spill && !spill) {
+                    spill.reset(std::tmpfile(), std::fclose);
+                    if (!spill)
+                        throw EHarbex("No temporary file could be made for compressing \"" + files_[run[i].first].name + "\".",
+                                      ErrorKind::InOut);
+                }
+                made[i].file = Compress(*deflater, run[i].first, run[i].second == Hold::Spill ? spill : nullptr);
+            } catch (...) {
+                made[i].error = std::current_exception();
+            }
         }
         lock.lock();
-        done_.emplace(index, std::move(done));
-        changed_.notify_all();
+        bool awaited = false;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            awaited = awaited || run[i].first == awaited_;
+            done_.emplace(run[i].first, std::move(made[i]));
+        }
+        if (awaited) fileDone_.notify_one();
     }
 }
 
+std::uint32_t StoredCompression::Stream(std::size_t index, const std::function<void(const char*, std::size_t)>& out,
+                                        const std::function<void(std::uint64_t)>& consumed) {
+    return own_.Deflate(files_[index], out, consumed);
+}
+
 CompressedFile StoredCompression::Take(std::size_t index) {
-    if (workers_.empty()) return Compress(index, false);
+    if (workers_.empty()) return Compress(own_, index, nullptr);
     std::unique_lock<std::mutex> lock(mutex_);
     nextTake_ = index;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return done_.count(index) != 0; });
+    awaited_ = index;
+    fileDone_.wait(lock, [&] { return done_.count(index) != 0; });
+    awaited_ = kNone;
     Done done = std::move(done_.at(index));
     done_.erase(index);
     (claimed_.at(index) == Hold::Spill ? spilled_ : held_) -= StoredSize(files_[index]);
     claimed_.erase(index);
     nextTake_ = index + 1;
-    changed_.notify_all();
+    // Idle workers are woken once half their room is free, not at every
+    // file: woken every time they would crowd the writer off the lock. When
+    // the next file is not claimed yet nothing is held, so they are woken.
+    if (idle_ && held_ <= limits_.held / 2 && spilled_ <= limits_.spilled / 2 &&
+        (nextClaim_ <= nextTake_ || nextClaim_ - nextTake_ <= kFilesAhead / 2))
+        roomFreed_.notify_all();
     if (done.error) std::rethrow_exception(done.error);
     return std::move(done.file);
 }

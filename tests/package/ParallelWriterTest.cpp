@@ -129,6 +129,7 @@ TEST(ParallelWriter, TightLimitsStillGiveEveryStream) {
             CompressedFile file = compression.Take(i);
             if (file.spill) {
                 std::string stream(file.spillSize, '\0');
+                ASSERT_EQ(std::fseek(file.spill.get(), static_cast<long>(file.spillOffset), SEEK_SET), 0);
                 ASSERT_EQ(std::fread(stream.data(), 1, stream.size(), file.spill.get()), stream.size());
                 file.stream = stream;
             }

@@ -6,6 +6,9 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "common/Errors.h"
 #include "package/LauncherLayout.h"
@@ -117,6 +120,11 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
             out << "reading: " << files << " files, " << Megabytes(bytes) << '\n' << std::flush;
         });
     }
+#if defined(__GLIBC__)
+    // What the assembly's tables held goes back before the compressing
+    // threads start, which would not reuse it all.
+    malloc_trim(0);
+#endif
     for (const auto& line : diagnostics.Warnings()) err << line << '\n';
     if (!diagnostics.Empty()) {
         for (const auto& line : diagnostics.Sorted()) err << line << '\n';

@@ -3,6 +3,9 @@
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "tools/build/BuildCommand.h"
 
@@ -35,6 +38,11 @@ bool EndsInExe(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // The compressing threads allocate little and seldom; an arena of their
+    // own each would keep what they freed, several megabytes a thread.
+    if (!getenv("HBX_NOARENA")) mallopt(M_ARENA_MAX, 1);
+#endif
     CLI::App app{"Builds a setup package from a project file."};
     harbex::build::BuildOptions options;
     std::string project, output, uninstaller, stub;

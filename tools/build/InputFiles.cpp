@@ -101,12 +101,14 @@ namespace {
 // padded to fit the file table.
 class InputFileSource : public package::FileSource {
 public:
-    InputFileSource(fs::path path, std::uint64_t size) : path_(std::move(path)), size_(size) {}
+    // The path as text: a path object keeps a list of its parts, and a
+    // package may list 65,534 files.
+    InputFileSource(const fs::path& path, std::uint64_t size) : path_(path.u8string()), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     void Read(const std::function<void(const char*, std::size_t)>& piece) const override {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) throw EHarbex("cannot read \"" + path_.u8string() + "\"", ErrorKind::InOut);
-        std::vector<char> buffer(256u << 10);
+        std::ifstream in(fs::u8path(path_), std::ios::binary);
+        if (!in) throw EHarbex("cannot read \"" + path_ + "\"", ErrorKind::InOut);
+        std::vector<char> buffer(64u << 10);
         std::uint64_t total = 0;
         while (in) {
             in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -116,15 +118,15 @@ public:
             if (total > size_) break;
             piece(buffer.data(), got);
         }
-        if (in.bad()) throw EHarbex("cannot read \"" + path_.u8string() + "\"", ErrorKind::InOut);
+        if (in.bad()) throw EHarbex("cannot read \"" + path_ + "\"", ErrorKind::InOut);
         if (total != size_)
-            throw EHarbex("\"" + path_.u8string() + "\" changed while the package was built (" + std::to_string(size_) +
+            throw EHarbex("\"" + path_ + "\" changed while the package was built (" + std::to_string(size_) +
                               " bytes when it was listed)",
                           ErrorKind::InOut);
     }
 
 private:
-    fs::path path_;
+    std::string path_;
     std::uint64_t size_;
 };
 
@@ -132,8 +134,9 @@ private:
 
 std::optional<package::FileSpec> ListInputFile(const fs::path& path, std::string& error) {
     std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || !std::ifstream(path, std::ios::binary)) {
+    if (ec || !in) {
         error = "cannot read \"" + path.u8string() + "\"";
         return std::nullopt;
     }
@@ -144,7 +147,7 @@ std::optional<package::FileSpec> ListInputFile(const fs::path& path, std::string
     package::FileSpec file;
     file.source = std::make_shared<InputFileSource>(path, size);
     file.dosDateTime = tools::HostFileDos(path);
-    if (auto version = tools::ReadPeFileVersion(path, size)) {
+    if (auto version = tools::ReadPeFileVersion(in, size)) {
         file.versionMs = version->ms;
         file.versionLs = version->ls;
     } else {

@@ -38,6 +38,9 @@ private:
     std::optional<std::uint16_t> AddFile(const fs::path& source, const std::string& name, const Where& where,
                                          bool startup);
     std::string StartupFile(const std::optional<SourcePath>& source);
+    std::string CanonicalText(const fs::path& source);
+    fs::path lastParent_;
+    std::string lastParentResolved_;
     void CollectFolder(const ProjectFolder& folder, const std::string& path, bool top, PendingFolder& pending);
     package::FolderSpec EncodeFolder(const ProjectFolder& folder, const PendingFolder& pending);
     std::uint16_t Resolve(const FileRef& ref);
@@ -59,15 +62,26 @@ private:
 
     std::vector<package::FileSpec> startup_, stored_;
     std::map<std::string, std::uint16_t> bySource_;             // canonical source + name -> index
-    std::map<std::string, std::vector<std::uint16_t>> byPath_;  // upper-case install path
-    std::map<std::string, std::vector<std::uint16_t>> byName_;  // upper-case file name
+    // The file a reference names, and whether other files answer to it too.
+    // A package may hold 65,534 files: per file only the keys.
+    struct Named {
+        std::uint16_t index;
+        bool several;
+    };
+    static void AddName(std::map<std::string, Named>& table, std::string key, std::uint16_t index) {
+        auto [it, added] = table.try_emplace(std::move(key), Named{index, false});
+        if (!added && it->second.index != index) it->second.several = true;
+    }
+    std::map<std::string, Named> byName_;  // upper-case file name
     struct Place {
-        std::string spelled;
         std::uint16_t index;
         Where where;
     };
-    std::map<std::string, Place> places_;  // upper-case installed path, separators run together
+    // The installed path as first spelled, separators run together, found
+    // ignoring case: the key is the spelling, one text per file.
+    std::map<std::string, Place, AnsiLessText> places_;
     static std::string InstalledPath(const std::string& folder, const std::string& name);
+    static std::string Collapsed(const std::string& spelled);
     void CheckOnePlace(const std::string& path, std::uint16_t index, const Where& where);
     std::vector<std::vector<PendingFolder>> pending_;           // per component, per top-level folder
     std::string startupNames_[5];
@@ -78,9 +92,7 @@ private:
 
 std::optional<std::uint16_t> Assembler::AddFile(const fs::path& source, const std::string& name, const Where& where,
                                                 bool startup) {
-    std::error_code ec;
-    const fs::path canonical = fs::weakly_canonical(source, ec);
-    const std::string key = (ec ? source : canonical).u8string() + '\n' + AnsiUpperCase(name);
+    const std::string key = CanonicalText(source) + '\n' + AnsiUpperCase(name);
     // Every start-up file has its own block, even when two name the same file.
     if (auto it = bySource_.find(key); it != bySource_.end() && !startup) return it->second;
     if (startup_.size() + stored_.size() + 1 >= kMaxFileIndexes) {
@@ -103,6 +115,24 @@ std::optional<std::uint16_t> Assembler::AddFile(const fs::path& source, const st
     const auto index = static_cast<std::uint16_t>(startup_.size() + stored_.size() - 1);
     bySource_.emplace(key, index);
     return index;
+}
+
+// Files of one folder come one after another: its resolved path is kept,
+// and only a link among them is resolved on its own.
+std::string Assembler::CanonicalText(const fs::path& source) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(source, ec)) && !ec && source.has_filename()) {
+        const fs::path parent = source.parent_path();
+        if (parent != lastParent_) {
+            fs::path resolved = fs::weakly_canonical(parent, ec);
+            if (ec) return source.u8string();
+            lastParent_ = parent;
+            lastParentResolved_ = resolved.u8string();
+        }
+        return (fs::u8path(lastParentResolved_) / source.filename()).u8string();
+    }
+    const fs::path canonical = fs::weakly_canonical(source, ec);
+    return (ec ? source : canonical).u8string();
 }
 
 std::string Assembler::StartupFile(const std::optional<SourcePath>& source) {
@@ -154,8 +184,7 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
             if (!index) continue;
             indexes.push_back(*index);
             CheckOnePlace(InstalledPath(path, name), *index, file.source.where);
-            byPath_[AnsiUpperCase(path + "\\" + name)].push_back(*index);
-            byName_[AnsiUpperCase(name)].push_back(*index);
+            AddName(byName_, AnsiUpperCase(name), *index);
         }
         pending.fileIndexes.push_back(std::move(indexes));
     }
@@ -168,36 +197,42 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
 // The place a file lands, as the engine compares places: separators run
 // together, case ignored.
 std::string Assembler::InstalledPath(const std::string& folder, const std::string& name) {
+    return Collapsed(folder + "\\" + name);
+}
+
+std::string Assembler::Collapsed(const std::string& spelled) {
     std::string path;
-    for (char c : folder + "\\" + name)
+    for (char c : spelled)
         if (c != '\\' || path.empty() || path.back() != '\\') path += c;
     return path;
 }
 
 void Assembler::CheckOnePlace(const std::string& path, std::uint16_t index, const Where& where) {
-    auto [it, added] = places_.try_emplace(AnsiUpperCase(path), Place{path, index, where});
+    auto [it, added] = places_.try_emplace(path, Place{index, where});
     if (added) return;
     // The same file listed twice (by two components, say) is one file.
-    if (it->second.spelled == path && it->second.index == index) return;
+    if (it->first == path && it->second.index == index) return;
     d_.Error(where, "\"" + path + "\" is the place of another file already (line " +
-                        std::to_string(it->second.where.line) + ": \"" + it->second.spelled +
+                        std::to_string(it->second.where.line) + ": \"" + it->first +
                         "\"): Windows does not tell names apart by case, and one would replace the other");
 }
 
 std::uint16_t Assembler::Resolve(const FileRef& ref) {
-    const bool byPath = ref.text.find('\\') != std::string::npos;
-    const auto& table = byPath ? byPath_ : byName_;
-    auto it = table.find(AnsiUpperCase(ref.text));
-    if (it == table.end()) {
+    const auto missing = [&] {
         d_.Error(ref.where, "no file of the package is installed as \"" + ref.text + "\"");
         return package::kNoFileIndex;
+    };
+    // A path is looked up among the places files land, where two files
+    // never meet (CheckOnePlace).
+    if (ref.text.find('\\') != std::string::npos) {
+        auto it = places_.find(Collapsed(ref.text));
+        return it == places_.end() ? missing() : it->second.index;
     }
-    for (std::uint16_t index : it->second)
-        if (index != it->second.front()) {
-            d_.Error(ref.where, "several files are named \"" + ref.text + "\"; name the file by its folder, such as %APPFOLDER%\\" + ref.text);
-            break;
-        }
-    return it->second.front();
+    auto it = byName_.find(AnsiUpperCase(ref.text));
+    if (it == byName_.end()) return missing();
+    if (it->second.several)
+        d_.Error(ref.where, "several files are named \"" + ref.text + "\"; name the file by its folder, such as %APPFOLDER%\\" + ref.text);
+    return it->second.index;
 }
 
 package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const PendingFolder& pending) {

@@ -163,6 +163,10 @@ std::optional<PeFileVersion> ReadPeFileVersion(std::string_view image) { return 
 std::optional<PeFileVersion> ReadPeFileVersion(const std::filesystem::path& path, std::uint64_t size) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
+    return ReadPeFileVersion(file, size);
+}
+
+std::optional<PeFileVersion> ReadPeFileVersion(std::ifstream& file, std::uint64_t size) {
     return ReadVersion(Bytes(file, size));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -20,5 +21,6 @@ struct PeFileVersion {
 std::optional<PeFileVersion> ReadPeFileVersion(std::string_view image);
 // The same for the first size bytes of a file, read a page at a time.
 std::optional<PeFileVersion> ReadPeFileVersion(const std::filesystem::path& path, std::uint64_t size);
+std::optional<PeFileVersion> ReadPeFileVersion(std::ifstream& file, std::uint64_t size);
 
 }  // namespace harbex::tools
