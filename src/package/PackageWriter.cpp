@@ -355,6 +355,7 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
         position += size;
     };
     StoredProgress progress;
+    std::uint64_t inOrder = 0;  // the input bytes of the files written
     progress.total = spec.storedFiles.size();
     for (const FileSpec& f : spec.storedFiles) progress.totalIn += StoredSize(f);
     const auto report = [&] {
@@ -371,7 +372,7 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
         CheckPackageSize(position);
         columns.offsets[spec.startupFiles.size() + i] = static_cast<std::int32_t>(position);
         image.storedOffsets.push_back(static_cast<std::int32_t>(position));
-        const std::uint64_t before = position, inBefore = progress.bytesIn, outBefore = progress.bytesOut;
+        const std::uint64_t before = position, inBefore = inOrder, outBefore = progress.bytesOut;
         std::uint32_t crc;
         if (compression.Streamed(i)) {
             // Too large to hold: the stream goes straight out, its length after.
@@ -387,7 +388,11 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
             PutI32(length, static_cast<std::int32_t>(position - before - 4));
             sink.Patch(before, length);
         } else {
-            CompressedFile compressed = compression.Take(i);
+            CompressedFile compressed = compression.Take(i, [&](std::uint64_t compressedIn) {
+                // A large file on a worker: the bytes compressed so far, ahead of the writer.
+                progress.bytesIn = std::max(progress.bytesIn, std::min(compressedIn, progress.totalIn));
+                report();
+            });
             if (spec.damage.corruptStoredFile == i) Damage(compressed.stream);
             const std::uint64_t size = compressed.spill ? compressed.spillSize : compressed.stream.size();
             CheckPackageSize(position + 4 + size);
@@ -400,7 +405,8 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
         }
         columns.crcs[spec.startupFiles.size() + i] = crc;
         ++progress.done;
-        progress.bytesIn = inBefore + StoredSize(spec.storedFiles[i]);
+        inOrder += StoredSize(spec.storedFiles[i]);
+        progress.bytesIn = std::max(progress.bytesIn, inOrder);
         progress.bytesOut = outBefore + (position - before);
         report();
     }

@@ -1,6 +1,7 @@
 #include "package/StoredCompression.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <zlib.h>
 
@@ -110,10 +111,11 @@ StoredCompression::Hold StoredCompression::MayClaim(std::size_t index) const {
 // spill: the temporary file the stream is appended to, shared by a run of
 // files; null for a stream kept in memory.
 CompressedFile StoredCompression::Compress(FileDeflater& deflater, std::size_t index,
-                                           const std::shared_ptr<std::FILE>& spill) const {
+                                           const std::shared_ptr<std::FILE>& spill) {
     CompressedFile file;
     if (!spill) {
         file.crc32 = deflater.Deflate(files_[index], [&](const char* data, std::size_t size) { file.stream.append(data, size); });
+        consumed_ += StoredSize(files_[index]);
         return file;
     }
     const auto failed = [&] {
@@ -124,10 +126,17 @@ CompressedFile StoredCompression::Compress(FileDeflater& deflater, std::size_t i
     const long at = std::ftell(spill.get());
     if (at < 0) throw failed();
     file.spillOffset = static_cast<std::uint64_t>(at);
-    file.crc32 = deflater.Deflate(files_[index], [&](const char* data, std::size_t size) {
-        if (std::fwrite(data, 1, size, spill.get()) != size) throw failed();
-        file.spillSize += size;
-    });
+    std::uint64_t counted = 0;
+    file.crc32 = deflater.Deflate(
+        files_[index],
+        [&](const char* data, std::size_t size) {
+            if (std::fwrite(data, 1, size, spill.get()) != size) throw failed();
+            file.spillSize += size;
+        },
+        [&](std::uint64_t done) {
+            consumed_ += done - counted;
+            counted = done;
+        });
     if (std::fflush(spill.get()) != 0) throw failed();
     return file;
 }
@@ -195,12 +204,17 @@ std::uint32_t StoredCompression::Stream(std::size_t index, const std::function<v
     return own_.Deflate(files_[index], out, consumed);
 }
 
-CompressedFile StoredCompression::Take(std::size_t index) {
+CompressedFile StoredCompression::Take(std::size_t index, const std::function<void(std::uint64_t)>& waiting) {
     if (workers_.empty()) return Compress(own_, index, nullptr);
     std::unique_lock<std::mutex> lock(mutex_);
     nextTake_ = index;
     awaited_ = index;
-    fileDone_.wait(lock, [&] { return done_.count(index) != 0; });
+    while (!fileDone_.wait_for(lock, std::chrono::milliseconds(250), [&] { return done_.count(index) != 0; })) {
+        if (!waiting) continue;
+        lock.unlock();
+        waiting(consumed_.load());
+        lock.lock();
+    }
     awaited_ = kNone;
     Done done = std::move(done_.at(index));
     done_.erase(index);

@@ -6,6 +6,7 @@
 // the writer makes the larger streams itself, straight into the package.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -75,8 +76,10 @@ public:
     // True for a file the writer compresses itself, streaming.
     bool Streamed(std::size_t index) const;
     // File index's stream, waited for; files are taken in order, streamed
-    // ones skipped. Rethrows what compressing it threw.
-    CompressedFile Take(std::size_t index);
+    // ones skipped. Rethrows what compressing it threw. While it waits,
+    // waiting hears every quarter second how many input bytes the workers
+    // have compressed in all.
+    CompressedFile Take(std::size_t index, const std::function<void(std::uint64_t)>& waiting = {});
     // A streamed file's stream, made in the caller's thread.
     std::uint32_t Stream(std::size_t index, const std::function<void(const char*, std::size_t)>& out,
                          const std::function<void(std::uint64_t)>& consumed);
@@ -90,7 +93,7 @@ private:
     enum class Hold { No, Memory, Spill };
     Hold MayClaim(std::size_t index) const;
     bool Large(std::size_t index) const;
-    CompressedFile Compress(FileDeflater& deflater, std::size_t index, const std::shared_ptr<std::FILE>& spill) const;
+    CompressedFile Compress(FileDeflater& deflater, std::size_t index, const std::shared_ptr<std::FILE>& spill);
 
     const std::vector<FileSpec>& files_;
     const int level_;
@@ -110,6 +113,7 @@ private:
     std::map<std::size_t, Done> done_;
     std::map<std::size_t, Hold> claimed_;  // how each file not yet taken is held
     bool stopping_ = false;
+    std::atomic<std::uint64_t> consumed_{0};  // input bytes compressed, in all
 };
 
 }  // namespace harbex::package
