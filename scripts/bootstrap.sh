@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, and nothing when
-# everything is already there. Safe to run any number of times.
+# everything is already there. Safe to run any number of times. Further
+# packages named as arguments are installed too (the benchmarks' nsis).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   clang zip unzip libssl-dev
   cups-daemon cups-client cups-filters ghostscript poppler-utils libcups2:i386 fonts-liberation2
   osslsigncode openssl
+  "$@"
 )
 
 missing=()

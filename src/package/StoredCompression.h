@@ -62,7 +62,7 @@ struct CompressionLimits {
     std::uint64_t heldFile = 1u << 20;
     // The input bytes of files compressed but not yet taken, in memory
     // and in temporary files.
-    std::uint64_t held = 8u << 20;
+    std::uint64_t held = 4u << 20;
     std::uint64_t spilled = 512u << 20;
 };
 
