@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#endif
 
 #include <zlib.h>
 
@@ -19,6 +28,30 @@ constexpr std::size_t kFilesAhead = 4096;
 // The most small files a worker takes at once.
 constexpr std::size_t kRunFiles = 64;
 constexpr std::uint64_t kRunBytes = 256u << 10;
+
+// An anonymous file that goes when it is closed, or when the program ends.
+std::FILE* OpenSpill() {
+#if defined(_WIN32)
+    // The C runtime's tmpfile() makes its file in the root of the drive,
+    // where a user may not write: the user's temporary folder instead.
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const std::wstring name = (folder / ("hbx" + std::to_string(random()) + "-" + std::to_string(counter++) + ".tmp")).wstring();
+        int fd = -1;
+        if (_wsopen_s(&fd, name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _SH_DENYRW,
+                      _S_IREAD | _S_IWRITE) == 0) {
+            if (std::FILE* file = _fdopen(fd, "w+b")) return file;
+            _close(fd);
+            return nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return std::tmpfile();
+#endif
+}
 
 }  // namespace
 
@@ -142,12 +175,15 @@ CompressedFile StoredCompression::Compress(FileDeflater& deflater, std::size_t i
 }
 
 void StoredCompression::Work() {
+    // A worker whose zlib cannot start still takes its share, and hands
+    // the failure on with every file: the writer must not wait for files
+    // nobody makes.
     std::unique_ptr<FileDeflater> deflater;
+    std::exception_ptr noDeflater;
     try {
         deflater = std::make_unique<FileDeflater>(level_);
     } catch (...) {
-        // zlib could not start here: the writer's own stream reports it.
-        return;
+        noDeflater = std::current_exception();
     }
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -178,11 +214,13 @@ void StoredCompression::Work() {
         std::shared_ptr<std::FILE> spill;
         for (std::size_t i = 0; i < run.size(); ++i) {
             try {
+                if (noDeflater) std::rethrow_exception(noDeflater);
                 if (run[i].second == Hold::Spill && !spill) {
-                    spill.reset(std::tmpfile(), std::fclose);
-                    if (!spill)
+                    std::FILE* file = OpenSpill();
+                    if (!file)
                         throw EHarbex("No temporary file could be made for compressing \"" + files_[run[i].first].name + "\".",
                                       ErrorKind::InOut);
+                    spill.reset(file, std::fclose);
                 }
                 made[i].file = Compress(*deflater, run[i].first, run[i].second == Hold::Spill ? spill : nullptr);
             } catch (...) {

@@ -56,6 +56,27 @@ TEST_F(UninstallTest, UndoesRegistrationsFirstAndTheListingLast) {
     EXPECT_TRUE(fake.Reg().KeyExists(RegRoot::CurrentUser, "Software"));
 }
 
+// Removing a folder that still holds files costs a look at all of them, so
+// a folder is tried when the run of its files in the log ends, not after
+// each file; a folder whose files come back later is still removed.
+TEST_F(UninstallTest, EmptiedFoldersAreTriedOncePerRunOfTheirFiles) {
+    const std::string a = std::string(kAppFolder) + "\\A\\Deep\\", b = std::string(kAppFolder) + "\\B\\";
+    LogSpec spec;
+    for (int i = 0; i < 50; ++i) spec.files.push_back(a + "f" + std::to_string(i));
+    spec.files.push_back(b + "one");
+    spec.files.push_back(a + "last");
+    Install(spec);
+    for (const auto& f : spec.files) Put(f);
+    fake.Files().ResetCounters();
+    const UninstallLog log = LoadUninstallLog(fake, kLogPath);
+    Uninstaller uninstaller(fake, log);
+    EXPECT_TRUE(uninstaller.Run().Complete());
+    for (const auto& f : {a, b, std::string(kAppFolder)}) EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_TRUE(Exists("C:\\Program Files"));
+    // Three runs of files (A, B, A again) and the log's folder at the end.
+    EXPECT_LE(fake.Files().counters.directoriesRemoved, 10);
+}
+
 TEST_F(UninstallTest, SharedFilesAreCountedDown) {
     struct Case { const char* what; std::optional<std::uint32_t> before; bool kept; std::optional<std::uint32_t> after; } cases[] = {
         {"another product counts it", 2, true, 1},

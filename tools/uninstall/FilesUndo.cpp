@@ -45,8 +45,26 @@ void FileRemover::RemoveEmptyFolders(const std::string& folder) {
 }
 
 FileOutcome FileRemover::Remove(const std::string& path) {
-    auto& files = platform_.Files();
     if (!LinkOnTheWay(path).empty()) return FileOutcome::BehindLink;
+    return RemoveChecked(path);
+}
+
+// A folder is tried once the files of it that come one after another are
+// gone, not after each: removing a folder that is not empty yet costs a
+// look at everything it holds. Every folder is still tried after the last
+// of its files, as the next file elsewhere, or the end, comes after it.
+void FileRemover::FolderEmptied(const std::string& folder) {
+    if (!emptiedFolder_.empty() && !AnsiSameText(emptiedFolder_, folder)) RemoveEmptyFolders(emptiedFolder_);
+    emptiedFolder_ = folder;
+}
+
+void FileRemover::RemoveFoldersLeft() {
+    if (!emptiedFolder_.empty()) RemoveEmptyFolders(emptiedFolder_);
+    emptiedFolder_.clear();
+}
+
+FileOutcome FileRemover::RemoveChecked(const std::string& path) {
+    auto& files = platform_.Files();
     // Only "not found" means gone: a query that fails otherwise (a path
     // over the system's limit) leaves a file that is still there.
     const auto probe = files.Probe(path);
@@ -57,7 +75,7 @@ FileOutcome FileRemover::Remove(const std::string& path) {
     // the package's or the user's, does not keep it.
     if (info->readOnly) files.SetReadOnly(path, false);
     if (files.DeleteFile(path)) {
-        RemoveEmptyFolders(FolderPart(path));
+        FolderEmptied(FolderPart(path));
         return FileOutcome::Removed;
     }
     package::ExtractionContext context(files, platform_.Restart());
@@ -77,6 +95,7 @@ FileOutcome FileRemover::Remove(const std::string& path) {
 }
 
 void FileRemover::ScheduleFolders() {
+    RemoveFoldersLeft();
     // Deepest first, so that a parent comes after the folders inside it.
     std::vector<std::string> folders = scheduledFolders_;
     std::stable_sort(folders.begin(), folders.end(),
@@ -90,14 +109,14 @@ FileOutcome FileRemover::RemoveCounted(const std::string& path) {
     if (!LinkOnTheWay(path).empty()) return FileOutcome::BehindLink;
     auto& registry = platform_.Reg();
     auto count = registry.ReadDword(RegRoot::LocalMachine, kSharedDllsKey, path);
-    if (!count) return Remove(path);
+    if (!count) return RemoveChecked(path);
     if (*count > 1)
         return registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count - 1) ? FileOutcome::Kept
                                                                                            : FileOutcome::Failed;
     // The last user: the count goes first, so that a count that cannot be
     // removed keeps its file, and comes back when the file stays.
     if (!RemoveValue(registry, RegRoot::LocalMachine, kSharedDllsKey, path)) return FileOutcome::Failed;
-    const FileOutcome outcome = Remove(path);
+    const FileOutcome outcome = RemoveChecked(path);
     if (outcome == FileOutcome::Failed || outcome == FileOutcome::BehindLink) registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count);
     return outcome;
 }

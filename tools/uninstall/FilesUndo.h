@@ -41,11 +41,16 @@ public:
     // Deletes the file and the folders that became empty; a file in use is
     // deleted at restart, on the 9x family through WININIT.INI.
     FileOutcome Remove(const std::string& path);
-    // Asks for the folders of files deleted at restart to go after them
-    // (the delayed move removes a folder only when it is empty by then).
+    // Removes the folders the last files left empty (see FolderEmptied),
+    // then asks for the folders of files deleted at restart to go after
+    // them (the delayed move removes a folder only when it is empty by then).
     void ScheduleFolders();
+    // The folders the files removed so far left empty go now.
+    void RemoveFoldersLeft();
 
 private:
+    FileOutcome RemoveChecked(const std::string& path);  // no link on its way
+    void FolderEmptied(const std::string& folder);
     void RemoveEmptyFolders(const std::string& folder);
     bool IsKept(const std::string& folder) const;
 
@@ -54,6 +59,7 @@ private:
     SortedTextList trusted_;
     std::string wininitPath_;
     std::vector<std::string> scheduledFolders_;
+    std::string emptiedFolder_;  // where the last file removed was
 };
 
 }  // namespace harbex::uninstall
