@@ -15,7 +15,9 @@
 # default build/win32), BENCH_WORK (default /tmp/harbex-bench-scale: trees,
 # packages, results; the trees are kept between runs), WINEPREFIX (default
 # /tmp/wine-bench-scale, the benchmark's own), DISPLAY (default: an Xvfb of
-# its own), SHAPES (default "many300 many20 big"). Needs about 6 GB of disk.
+# its own), SHAPES (default "many300 many20 big"), STAGES (default "native
+# wine": the native tools, the runs under Wine; "wine" alone reuses the
+# packages of an earlier run). Needs about 6 GB of disk.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,6 +26,7 @@ native=${NATIVE_BUILD:-$root/build/native}
 win32=${WIN32_BUILD:-$root/build/win32}
 work=${BENCH_WORK:-/tmp/harbex-bench-scale}
 shapes=${SHAPES:-many300 many20 big}
+stages=${STAGES:-native wine}
 export WINEPREFIX=${WINEPREFIX:-/tmp/wine-bench-scale}
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 
@@ -37,7 +40,7 @@ done
 trap 'echo "bench-scale: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 mkdir -p "$work"
 results=$work/results.tsv
-: >"$results"
+printf '# %s, %s processors, %s\n' "$(date -u '+%F %T')" "$(nproc)" "$(wine --version)" >>"$results"
 record() { printf '%s\n' "$*" | tee -a "$results"; }
 
 # ------------------------------------------------------------------ inputs
@@ -70,6 +73,7 @@ timed() {
 
 printf 'stand-in uninstaller\n' >"$work/UnHarbex-standin.exe"
 for shape in $shapes; do
+  case " $stages " in *" native "*) ;; *) continue ;; esac
   make_tree "$shape"
   tree=$(tree_of "$shape")
   python3 "$root/bench/install/harbex-project.py" "$tree" 'C:\bench\harbex' >"$work/$shape.toml"
@@ -92,6 +96,7 @@ for shape in $shapes; do
 done
 
 # -------------------------------------------------------------------- Wine
+case " $stages " in *" wine "*) ;; *) log "results in $results"; exit 0 ;; esac
 xvfb_pid=""
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -112,15 +117,15 @@ wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
 
-# The highest VmHWM (KB) of the Wine process whose command line holds NAME,
-# sampled every 100 ms while it runs.
+# The highest VmHWM (KB) of the Wine processes whose command line holds
+# NAME, sampled every 100 ms while the run lasts.
 peak_of() {
   local name=$1 max=0 h p
-  while :; do
-    p=$(pgrep -f "[${name:0:1}]${name:1}" | head -1 || true)
-    if [ -z "$p" ]; then [ -f "$work/running" ] || break; sleep 0.05; continue; fi
-    h=$(awk '/VmHWM/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
-    [ "${h:-0}" -gt "$max" ] && max=$h
+  while [ -f "$work/running" ]; do
+    for p in $(pgrep -f "[${name:0:1}]${name:1}" || true); do
+      h=$(awk '/VmHWM/ {print $2}' "/proc/$p/status" 2>/dev/null || true)
+      [ "${h:-0}" -gt "$max" ] && max=$h
+    done
     sleep 0.1
   done
   echo "$max" >"$work/peak.txt"
