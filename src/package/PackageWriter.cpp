@@ -7,6 +7,7 @@
 
 #include "common/Errors.h"
 #include "package/ByteWriter.h"
+#include "package/Crc32.h"
 #include "package/StoredCompression.h"
 
 namespace harbex::package {
@@ -141,12 +142,6 @@ std::size_t ExpectedStartupFiles(const PackageSpec& spec) {
         count += present(field);
     if (spec.settings[2] != 0 && present(format::kBackgroundImageFile)) ++count;
     return count;
-}
-
-std::uint32_t Crc32Of(const std::string& bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
-    return static_cast<std::uint32_t>(crc);
 }
 
 // The file table's columns. A stored file's CRC-32 is known only once it is
@@ -300,13 +295,10 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
 
     s.Begin(Section::FileTable);
     std::vector<std::string> names;
-    std::vector<const FileSpec*> files;
-    for (const FileSpec& f : spec.startupFiles) files.push_back(&f);
     for (const FileSpec& f : spec.storedFiles) {
         if (f.name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
             throw EHarbex("The file name \"" + f.name + "\" may not contain a line break or zero byte.");
         names.push_back(f.name);
-        files.push_back(&f);
     }
     s.Block(JoinLines(names, "\r\n"));
     std::size_t columnsAt = out.size();

@@ -97,7 +97,8 @@ struct PackageDamage {
     std::optional<format::Section> negativeBlockAt;
     std::int32_t negativeLength = -5;
     // Flip bits in the middle of this stored file's zlib stream (index into
-    // PackageSpec::storedFiles).
+    // PackageSpec::storedFiles). Applies to streams the writer holds in
+    // memory: a test file of 1 MB or less.
     std::optional<std::size_t> corruptStoredFile;
     // Flip bits in the zlib stream of the first block of this section.
     std::optional<format::Section> corruptBlockAt;

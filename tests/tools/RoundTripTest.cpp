@@ -4,7 +4,7 @@
 #include "RoundTripFixture.h"
 #include "tools/info/InfoJson.h"
 #include "tools/info/PackageTest.h"
-#include "tools/info/StoredData.h"
+#include "package/Crc32.h"
 
 namespace harbex::testing {
 namespace {
@@ -97,7 +97,7 @@ TEST_F(RoundTrip, FileTableColumnsComeFromTheFiles) {
         EXPECT_EQ(files[i]["index"], i);
         EXPECT_EQ(files[i]["name"], expected[i].first);
         EXPECT_EQ(files[i]["size"], content.size()) << i;
-        EXPECT_EQ(files[i]["crc32"], info::Crc32Of(content)) << i;
+        EXPECT_EQ(files[i]["crc32"], package::Crc32Of(content)) << i;
         EXPECT_EQ(files[i]["dos_datetime"], kInputDos) << i;
         EXPECT_EQ(files[i]["stored_offset"] == -1, i < 5) << i;
     }

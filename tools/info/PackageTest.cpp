@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/Errors.h"
+#include "package/Crc32.h"
 #include "package/EntryNames.h"
 #include "package/Format.h"
 #include "package/PackageValidation.h"
@@ -149,8 +150,8 @@ void Tester::CheckStartupFiles() {
         if (file.content.size() != in_.files.Size[file.index])
             Problem(label + ": " + std::to_string(file.content.size()) + " bytes, the file table says " +
                     std::to_string(in_.files.Size[file.index]));
-        else if (Crc32Of(file.content) != in_.files.Crc32[file.index])
-            Problem(label + ": CRC-32 " + Hex(Crc32Of(file.content)) + ", the file table says " +
+        else if (package::Crc32Of(file.content) != in_.files.Crc32[file.index])
+            Problem(label + ": CRC-32 " + Hex(package::Crc32Of(file.content)) + ", the file table says " +
                     Hex(in_.files.Crc32[file.index]));
     }
 }

@@ -40,10 +40,4 @@ StoredResult ReadStoredFile(package::PackageReader& reader, std::int32_t positio
     return result;
 }
 
-std::uint32_t Crc32Of(const std::string& bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
-    return static_cast<std::uint32_t>(crc);
-}
-
 }  // namespace harbex::info

@@ -21,7 +21,4 @@ struct StoredResult {
 StoredResult ReadStoredFile(package::PackageReader& reader, std::int32_t position,
                             const std::function<void(const char*, std::size_t)>& sink, std::uint64_t maxSize);
 
-// The CRC-32 of bytes held in memory (start-up files).
-std::uint32_t Crc32Of(const std::string& bytes);
-
 }  // namespace harbex::info
