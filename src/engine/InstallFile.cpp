@@ -121,7 +121,7 @@ void FileInstaller::InstallFile(const TFileEntry& original) {
 // without asking the file system: most targets of a first installation. A
 // path that could be another spelling of one met before is always asked for.
 std::optional<platform::FileInfo> FileInstaller::TargetBefore(const std::string& path) {
-    const bool met = !placedThisRun_.Add(path);
+    const bool met = !marks_.Set(path, EntryPathMarks::kPlaced);
     if (!met && IsPlainPath(path) && !AnsiSameText(path, state_.LogFileName) &&
         state_.Extraction.FoldersCreated.count(StripTrailingBackslash(FolderPart(path))) != 0)
         return std::nullopt;
@@ -186,7 +186,7 @@ void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
     // run already counted under another entry, keeps the count it has.
     // Counting it again would leave it behind when the product is removed.
     const bool alreadyOurs = (state_.ObsoleteFiles && state_.ObsoleteFiles->Contains(entry.Path)) ||
-                             !countedThisRun_.Add(entry.Path);
+                             !marks_.Set(entry.Path, EntryPathMarks::kCounted);
     const auto value = counts_ ? ReadCount(entry.Path)
                                : registry.ReadDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path);
     if (value) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/AnsiCase.h"
-#include "common/SortedTextList.h"
+#include "engine/EntryPathMarks.h"
 #include "engine/ErrorPrompt.h"
 #include "engine/InstallationState.h"
 #include "engine/LogSink.h"
@@ -41,7 +41,7 @@ class FileInstaller {
 public:
     FileInstaller(InstallationState& state, platform::Platform& platform, RunUi& ui, LogSink& log,
                   ErrorPrompt& prompt, WorkLists& lists)
-        : state_(state), platform_(platform), ui_(ui), log_(log), prompt_(prompt), lists_(lists) {}
+        : state_(state), platform_(platform), ui_(ui), log_(log), prompt_(prompt), lists_(lists), marks_(lists.FileEntries) {}
 
     // Opens (creating when missing) the shared-library count key; without
     // it, no count is written.
@@ -72,8 +72,8 @@ private:
     LogSink& log_;
     ErrorPrompt& prompt_;
     WorkLists& lists_;
-    SortedTextList countedThisRun_;
-    SortedTextList placedThisRun_;
+    // The paths this run placed a file at, and counted.
+    EntryPathMarks marks_;
     ProgressRow* row_ = nullptr;
     package::ScheduledDeletions* deletions_ = nullptr;
     bool countKeyOpen_ = false;

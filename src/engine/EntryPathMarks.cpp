@@ -1,0 +1,37 @@
+#include "engine/EntryPathMarks.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace harbex::engine {
+
+void EntryPathMarks::Index() {
+    indexed_ = true;
+    byPath_.resize(entries_.size());
+    std::iota(byPath_.begin(), byPath_.end(), 0u);
+    const auto pathOf = [this](std::uint32_t i) -> const std::string& { return entries_[i].Path; };
+    std::stable_sort(byPath_.begin(), byPath_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return AnsiCompareText(pathOf(a), pathOf(b)) < 0; });
+    byPath_.erase(std::unique(byPath_.begin(), byPath_.end(),
+                              [&](std::uint32_t a, std::uint32_t b) { return AnsiCompareText(pathOf(a), pathOf(b)) == 0; }),
+                  byPath_.end());
+    byPath_.shrink_to_fit();
+    marks_.assign(byPath_.size(), 0);
+}
+
+bool EntryPathMarks::Set(std::string_view path, Mark mark) {
+    if (!indexed_) Index();
+    const auto at = std::lower_bound(byPath_.begin(), byPath_.end(), path, [this](std::uint32_t i, std::string_view p) {
+        return AnsiCompareText(entries_[i].Path, p) < 0;
+    });
+    std::uint8_t* marks;
+    if (at != byPath_.end() && AnsiCompareText(entries_[*at].Path, path) == 0)
+        marks = &marks_[static_cast<std::size_t>(at - byPath_.begin())];
+    else
+        marks = &others_[std::string(path)];
+    if (*marks & mark) return false;
+    *marks |= mark;
+    return true;
+}
+
+}  // namespace harbex::engine
