@@ -1,8 +1,13 @@
 #include "engine/FilesPhase.h"
 
+#include <system_error>
+
 #include "engine/ComponentFolders.h"
 #include "engine/InstallFile.h"
 #include "engine/ObsoleteFiles.h"
+#include "package/ExtractStoredFile.h"
+#include "package/PackageReader.h"
+#include "package/StoredFilePrefetch.h"
 
 namespace harbex::engine {
 
@@ -27,6 +32,44 @@ private:
     std::uint64_t position_ = 0;
 };
 
+// The stored files of the work list, inflated on a second thread while the
+// phase writes. It pays where there is another file to overlap with, or a
+// large one; a package in volumes (whose next volume may have to be asked
+// for) and the 9x family keep the one thread.
+class FilesPrefetch {
+public:
+    FilesPrefetch(InstallationState& state, platform::Platform& platform, const WorkLists& lists)
+        : context_(state.Extraction) {
+        const package::FileTable* table = context_.Table;
+        if (!context_.Reader || !table || context_.Reader->SpanSize() > 0 ||
+            platform.Sys().Family() != platform::OsFamily::WinNT)
+            return;
+        std::vector<std::int64_t> plan;
+        std::uint64_t bytes = 0;
+        for (const auto& entry : lists.FileEntries) {
+            const std::size_t index = entry.FileIndex;
+            if (!table->Valid(index) || index >= table->StoredOffset.size() || table->StoredOffset[index] < 0)
+                continue;
+            plan.push_back(table->StoredOffset[index]);
+            if (index < table->Size.size()) bytes += table->Size[index];
+        }
+        if (plan.size() < 2 && bytes <= 4 * package::kExtractPiece) return;
+        try {
+            prefetch_ = std::make_unique<package::StoredFilePrefetch>(*context_.Reader, std::move(plan));
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: the phase reads for itself
+        }
+        context_.Prefetch = prefetch_.get();
+    }
+    ~FilesPrefetch() { context_.Prefetch = nullptr; }
+    FilesPrefetch(const FilesPrefetch&) = delete;
+    FilesPrefetch& operator=(const FilesPrefetch&) = delete;
+
+private:
+    package::ExtractionContext& context_;
+    std::unique_ptr<package::StoredFilePrefetch> prefetch_;
+};
+
 // The files of the selection, as the components page sizes them.
 std::uint64_t GaugeMaximum(InstallationState& state) {
     state.SelectionSize = ComputeSelectionSize(state);
@@ -49,6 +92,7 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
                 row.SetMax(GaugeMaximum(state));
                 installer.SetProgressRow(&row);
                 FilesGauge gauge(state.Extraction, row);
+                FilesPrefetch prefetch(state, platform, lists);
                 for (const auto& entry : lists.FileEntries) installer.InstallFile(entry);
             }
             ProgressRow* shortcutRow = nullptr;

@@ -6,6 +6,7 @@
 #include "package/PackageData.h"
 #include "package/PackageReader.h"
 #include "package/ScheduleAtRestart.h"
+#include "package/StoredFilePrefetch.h"
 
 namespace harbex::package {
 
@@ -65,15 +66,19 @@ std::string ExtractFileEntry(ExtractionContext& context, const std::string& targ
     } else {
         if (!context.Reader || table.StoredOffset[index] < 0)
             throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Format);
-        try {
-            context.Reader->SeekPackage(table.StoredOffset[index]);
-        } catch (const EAbort&) {
-            throw;
-        } catch (const EHarbex& e) {
-            if (e.Kind() == ErrorKind::MissingVolume) throw;
-            throw EHarbex(ReadErrorMessage(context, target), e.Kind());
+        std::unique_ptr<StoredFilePrefetch::File> prefetched;
+        if (context.Prefetch) prefetched = context.Prefetch->Take(table.StoredOffset[index]);
+        if (!prefetched) {
+            try {
+                context.Reader->SeekPackage(table.StoredOffset[index]);
+            } catch (const EAbort&) {
+                throw;
+            } catch (const EHarbex& e) {
+                if (e.Kind() == ErrorKind::MissingVolume) throw;
+                throw EHarbex(ReadErrorMessage(context, target), e.Kind());
+            }
         }
-        written = DecompressStoredFile(context, target, table.DosDateTime[index]);
+        written = DecompressStoredFile(context, target, table.DosDateTime[index], prefetched.get());
     }
     if (written == target && registerFile) context.RegisterList.push_back(target);
     return written;

@@ -99,17 +99,26 @@ void Writing(ExtractionContext& context, const std::string& target, Action actio
 }  // namespace
 
 std::string DecompressStoredFile(ExtractionContext& context, const std::string& target,
-                                 std::optional<std::uint32_t> dosDateTime) {
+                                 std::optional<std::uint32_t> dosDateTime, StoredFilePrefetch::File* prefetched) {
     if (!context.Reader) throw EHarbex(ReadErrorMessage(context, target));
     PackageReader& reader = *context.Reader;
-    const std::int32_t length = Reading(context, target, [&] { return reader.ReadInt32(); });
+    const std::int32_t length =
+        Reading(context, target, [&] { return prefetched ? prefetched->Length() : reader.ReadInt32(); });
     if (length < 0) throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Decompression);
 
     bool direct = false, readOnly = false;
     auto output = OpenOutput(context, target, direct, readOnly);
 
     // A length of 0 is an empty file: there is no zlib stream to read.
-    if (length > 0) {
+    if (length > 0 && prefetched) {
+        std::vector<char>& piece = context.PieceBuffer;
+        for (;;) {
+            const std::size_t got = Reading(context, target, [&] { return prefetched->Read(piece); });
+            if (got == 0) break;
+            Writing(context, target, [&] { output->File().Write(piece.data(), got); });
+            if (context.AdvanceFilesGauge) context.AdvanceFilesGauge(got);
+        }
+    } else if (length > 0) {
         TSetupDataFileStream source(reader, length);
         TDecompressionStream inflater(source, &context.RefillBuffer);
         std::vector<char>& buffer = context.PieceBuffer;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "package/ExtractionContext.h"
+#include "package/StoredFilePrefetch.h"
 
 namespace harbex::package {
 
@@ -32,8 +33,10 @@ std::string ExtractFileEntry(ExtractionContext& context, const std::string& targ
 // Decompresses the stored file whose data (int32 length, zlib stream) starts
 // at the reader's current position into target, as described above, and
 // returns the path written. dosDateTime, when given, is set through the
-// open output file before it is closed.
+// open output file before it is closed. prefetched, when given, is that
+// file's data as a StoredFilePrefetch read it; the reader is not used.
 std::string DecompressStoredFile(ExtractionContext& context, const std::string& target,
-                                 std::optional<std::uint32_t> dosDateTime = std::nullopt);
+                                 std::optional<std::uint32_t> dosDateTime = std::nullopt,
+                                 StoredFilePrefetch::File* prefetched = nullptr);
 
 }  // namespace harbex::package

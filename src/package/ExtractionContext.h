@@ -18,6 +18,7 @@
 namespace harbex::package {
 
 class PackageReader;
+class StoredFilePrefetch;
 class TextTable;
 struct FileTable;
 
@@ -59,6 +60,11 @@ struct ExtractionContext {
         FoldersMade.clear();
         FoldersCreated.clear();
     }
+
+    // Set by the files phase while a thread inflates its stored files ahead
+    // of it; the reader is then not to be used directly (see
+    // StoredFilePrefetch).
+    StoredFilePrefetch* Prefetch = nullptr;
 
     // The decompression's working memory, kept from file to file: one
     // allocation per run instead of two per file.

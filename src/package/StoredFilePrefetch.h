@@ -1,0 +1,102 @@
+// The stored files of an installation run, inflated on a thread of their own
+// ahead of the thread that writes them, so that inflating the next file
+// overlaps creating, writing, dating and closing this one.
+//
+// The thread reads exactly what the writer would have read, in the same
+// pieces: for each planned file it seeks to the file's position, reads the
+// length and inflates the stream kExtractPiece bytes at a time. A read that
+// fails is kept with the file, after the pieces that came before it, and is
+// raised in the writer when it reaches that point, so a damaged stream fails
+// at the same file and after the same bytes as without the thread. What is
+// held ahead is bounded (Limits); a file of any size flows through.
+//
+// While the thread runs it owns the package reader; no one else may use the
+// reader until the prefetch is destroyed or a Take returns null. It never
+// changes volume (it is only for a package in one file) and never asks the
+// user anything.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace harbex::package {
+
+class PackageReader;
+
+class StoredFilePrefetch {
+public:
+    struct Limits {
+        std::size_t heldBytes = 4u << 20;  // inflated bytes held ahead of the writer
+        std::size_t filesAhead = 64;       // files started ahead of the writer
+    };
+
+    class File;
+
+    // plan: the package positions of the stored files the run will ask for,
+    // in its order; a position may come more than once.
+    StoredFilePrefetch(PackageReader& reader, std::vector<std::int64_t> plan, Limits limits);
+    explicit StoredFilePrefetch(PackageReader& reader, std::vector<std::int64_t> plan)
+        : StoredFilePrefetch(reader, std::move(plan), Limits{}) {}
+    ~StoredFilePrefetch();
+    StoredFilePrefetch(const StoredFilePrefetch&) = delete;
+    StoredFilePrefetch& operator=(const StoredFilePrefetch&) = delete;
+
+    // The next planned file at position; the planned files before it that
+    // the run passed over are dropped. Null when the rest of the plan holds
+    // no file at position: the thread is then stopped for good and the
+    // reader is the caller's again.
+    std::unique_ptr<File> Take(std::int64_t position);
+
+private:
+    struct Item;
+    void Run();
+    void Produce(Item& item);
+    bool WaitForRoom(std::unique_lock<std::mutex>& lock, const Item* current);
+    void Stop();
+    void Release(Item& item);
+
+    PackageReader& reader_;
+    const std::vector<std::int64_t> plan_;
+    const Limits limits_;
+    std::size_t cursor_ = 0;  // the writer's next place in the plan
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Items of plan_[front_ ...], oldest first; the thread appends.
+    std::deque<std::shared_ptr<Item>> items_;
+    std::size_t front_ = 0;
+    std::size_t skipTo_ = 0;     // the thread starts no item before this
+    std::size_t heldBytes_ = 0;
+    bool stopping_ = false;
+    bool finished_ = false;      // the thread has left its loop
+    std::vector<std::vector<char>> spare_;  // pieces handed back for reuse
+    std::vector<unsigned char> refill_;     // the thread's own
+    std::thread thread_;
+};
+
+class StoredFilePrefetch::File {
+public:
+    File(StoredFilePrefetch& owner, std::shared_ptr<Item> item) : owner_(owner), item_(std::move(item)) {}
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // The stored length; throws what reading it threw.
+    std::int32_t Length();
+    // The next piece, swapped into piece: its size, 0 after the last. Throws
+    // what the inflating threw at this point.
+    std::size_t Read(std::vector<char>& piece);
+
+private:
+    StoredFilePrefetch& owner_;
+    std::shared_ptr<Item> item_;
+};
+
+}  // namespace harbex::package
