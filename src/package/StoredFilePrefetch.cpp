@@ -15,6 +15,7 @@ struct StoredFilePrefetch::Item {
     std::int32_t length = 0;
     std::exception_ptr headerError;
     std::deque<std::vector<char>> pieces;
+    std::size_t bytes = 0;     // in pieces
     std::exception_ptr error;  // raised after the pieces
     bool done = false;         // no further piece comes
     bool abandoned = false;    // the writer wants nothing more of it
@@ -23,11 +24,15 @@ struct StoredFilePrefetch::Item {
 namespace {
 
 constexpr std::size_t kSparePieces = 16;
+constexpr std::size_t kBatchBytes = 8 * kExtractPiece;
 
 }  // namespace
 
 StoredFilePrefetch::StoredFilePrefetch(PackageReader& reader, std::vector<std::int64_t> plan, Limits limits)
-    : reader_(reader), plan_(std::move(plan)), limits_(limits) {
+    : reader_(reader),
+      plan_(std::move(plan)),
+      limits_(limits),
+      batchBytes_(std::max<std::size_t>(1, std::min(kBatchBytes, limits.heldBytes / 2))) {
     thread_ = std::thread(&StoredFilePrefetch::Run, this);
 }
 
@@ -37,28 +42,46 @@ void StoredFilePrefetch::Stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        roomChanged_.notify_all();
     }
-    changed_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
 void StoredFilePrefetch::Release(Item& item) {
-    for (auto& piece : item.pieces) {
-        heldBytes_ -= piece.size();
+    for (auto& piece : item.pieces)
         if (spare_.size() < kSparePieces) spare_.push_back(std::move(piece));
-    }
+    heldBytes_ -= item.bytes;
+    item.bytes = 0;
     item.pieces.clear();
 }
 
-// For a new item (current null): room for one more file and for bytes. For
-// the item being inflated: room for bytes. False when the thread is to stop,
-// or to leave the current item.
-bool StoredFilePrefetch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Item* current) {
-    changed_.wait(lock, [&] {
-        return stopping_ || (current && current->abandoned) ||
-               (heldBytes_ < limits_.heldBytes && (current || items_.size() < limits_.filesAhead));
-    });
-    return !stopping_ && !(current && current->abandoned);
+// Once waiting, the thread goes on when half the room is free again.
+bool StoredFilePrefetch::ThreadMayGo() const {
+    if (stopping_ || (producing_ && producing_->abandoned)) return true;
+    return heldBytes_ <= limits_.heldBytes / 2 && (producing_ || items_.size() <= limits_.filesAhead / 2);
+}
+
+void StoredFilePrefetch::WakeThread() {
+    if (threadWaiting_ && ThreadMayGo()) roomChanged_.notify_one();
+}
+
+void StoredFilePrefetch::WakeWriter(bool always) {
+    if (!writerWaiting_) return;
+    if (always || !producing_ || producing_->bytes >= batchBytes_) dataChanged_.notify_one();
+}
+
+// forNewFile: room for one more file as well as for bytes. False when the
+// thread is to stop, or to leave the file it inflates.
+bool StoredFilePrefetch::WaitForRoom(std::unique_lock<std::mutex>& lock, bool forNewFile) {
+    const auto leave = [&] { return stopping_ || (producing_ && producing_->abandoned); };
+    const bool room = heldBytes_ < limits_.heldBytes && (!forNewFile || items_.size() < limits_.filesAhead);
+    if (!leave() && !room) {
+        threadWaiting_ = true;
+        WakeWriter(true);  // a writer waiting for a full batch takes what there is
+        roomChanged_.wait(lock, [&] { return ThreadMayGo(); });
+        threadWaiting_ = false;
+    }
+    return !leave();
 }
 
 void StoredFilePrefetch::Run() {
@@ -66,7 +89,7 @@ void StoredFilePrefetch::Run() {
         std::shared_ptr<Item> item;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (!WaitForRoom(lock, nullptr)) break;
+            if (!WaitForRoom(lock, true)) break;
             k = std::max(k, skipTo_);
             if (k >= plan_.size()) break;
             try {
@@ -76,37 +99,37 @@ void StoredFilePrefetch::Run() {
             } catch (...) {
                 break;  // the writer reads the rest itself
             }
+            producing_ = item.get();
         }
         Produce(*item);
-    }
-    {
         std::lock_guard<std::mutex> lock(mutex_);
-        finished_ = true;
+        producing_ = nullptr;
     }
-    changed_.notify_all();
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    producing_ = nullptr;
+    WakeWriter(true);
 }
 
-// What DecompressStoredFile reads, in the same steps.
+// What DecompressStoredFile reads, in the same steps and pieces.
 void StoredFilePrefetch::Produce(Item& item) {
     std::int32_t length = 0;
+    std::exception_ptr headerError;
     try {
         reader_.SeekPackage(plan_[item.planIndex]);
         length = reader_.ReadInt32();
     } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        item.headerError = std::current_exception();
-        item.headerDone = item.done = true;
-        changed_.notify_all();
-        return;
+        headerError = std::current_exception();
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        item.headerError = headerError;
         item.length = length;
         item.headerDone = true;
-        item.done = length <= 0;
+        item.done = headerError || length <= 0;
+        WakeWriter(true);
     }
-    changed_.notify_all();
-    if (length <= 0) return;
+    if (item.done) return;
 
     std::exception_ptr error;
     try {
@@ -116,7 +139,7 @@ void StoredFilePrefetch::Produce(Item& item) {
             std::vector<char> piece;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                if (!WaitForRoom(lock, &item)) return;
+                if (!WaitForRoom(lock, false)) return;
                 if (!spare_.empty()) {
                     piece = std::move(spare_.back());
                     spare_.pop_back();
@@ -127,7 +150,7 @@ void StoredFilePrefetch::Produce(Item& item) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (got == 0) {
                 item.done = true;
-                changed_.notify_all();
+                WakeWriter(true);
                 return;
             }
             if (item.abandoned) {
@@ -136,18 +159,17 @@ void StoredFilePrefetch::Produce(Item& item) {
             }
             piece.resize(got);
             heldBytes_ += got;
+            item.bytes += got;
             item.pieces.push_back(std::move(piece));
-            changed_.notify_all();
+            WakeWriter(false);
         }
     } catch (...) {
         error = std::current_exception();
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        item.error = error;
-        item.done = true;
-    }
-    changed_.notify_all();
+    std::lock_guard<std::mutex> lock(mutex_);
+    item.error = error;
+    item.done = true;
+    WakeWriter(true);
 }
 
 std::unique_ptr<StoredFilePrefetch::File> StoredFilePrefetch::Take(std::int64_t position) {
@@ -168,15 +190,17 @@ std::unique_ptr<StoredFilePrefetch::File> StoredFilePrefetch::Take(std::int64_t 
             Release(*items_.front());
             items_.pop_front();
         }
-        if (!items_.empty() && items_.front()->planIndex == j) {
+        WakeThread();
+        if (!items_.empty() && items_.front()->planIndex == j && items_.front()->headerDone) {
             std::shared_ptr<Item> item = std::move(items_.front());
             items_.pop_front();
-            changed_.notify_all();
+            WakeThread();
             return std::make_unique<File>(*this, std::move(item));
         }
-        if (finished_ || !items_.empty()) break;  // the thread gave up before this file
-        changed_.notify_all();
-        changed_.wait(lock);
+        if (finished_ || (!items_.empty() && items_.front()->planIndex > j)) break;  // the thread gave up before it
+        writerWaiting_ = true;
+        dataChanged_.wait(lock);
+        writerWaiting_ = false;
     }
     lock.unlock();
     Stop();
@@ -184,24 +208,29 @@ std::unique_ptr<StoredFilePrefetch::File> StoredFilePrefetch::Take(std::int64_t 
 }
 
 StoredFilePrefetch::File::~File() {
-    {
-        std::lock_guard<std::mutex> lock(owner_.mutex_);
-        item_->abandoned = true;
-        owner_.Release(*item_);
-    }
-    owner_.changed_.notify_all();
+    std::lock_guard<std::mutex> lock(owner_.mutex_);
+    item_->abandoned = true;
+    owner_.Release(*item_);
+    owner_.WakeThread();
 }
 
 std::int32_t StoredFilePrefetch::File::Length() {
-    std::unique_lock<std::mutex> lock(owner_.mutex_);
-    owner_.changed_.wait(lock, [&] { return item_->headerDone; });
+    // Take hands a file over once its length is known.
     if (item_->headerError) std::rethrow_exception(item_->headerError);
     return item_->length;
 }
 
 std::size_t StoredFilePrefetch::File::Read(std::vector<char>& piece) {
     std::unique_lock<std::mutex> lock(owner_.mutex_);
-    owner_.changed_.wait(lock, [&] { return !item_->pieces.empty() || item_->done; });
+    if (item_->pieces.empty() && !item_->done) {
+        // A batch, or what there is once the thread is out of room or done.
+        owner_.writerWaiting_ = true;
+        owner_.dataChanged_.wait(lock, [&] {
+            return item_->done || (!item_->pieces.empty() &&
+                                   (item_->bytes >= owner_.batchBytes_ || owner_.threadWaiting_));
+        });
+        owner_.writerWaiting_ = false;
+    }
     if (item_->pieces.empty()) {
         if (item_->error) std::rethrow_exception(item_->error);
         return 0;
@@ -209,10 +238,10 @@ std::size_t StoredFilePrefetch::File::Read(std::vector<char>& piece) {
     std::vector<char> used = std::move(piece);
     piece = std::move(item_->pieces.front());
     item_->pieces.pop_front();
+    item_->bytes -= piece.size();
     owner_.heldBytes_ -= piece.size();
     if (used.capacity() > 0 && owner_.spare_.size() < kSparePieces) owner_.spare_.push_back(std::move(used));
-    lock.unlock();
-    owner_.changed_.notify_all();
+    owner_.WakeThread();
     return piece.size();
 }
 

@@ -58,20 +58,32 @@ private:
     struct Item;
     void Run();
     void Produce(Item& item);
-    bool WaitForRoom(std::unique_lock<std::mutex>& lock, const Item* current);
+    // The waits of the two sides. Each side waits only when it must, and is
+    // woken only when the other side can go on for a while: under Wine every
+    // wait and every wake-up of a waiting thread is a round trip to the
+    // wineserver, so the hand-off happens once per batch of pieces, not once
+    // per piece.
+    bool WaitForRoom(std::unique_lock<std::mutex>& lock, bool forNewFile);
+    bool ThreadMayGo() const;
+    void WakeThread();
+    void WakeWriter(bool always);
     void Stop();
     void Release(Item& item);
 
     PackageReader& reader_;
     const std::vector<std::int64_t> plan_;
     const Limits limits_;
-    std::size_t cursor_ = 0;  // the writer's next place in the plan
+    const std::size_t batchBytes_;  // what the writer waits for once it waits
+    std::size_t cursor_ = 0;        // the writer's next place in the plan
 
     std::mutex mutex_;
-    std::condition_variable changed_;
-    // Items of plan_[front_ ...], oldest first; the thread appends.
+    std::condition_variable roomChanged_;  // the thread waits on it
+    std::condition_variable dataChanged_;  // the writer waits on it
+    bool threadWaiting_ = false;
+    bool writerWaiting_ = false;
+    // Started items not yet taken by the writer, oldest first.
     std::deque<std::shared_ptr<Item>> items_;
-    std::size_t front_ = 0;
+    Item* producing_ = nullptr;  // the item the thread inflates
     std::size_t skipTo_ = 0;     // the thread starts no item before this
     std::size_t heldBytes_ = 0;
     bool stopping_ = false;
