@@ -14,16 +14,20 @@ struct StoredFilePrefetch::Item {
     bool headerDone = false;
     std::int32_t length = 0;
     std::exception_ptr headerError;
-    std::deque<std::vector<char>> pieces;
-    std::size_t bytes = 0;     // in pieces
+    std::vector<std::vector<char>> pieces;  // pieces[next...] are still to be read
+    std::size_t next = 0;
+    std::size_t bytes = 0;     // in those pieces
     std::exception_ptr error;  // raised after the pieces
     bool done = false;         // no further piece comes
     bool abandoned = false;    // the writer wants nothing more of it
+    bool threadDone = false;   // the two sides' hold on it
+    bool writerDone = false;
+
+    std::size_t Held() const { return pieces.size() - next; }
 };
 
 namespace {
 
-constexpr std::size_t kSparePieces = 16;
 constexpr std::size_t kBatchBytes = 8 * kExtractPiece;
 
 }  // namespace
@@ -33,6 +37,8 @@ StoredFilePrefetch::StoredFilePrefetch(PackageReader& reader, std::vector<std::i
       plan_(std::move(plan)),
       limits_(limits),
       batchBytes_(std::max<std::size_t>(1, std::min(kBatchBytes, limits.heldBytes / 2))) {
+    limits_.filesAhead = std::max<std::size_t>(1, limits_.filesAhead);
+    items_.slots.resize(limits_.filesAhead);
     thread_ = std::thread(&StoredFilePrefetch::Run, this);
 }
 
@@ -48,11 +54,34 @@ void StoredFilePrefetch::Stop() {
 }
 
 void StoredFilePrefetch::Release(Item& item) {
-    for (auto& piece : item.pieces)
-        if (spare_.size() < kSparePieces) spare_.push_back(std::move(piece));
-    heldBytes_ -= item.bytes;
+    for (std::size_t i = item.next; i < item.pieces.size(); ++i)
+        spare_.push_back(std::move(item.pieces[i]));
+    heldBytes_ -= item.Held() * kExtractPiece;
     item.bytes = 0;
     item.pieces.clear();
+    item.next = 0;
+}
+
+StoredFilePrefetch::Item* StoredFilePrefetch::NewItem(std::size_t planIndex) {
+    if (freeItems_.empty()) {
+        allItems_.push_back(std::make_unique<Item>());
+        freeItems_.push_back(allItems_.back().get());
+    }
+    Item* item = freeItems_.back();
+    freeItems_.pop_back();
+    item->planIndex = planIndex;
+    item->headerDone = item->done = item->abandoned = item->threadDone = item->writerDone = false;
+    item->length = 0;
+    item->headerError = item->error = nullptr;
+    return item;
+}
+
+// An item goes back to the pool once neither side holds it.
+void StoredFilePrefetch::Recycle(Item& item, bool byThread) {
+    (byThread ? item.threadDone : item.writerDone) = true;
+    if (!item.threadDone || !item.writerDone) return;
+    Release(item);
+    freeItems_.push_back(&item);
 }
 
 // Once waiting, the thread goes on when half the room is free again.
@@ -86,24 +115,25 @@ bool StoredFilePrefetch::WaitForRoom(std::unique_lock<std::mutex>& lock, bool fo
 
 void StoredFilePrefetch::Run() {
     for (std::size_t k = 0;; ++k) {
-        std::shared_ptr<Item> item;
+        Item* item = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             if (!WaitForRoom(lock, true)) break;
             k = std::max(k, skipTo_);
             if (k >= plan_.size()) break;
             try {
-                item = std::make_shared<Item>();
-                item->planIndex = k;
+                item = NewItem(k);
                 items_.push_back(item);
             } catch (...) {
+                if (item) Recycle(*item, true), Recycle(*item, false);
                 break;  // the writer reads the rest itself
             }
-            producing_ = item.get();
+            producing_ = item;
         }
         Produce(*item);
         std::lock_guard<std::mutex> lock(mutex_);
         producing_ = nullptr;
+        Recycle(*item, true);
     }
     std::lock_guard<std::mutex> lock(mutex_);
     finished_ = true;
@@ -154,13 +184,13 @@ void StoredFilePrefetch::Produce(Item& item) {
                 return;
             }
             if (item.abandoned) {
-                if (spare_.size() < kSparePieces) spare_.push_back(std::move(piece));
+                spare_.push_back(std::move(piece));
                 continue;
             }
             piece.resize(got);
-            heldBytes_ += got;
+            heldBytes_ += kExtractPiece;
             item.bytes += got;
-            item.pieces.push_back(std::move(piece));
+            item.pieces.push_back(std::move(piece));  // within the budget's count: no new block once warm
             WakeWriter(false);
         }
     } catch (...) {
@@ -186,16 +216,18 @@ std::unique_ptr<StoredFilePrefetch::File> StoredFilePrefetch::Take(std::int64_t 
     for (;;) {
         // The files the run passed over: dropped, and left by the thread.
         while (!items_.empty() && items_.front()->planIndex < j) {
-            items_.front()->abandoned = true;
-            Release(*items_.front());
+            Item& passed = *items_.front();
             items_.pop_front();
+            passed.abandoned = true;
+            Release(passed);
+            Recycle(passed, false);
         }
         WakeThread();
         if (!items_.empty() && items_.front()->planIndex == j && items_.front()->headerDone) {
-            std::shared_ptr<Item> item = std::move(items_.front());
+            Item& item = *items_.front();
             items_.pop_front();
             WakeThread();
-            return std::make_unique<File>(*this, std::move(item));
+            return std::make_unique<File>(*this, item);
         }
         if (finished_ || (!items_.empty() && items_.front()->planIndex > j)) break;  // the thread gave up before it
         writerWaiting_ = true;
@@ -211,6 +243,7 @@ StoredFilePrefetch::File::~File() {
     std::lock_guard<std::mutex> lock(owner_.mutex_);
     item_->abandoned = true;
     owner_.Release(*item_);
+    owner_.Recycle(*item_, false);
     owner_.WakeThread();
 }
 
@@ -222,25 +255,30 @@ std::int32_t StoredFilePrefetch::File::Length() {
 
 std::size_t StoredFilePrefetch::File::Read(std::vector<char>& piece) {
     std::unique_lock<std::mutex> lock(owner_.mutex_);
-    if (item_->pieces.empty() && !item_->done) {
+    if (item_->Held() == 0 && !item_->done) {
         // A batch, or what there is once the thread is out of room or done.
         owner_.writerWaiting_ = true;
         owner_.dataChanged_.wait(lock, [&] {
-            return item_->done || (!item_->pieces.empty() &&
+            return item_->done || (item_->Held() > 0 &&
                                    (item_->bytes >= owner_.batchBytes_ || owner_.threadWaiting_));
         });
         owner_.writerWaiting_ = false;
     }
-    if (item_->pieces.empty()) {
+    if (item_->Held() == 0) {
         if (item_->error) std::rethrow_exception(item_->error);
         return 0;
     }
     std::vector<char> used = std::move(piece);
-    piece = std::move(item_->pieces.front());
-    item_->pieces.pop_front();
+    piece = std::move(item_->pieces[item_->next++]);
+    // What was read is dropped from the front now and then: the list stays
+    // as short as the budget, however long the file.
+    if (item_->next == item_->pieces.size() || item_->next >= 64) {
+        item_->pieces.erase(item_->pieces.begin(), item_->pieces.begin() + static_cast<std::ptrdiff_t>(item_->next));
+        item_->next = 0;
+    }
     item_->bytes -= piece.size();
-    owner_.heldBytes_ -= piece.size();
-    if (used.capacity() > 0 && owner_.spare_.size() < kSparePieces) owner_.spare_.push_back(std::move(used));
+    owner_.heldBytes_ -= kExtractPiece;
+    if (used.capacity() > 0) owner_.spare_.push_back(std::move(used));
     owner_.WakeThread();
     return piece.size();
 }

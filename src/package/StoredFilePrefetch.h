@@ -19,7 +19,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -33,8 +32,14 @@ class PackageReader;
 class StoredFilePrefetch {
 public:
     struct Limits {
-        std::size_t heldBytes = 4u << 20;  // inflated bytes held ahead of the writer
-        std::size_t filesAhead = 64;       // files started ahead of the writer
+        // Memory held ahead of the writer, in pieces of kExtractPiece bytes
+        // (a small file takes a whole piece).
+        std::size_t heldBytes = 4u << 20;
+        // Files started ahead of the writer. Measured under Wine 8 at
+        // 65,533 small files, 8 or more let the process heap grow by some
+        // 2.5 KB a file, none of it the program's (see docs/PERFORMANCE.md);
+        // four did not, and keep most of the gain.
+        std::size_t filesAhead = 4;
     };
 
     class File;
@@ -69,10 +74,12 @@ private:
     void WakeWriter(bool always);
     void Stop();
     void Release(Item& item);
+    Item* NewItem(std::size_t planIndex);
+    void Recycle(Item& item, bool byThread);
 
     PackageReader& reader_;
     const std::vector<std::int64_t> plan_;
-    const Limits limits_;
+    Limits limits_;
     const std::size_t batchBytes_;  // what the writer waits for once it waits
     std::size_t cursor_ = 0;        // the writer's next place in the plan
 
@@ -81,11 +88,22 @@ private:
     std::condition_variable dataChanged_;  // the writer waits on it
     bool threadWaiting_ = false;
     bool writerWaiting_ = false;
-    // Started items not yet taken by the writer, oldest first.
-    std::deque<std::shared_ptr<Item>> items_;
+    // Started items not yet taken by the writer, oldest first. Items and
+    // pieces are reused from file to file, not allocated for each.
+    struct ItemRing {
+        std::vector<Item*> slots;  // as many as files may be started ahead
+        std::size_t head = 0, count = 0;
+        bool empty() const { return count == 0; }
+        std::size_t size() const { return count; }
+        Item* front() const { return slots[head]; }
+        void pop_front() { head = (head + 1) % slots.size(), --count; }
+        void push_back(Item* item) { slots[(head + count++) % slots.size()] = item; }
+    } items_;
+    std::vector<std::unique_ptr<Item>> allItems_;
+    std::vector<Item*> freeItems_;
     Item* producing_ = nullptr;  // the item the thread inflates
     std::size_t skipTo_ = 0;     // the thread starts no item before this
-    std::size_t heldBytes_ = 0;
+    std::size_t heldBytes_ = 0;  // kExtractPiece for each piece held
     bool stopping_ = false;
     bool finished_ = false;      // the thread has left its loop
     std::vector<std::vector<char>> spare_;  // pieces handed back for reuse
@@ -95,7 +113,7 @@ private:
 
 class StoredFilePrefetch::File {
 public:
-    File(StoredFilePrefetch& owner, std::shared_ptr<Item> item) : owner_(owner), item_(std::move(item)) {}
+    File(StoredFilePrefetch& owner, Item& item) : owner_(owner), item_(&item) {}
     ~File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -108,7 +126,7 @@ public:
 
 private:
     StoredFilePrefetch& owner_;
-    std::shared_ptr<Item> item_;
+    Item* item_;
 };
 
 }  // namespace harbex::package

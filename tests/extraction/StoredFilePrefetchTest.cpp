@@ -120,7 +120,8 @@ std::string Outcome(const PackageImage& image, const Requests& run, std::optiona
     return results + m.State();
 }
 
-const StoredFilePrefetch::Limits kTight{1, 1};  // one piece and one file ahead at most
+const StoredFilePrefetch::Limits kTight{1, 1};           // one piece and one file ahead at most
+const StoredFilePrefetch::Limits kFarAhead{4u << 20, 64};  // many small files ahead
 
 // With the thread, every request gives what it gives without: the same
 // files, dates, errors, calls, restart queue and gauge, whatever the limits
@@ -141,7 +142,7 @@ TEST(StoredFilePrefetchTest, ARunWritesWhatItWritesWithoutTheThread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string without = Outcome(image, c.run, std::nullopt, none);
-        for (const auto& limits : {StoredFilePrefetch::Limits{}, kTight})
+        for (const auto& limits : {StoredFilePrefetch::Limits{}, kTight, kFarAhead})
             EXPECT_EQ(Outcome(image, c.run, limits, none), without);
     }
 }
@@ -188,7 +189,7 @@ TEST(StoredFilePrefetchTest, AFailingFileFailsAloneAndAtItsPlace) {
         const std::string without = Outcome(c.image, every, std::nullopt, c.before);
         EXPECT_NE(without.find(c.error), std::string::npos) << without;
         EXPECT_NE(without.find(" old "), std::string::npos) << without;
-        for (const auto& limits : {StoredFilePrefetch::Limits{}, kTight})
+        for (const auto& limits : {StoredFilePrefetch::Limits{}, kTight, kFarAhead})
             EXPECT_EQ(Outcome(c.image, every, limits, c.before), without);
     }
 }
