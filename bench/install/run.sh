@@ -224,7 +224,11 @@ fs=$(df -T "$drive" | awk 'NR == 2 { print $2 }')
 echo "machine: $cpu, $(nproc) CPUs, $mem; $(uname -sr); $(wine --version); target file system $fs"
 rev=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
 [ -z "$(git -C "$root" status --porcelain -- src 2>/dev/null)" ] || rev="$rev (with uncommitted changes in src)"
-echo "engine: $engine built from $rev"
+# Only a build of this checkout is known to come from its commit.
+case "$engine" in
+  "$root"/*) echo "engine: $engine built from $rev" ;;
+  *) echo "engine: $engine (a build from elsewhere; this checkout is at $rev)" ;;
+esac
 echo "corpus: $files files, $folders folders, $bytes bytes; packages: harbex $(stat -c %s "$out/full.pkg"), nsis $(stat -c %s "$out/full-nsis.exe"), zip $(stat -c %s "$out/full.zip") bytes"
 echo "rounds: $runs timed (order rotated), after one untimed round"
 echo
