@@ -1,6 +1,7 @@
 #include "package/ExtractStoredFile.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/Errors.h"
@@ -109,25 +110,23 @@ std::string DecompressStoredFile(ExtractionContext& context, const std::string& 
     bool direct = false, readOnly = false;
     auto output = OpenOutput(context, target, direct, readOnly);
 
-    // A length of 0 is an empty file: there is no zlib stream to read.
-    if (length > 0 && prefetched) {
+    // A length of 0 is an empty file: there is no zlib stream to read. The
+    // pieces come from the prefetch thread when it read them, else from an
+    // inflater here; either way in the same pieces.
+    if (length > 0) {
+        std::optional<TSetupDataFileStream> source;
+        std::optional<TDecompressionStream> inflater;
         std::vector<char>& piece = context.PieceBuffer;
+        if (!prefetched) {
+            source.emplace(reader, length);
+            inflater.emplace(*source, &context.RefillBuffer);
+            piece.resize(kExtractPiece);
+        }
+        const auto next = [&] { return prefetched ? prefetched->Read(piece) : inflater->Read(piece.data(), piece.size()); };
         for (;;) {
-            const std::size_t got = Reading(context, target, [&] { return prefetched->Read(piece); });
+            const std::size_t got = Reading(context, target, next);
             if (got == 0) break;
             Writing(context, target, [&] { output->File().Write(piece.data(), got); });
-            if (context.AdvanceFilesGauge) context.AdvanceFilesGauge(got);
-        }
-    } else if (length > 0) {
-        TSetupDataFileStream source(reader, length);
-        TDecompressionStream inflater(source, &context.RefillBuffer);
-        std::vector<char>& buffer = context.PieceBuffer;
-        buffer.resize(kExtractPiece);
-        for (;;) {
-            const std::size_t got =
-                Reading(context, target, [&] { return inflater.Read(buffer.data(), buffer.size()); });
-            if (got == 0) break;
-            Writing(context, target, [&] { output->File().Write(buffer.data(), got); });
             if (context.AdvanceFilesGauge) context.AdvanceFilesGauge(got);
         }
     }

@@ -76,6 +76,14 @@ StoredFilePrefetch::Item* StoredFilePrefetch::NewItem(std::size_t planIndex) {
     return item;
 }
 
+// The writer lets go of an item: its pieces go back at once, the item
+// itself once the thread has left it too.
+void StoredFilePrefetch::Drop(Item& item) {
+    item.abandoned = true;
+    Release(item);
+    Recycle(item, false);
+}
+
 // An item goes back to the pool once neither side holds it.
 void StoredFilePrefetch::Recycle(Item& item, bool byThread) {
     (byThread ? item.threadDone : item.writerDone) = true;
@@ -123,11 +131,10 @@ void StoredFilePrefetch::Run() {
             if (k >= plan_.size()) break;
             try {
                 item = NewItem(k);
-                items_.push_back(item);
             } catch (...) {
-                if (item) Recycle(*item, true), Recycle(*item, false);
                 break;  // the writer reads the rest itself
             }
+            items_.push_back(item);
             producing_ = item;
         }
         Produce(*item);
@@ -218,9 +225,7 @@ std::unique_ptr<StoredFilePrefetch::File> StoredFilePrefetch::Take(std::int64_t 
         while (!items_.empty() && items_.front()->planIndex < j) {
             Item& passed = *items_.front();
             items_.pop_front();
-            passed.abandoned = true;
-            Release(passed);
-            Recycle(passed, false);
+            Drop(passed);
         }
         WakeThread();
         if (!items_.empty() && items_.front()->planIndex == j && items_.front()->headerDone) {
@@ -241,9 +246,7 @@ std::unique_ptr<StoredFilePrefetch::File> StoredFilePrefetch::Take(std::int64_t 
 
 StoredFilePrefetch::File::~File() {
     std::lock_guard<std::mutex> lock(owner_.mutex_);
-    item_->abandoned = true;
-    owner_.Release(*item_);
-    owner_.Recycle(*item_, false);
+    owner_.Drop(*item_);
     owner_.WakeThread();
 }
 

@@ -58,6 +58,8 @@ public:
     // no file at position: the thread is then stopped for good and the
     // reader is the caller's again.
     std::unique_ptr<File> Take(std::int64_t position);
+    // True until a Take returned null.
+    bool Serving() const { return thread_.joinable(); }
 
 private:
     struct Item;
@@ -76,6 +78,7 @@ private:
     void Release(Item& item);
     Item* NewItem(std::size_t planIndex);
     void Recycle(Item& item, bool byThread);
+    void Drop(Item& item);
 
     PackageReader& reader_;
     const std::vector<std::int64_t> plan_;

@@ -96,6 +96,7 @@ struct Machine {
 struct Requests {
     std::vector<std::size_t> planned;    // file indexes the prefetch is told of, in order
     std::vector<std::size_t> requested;  // file indexes the run extracts, in order
+    bool servedAll = true;               // the thread hands over every request
 };
 
 std::string Outcome(const PackageImage& image, const Requests& run, std::optional<StoredFilePrefetch::Limits> limits,
@@ -116,6 +117,11 @@ std::string Outcome(const PackageImage& image, const Requests& run, std::optiona
         results += m.Extract(index) + "\n";
     }
     m.context.Prefetch = nullptr;
+    // Without this the comparisons below would hold for a prefetch that
+    // never hands anything over.
+    if (prefetch) {
+        EXPECT_EQ(prefetch->Serving(), run.servedAll);
+    }
     prefetch.reset();
     return results + m.State();
 }
@@ -136,7 +142,7 @@ TEST(StoredFilePrefetchTest, ARunWritesWhatItWritesWithoutTheThread) {
         {"every file in order", {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}}},
         {"files kept are passed over", {{1, 2, 3, 4, 5, 6}, {1, 4, 6}}},
         {"one file at two targets", {{2, 2, 5, 6}, {2, 2, 5, 6}}},
-        {"a file outside the plan ends the thread", {{1, 2, 3}, {1, 5, 2, 3}}},
+        {"a file outside the plan ends the thread", {{1, 2, 3}, {1, 5, 2, 3}, false}},
         {"the run stops early", {{1, 2, 3, 4, 5, 6}, {1}}},
     };
     for (const Case& c : cases) {
