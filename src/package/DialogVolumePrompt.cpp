@@ -4,7 +4,7 @@ namespace harbex::package {
 
 bool DialogVolumePrompt::AskForVolume(const std::string& message) {
     platform::MessageBoxSpec box;
-    box.owner = owner_;
+    box.owner = owner_ ? owner_() : 0;
     box.text = message;
     box.caption = caption_;
     box.buttons = platform::MsgButtons::OkCancel;

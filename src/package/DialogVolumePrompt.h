@@ -2,6 +2,7 @@
 // up the read.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "package/PackageReader.h"
@@ -12,16 +13,17 @@ namespace harbex::package {
 class DialogVolumePrompt : public VolumePrompt {
 public:
     explicit DialogVolumePrompt(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
-    // The setup window and its caption, once it has them.
-    void SetOwner(platform::WindowHandle owner, std::string caption) {
-        owner_ = owner;
+    // The setup window and its caption, once it has them. The window is
+    // asked for only when a box is shown: a silent session may never need it.
+    void SetOwner(std::function<platform::WindowHandle()> owner, std::string caption) {
+        owner_ = std::move(owner);
         caption_ = std::move(caption);
     }
     bool AskForVolume(const std::string& message) override;
 
 private:
     platform::Dialogs& dialogs_;
-    platform::WindowHandle owner_ = 0;
+    std::function<platform::WindowHandle()> owner_;
     std::string caption_;
 };
 

@@ -14,9 +14,11 @@ bool SetupSession::Prepare() {
     if (prepared_) return true;
     prepared_ = true;
 
-    hooks_.SetOwnerWindow(window_->Handle());
-    if (startupFiles_.SupportLibrary >= 0)
-        hooks_.Load(state_.Extraction.StartupFilePaths[startupFiles_.SupportLibrary]);
+    // The setup window is made for the library only: a silent session
+    // without one never needs a window.
+    if (startupFiles_.SupportLibrary >= 0 &&
+        hooks_.Load(state_.Extraction.StartupFilePaths[startupFiles_.SupportLibrary]))
+        hooks_.SetOwnerWindow(window_->Handle());
     if (hooks_.HasAllowInstallation() && !hooks_.AllowInstallation(window_->Handle())) {
         exitCode_ = kExitInstallRefused;
         return false;

@@ -57,7 +57,7 @@ void SetupSession::BuildWelcomeScreen() {
     auto& w = *window_;
     w.BuildWelcomeLines(shown, Text(1), Text(2), dateLine, infoLine);
     w.SetTitle(caption);
-    volumePrompt_.SetOwner(w.Handle(), caption);
+    volumePrompt_.SetOwner([this] { return window_ ? window_->Handle() : platform::WindowHandle(0); }, caption);
 
     w.BtnInstall.SetCaption(Text(4));
     w.BtnInstall.SetHint(FormatTextWith(Text(5), product.FullTitle));

@@ -22,7 +22,12 @@ void TControl::RecreateWindow() {
 }
 
 void TControl::Changed(Change what) {
-    if (peer_) peer_->Changed(what);
+    if (peer_) {
+        peer_->Changed(what);
+    } else if (kind_ == ControlKind::Form && what == Change::Visible && visible_) {
+        // Shown without Show: the windows are needed now.
+        static_cast<TForm*>(this)->CreateWindows();
+    }
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -98,7 +103,11 @@ void TControl::SetCursor(TCursor cursor) {
 }
 
 void TControl::SetFocus() {
-    if (peer_) peer_->SetFocus();
+    if (peer_) {
+        peer_->SetFocus();
+    } else if (parent_ && !parent_->HasWindows()) {
+        parent_->FocusWhenCreated(this);
+    }
 }
 
 bool TControl::Focused() const { return peer_ && peer_->Focused(); }
@@ -111,7 +120,14 @@ void TControl::Repaint() {
     if (peer_) peer_->Repaint();
 }
 
-platform::WindowHandle TControl::Handle() const { return peer_ ? peer_->Handle() : 0; }
+platform::WindowHandle TControl::Handle() const {
+    if (!peer_) {
+        // A form whose windows are made on demand makes them now.
+        TForm* form = parent_ ? parent_ : kind_ == ControlKind::Form ? static_cast<TForm*>(const_cast<TControl*>(this)) : nullptr;
+        if (form && !form->HasWindows()) form->CreateWindows();
+    }
+    return peer_ ? peer_->Handle() : 0;
+}
 
 void TControl::DoClick() {
     if (OnClick) OnClick();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <exception>
+#include <utility>
 
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -11,11 +12,32 @@
 
 namespace harbex::ui {
 
-TForm::TForm(TApplication& app) : TControl(ControlKind::Form, nullptr), app_(app) {
+TForm::TForm(TApplication& app, TWindowCreation creation) : TControl(ControlKind::Form, nullptr), app_(app) {
     visible_ = false;  // a form appears when shown
+    if (creation == TWindowCreation::Immediate) CreateWindows();
+}
+
+void TForm::CreateWindows() {
+    if (formPeer_) return;
+    CreatingWindows();
     auto peer = app_.GetBackend().CreateFormPeer(*this);
     formPeer_ = peer.get();
     AttachPeer(std::move(peer));
+    // The peer made its window from the caption, the bounds and the
+    // style; the rest of the form's state is passed on as changes.
+    if (!icon_.Empty()) formPeer_->Changed(Change::Picture);
+    if (!Enabled()) formPeer_->Changed(Change::Enabled);
+    // Every control's window first, then what each does once it has one
+    // (a tree view fills its items in), as when they are added one by one.
+    for (auto& control : controls_) control->AttachPeer(app_.GetBackend().CreatePeer(*control, *formPeer_));
+    for (auto& control : controls_) control->WindowCreated();
+    if (TControl* focus = std::exchange(focusWhenCreated_, nullptr)) focus->SetFocus();
+    if (Visible()) formPeer_->Changed(Change::Visible);
+}
+
+FormPeer& TForm::Peer() {
+    CreateWindows();
+    return *formPeer_;
 }
 
 TForm::~TForm() {
@@ -34,16 +56,17 @@ TForm::~TForm() {
 void TForm::Adopt(std::unique_ptr<TControl> control) {
     if (control->ParentFont()) control->font_ = Font();
     control->AdjustSize();
-    control->AttachPeer(app_.GetBackend().CreatePeer(*control, *formPeer_));
+    if (formPeer_) control->AttachPeer(app_.GetBackend().CreatePeer(*control, *formPeer_));
     TControl& adopted = *control;
     controls_.push_back(std::move(control));
-    adopted.WindowCreated();
+    if (formPeer_) adopted.WindowCreated();
 }
 
 void TForm::Free(TControl& control) {
     auto it = std::find_if(controls_.begin(), controls_.end(),
                            [&](const std::unique_ptr<TControl>& c) { return c.get() == &control; });
     if (it == controls_.end()) return;
+    if (focusWhenCreated_ == &control) focusWhenCreated_ = nullptr;
     app_.Forget(control);
     controls_.erase(it);
 }
@@ -106,6 +129,7 @@ void TForm::SetIcon(TPicture icon) {
 
 void TForm::Show() {
     closed_ = false;
+    CreateWindows();
     // The window appears even when OnShow fails half-way, as far as the
     // handler had got; the error then goes to the caller.
     std::exception_ptr error;
@@ -169,7 +193,7 @@ void TForm::DoDeviceChange() {
 }
 
 void TForm::RecreateWindow(TControl& control) {
-    if (control.Parent() != this) return;
+    if (control.Parent() != this || !formPeer_) return;
     control.WindowDestroying();
     control.AttachPeer(nullptr);
     control.AttachPeer(app_.GetBackend().CreatePeer(control, *formPeer_));
@@ -183,7 +207,7 @@ void TForm::PostClose() {
     });
 }
 
-void TForm::BringToFront() { formPeer_->BringToFront(); }
+void TForm::BringToFront() { Peer().BringToFront(); }
 
 TControl* TForm::ControlAt(TPoint point, bool allowDisabled) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {

@@ -22,6 +22,12 @@ class TButton;
 enum class TBorderStyle { Single, None };  // Single: fixed size, not resizable
 enum class TModalResult { None, Ok, Cancel };
 enum class TPosition { Designed, ScreenCenter };
+// When a form's window and its controls' windows are made: with the form,
+// or when first needed (shown, a handle asked for, a document loaded). A
+// form that may never be seen, as the silent session's setup window, costs
+// no windows then; its controls keep their state meanwhile and the windows
+// are made from it.
+enum class TWindowCreation { Immediate, OnDemand };
 
 struct TBorderIcons {
     bool systemMenu = true;
@@ -31,11 +37,14 @@ struct TBorderIcons {
 
 class TForm : public TControl {
 public:
-    explicit TForm(TApplication& app);
+    explicit TForm(TApplication& app, TWindowCreation creation = TWindowCreation::Immediate);
     ~TForm() override;
 
     TApplication& Application() const { return app_; }
-    FormPeer& Peer() const { return *formPeer_; }
+    FormPeer& Peer();
+    // Whether the windows exist; CreateWindows makes them if not.
+    bool HasWindows() const { return formPeer_ != nullptr; }
+    void CreateWindows();
 
     template <class T, class... Args>
     T& Add(Args&&... args) {
@@ -92,7 +101,9 @@ public:
     void Update() { TControl::Repaint(); }
     // Paints now what is waiting to be painted (a part another window
     // uncovered), without painting the rest again.
-    void PaintPending() { formPeer_->PaintPending(); }
+    void PaintPending() {
+        if (formPeer_) formPeer_->PaintPending();
+    }
 
     // The topmost visible control at a client point (nullptr: the form).
     TControl* ControlAt(TPoint point, bool allowDisabled = true) const;
@@ -132,9 +143,17 @@ public:
     void DoPaint(TCanvas& canvas);
     void DoActivate();
 
+protected:
+    // Just before the windows are made: what only they need (the pictures a
+    // tree view draws) can be loaded here rather than with the form.
+    virtual void CreatingWindows() {}
+
 private:
+    friend class TControl;
     void Adopt(std::unique_ptr<TControl> control);
     TSize Frame() const;
+    // A control asked for the focus before the windows existed.
+    void FocusWhenCreated(TControl* control) { focusWhenCreated_ = control; }
 
     TApplication& app_;
     FormPeer* formPeer_ = nullptr;
@@ -149,6 +168,7 @@ private:
     std::vector<std::pair<const void*, TNotifyEvent>> deviceHandlers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // lets posted work see a destroyed form
     bool closed_ = false;
+    TControl* focusWhenCreated_ = nullptr;
 };
 
 }  // namespace harbex::ui

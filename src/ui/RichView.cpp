@@ -1,6 +1,7 @@
 #include "ui/RichView.h"
 
 #include "common/Errors.h"
+#include "ui/Form.h"
 
 namespace harbex::ui {
 namespace {
@@ -40,6 +41,8 @@ void TRichView::SetVerticalScrollBar(bool scroll) {
 }
 
 void TRichView::LoadFromFile(const std::string& path) {
+    // The document is read by the control's window.
+    if (!Form().HasWindows()) Form().CreateWindows();
     auto* peer = dynamic_cast<RichTextPeer*>(Peer());
     if (!peer) throw EHarbex(kLoadStreamFailed, ErrorKind::InOut);
     rich_ = false;

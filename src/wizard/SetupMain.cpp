@@ -50,8 +50,17 @@ std::string FullTitle(const WelcomeProduct& product) {
     return title;
 }
 
+void TFormSetup::CreatingWindows() {
+    // A program built without its pictures shows plain trees.
+    try {
+        ImagesComponents = Application().GetBackend().LoadImageList("COMPONENTS", 16, 16, 6);
+        ImagesCheck = Application().GetBackend().LoadImageList("CHECKS", 16, 16, 6);
+    } catch (const EHarbex&) {
+    }
+}
+
 TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
-    : ui::TForm(app),
+    : ui::TForm(app, ui::TWindowCreation::OnDemand),
       ImageIconTop(PlaceIcon(Add<ui::TImage>(), "ImageIconTop", 473, 7)),
       ImageIconBottom(PlaceIcon(Add<ui::TImage>(), "ImageIconBottom", 7, 265)),
       LabelLicense(PlaceLabel(Add<ui::TLabel>(), "LabelLicense", 7, 247, false)),
@@ -95,14 +104,9 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     MemoComponent.SetReadOnly(true);
     MemoComponent.SetWantReturns(false);
 
-    // A program built without its pictures shows plain buttons and trees.
+    // A program built without its pictures shows plain buttons.
     try {
         BtnPrint.SetGlyph(app.GetBackend().LoadResourcePicture("PRINTER"));
-    } catch (const EHarbex&) {
-    }
-    try {
-        ImagesComponents = app.GetBackend().LoadImageList("COMPONENTS", 16, 16, 6);
-        ImagesCheck = app.GetBackend().LoadImageList("CHECKS", 16, 16, 6);
     } catch (const EHarbex&) {
     }
     TreeComponents.SetShowRoot(false);

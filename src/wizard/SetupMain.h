@@ -176,6 +176,11 @@ public:
     ui::TNotifyEvent OnDone;
     ui::TNotifyEvent OnRebootNow;
 
+protected:
+    // The tree's pictures: needed only by its window, which a silent
+    // session never makes.
+    void CreatingWindows() override;
+
 private:
     class Row;
     void FormPaint(ui::TCanvas& canvas);

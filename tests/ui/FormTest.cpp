@@ -208,5 +208,35 @@ TEST_F(FormTest, UpdatePaintsNowAndShowingPaintsOnce) {
     EXPECT_EQ(backend.LastPaint(other).size(), 1u);
 }
 
+// The silent session's form: no peers until shown, and nothing asked of it
+// meanwhile is lost.
+TEST_F(FormTest, AFormMadeOnDemandHasNoWindowsUntilShownAndKeepsWhatItWasAsked) {
+    TForm later(app, TWindowCreation::OnDemand);
+    auto& first = later.Add<TButton>();
+    auto& second = later.Add<TButton>();
+    second.SetCaption("Next");
+    second.SetFocus();
+    later.Update();
+    later.PaintPending();
+    EXPECT_FALSE(later.HasWindows());
+    EXPECT_EQ(backend.PaintCount(later), 0);
+    EXPECT_FALSE(second.Focused());
+
+    later.Show();
+    EXPECT_TRUE(later.HasWindows());
+    EXPECT_EQ(backend.PaintCount(later), 1);
+    EXPECT_TRUE(second.Focused());
+    EXPECT_NE(first.Handle(), 0u);
+
+    // A handle asked for makes the windows of a form never shown.
+    TForm asked(app, TWindowCreation::OnDemand);
+    auto& freed = asked.Add<TButton>();
+    freed.SetFocus();
+    asked.Free(freed);  // the focus it asked for goes with it
+    EXPECT_NE(asked.Handle(), 0u);
+    EXPECT_TRUE(asked.HasWindows());
+    EXPECT_EQ(backend.PaintCount(asked), 0);
+}
+
 }  // namespace
 }  // namespace harbex::ui::test

@@ -49,14 +49,23 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
     Register(instance_, kFormClass, Win32FormPeer::Proc, nullptr, CS_DBLCLKS);
     Register(instance_, kGaugeClass, GaugeProc, nullptr, CS_HREDRAW | CS_VREDRAW);
     Register(instance_, kPostClass, PostProc, nullptr, 0);
+}
+
+HWND Win32Backend::PostWindow() {
+    // Made with the first posted work: a silent session may post none and
+    // then never needs a window at all.
+    if (postWindow_) return postWindow_;
     postWindow_ = CreateWindowExA(0, kPostClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
     if (!postWindow_) FailToCreate(kPostClass);
     SetWindowLongPtrA(postWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return postWindow_;
 }
 
 Win32Backend::~Win32Backend() {
-    SetWindowLongPtrA(postWindow_, GWLP_USERDATA, 0);
-    DestroyWindow(postWindow_);
+    if (postWindow_) {
+        SetWindowLongPtrA(postWindow_, GWLP_USERDATA, 0);
+        DestroyWindow(postWindow_);
+    }
     if (measureDc_) {
         SelectObject(measureDc_, measureFont_);
         DeleteDC(measureDc_);
@@ -308,8 +317,9 @@ void Win32Backend::Quit() {
 }
 
 void Win32Backend::Post(std::function<void()> work) {
+    HWND window = PostWindow();
     posted_.push_back(std::move(work));
-    PostMessageA(postWindow_, kPostedWork, 0, 0);
+    PostMessageA(window, kPostedWork, 0, 0);
 }
 
 void Win32Backend::RunOnePosted() {

@@ -55,6 +55,7 @@ public:
     void RunOnePosted();
 
 private:
+    HWND PostWindow();
     void Dispatch(TApplication& app, MSG& message);
     HINSTANCE instance_;
     HWND postWindow_ = nullptr;

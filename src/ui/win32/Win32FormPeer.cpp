@@ -166,6 +166,7 @@ void Win32FormPeer::UpdateDefaultLook() {
     for (const auto& control : form_.Controls()) {
         if (control->Kind() != ControlKind::Button) continue;
         HWND button = ToHwnd(control->Handle());
+        if (!button) continue;  // its window is still to be made
         bool want = control.get() == target;
         bool has = (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         if (want != has) SendMessageA(button, BM_SETSTYLE, want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
@@ -185,7 +186,8 @@ void Win32FormPeer::ApplyTabOrder() {
     windowed.insert(windowed.end(), graphic.begin(), graphic.end());
     std::vector<HWND> stack;
     stack.reserve(windowed.size());
-    for (TControl* control : windowed) stack.push_back(ToHwnd(control->Handle()));
+    for (TControl* control : windowed)
+        if (HWND hwnd = ToHwnd(control->Handle())) stack.push_back(hwnd);
     // Every control's creation asks for the order again. The children up to
     // the first one whose place changed are where the last call put them
     // (a new window goes on top, and the first move puts it below them), so
