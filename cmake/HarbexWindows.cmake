@@ -87,6 +87,9 @@ function(harbex_windows_program target)
   # and, for GUI programs, no compatibility shims for terminal servers. PE
   # files have no executable stack to turn off: DEP covers the stack too.
   target_link_options(${target} PRIVATE -Wl,--dynamicbase -Wl,--nxcompat)
+  # A release program carries no symbols: the static C++ runtime's debug
+  # sections would double the size of every setup and uninstaller shipped.
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
   get_target_property(_gui ${target} WIN32_EXECUTABLE)
   if(_gui)
     target_link_options(${target} PRIVATE -Wl,--tsaware)
