@@ -94,6 +94,7 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
                 FilesGauge gauge(state.Extraction, row);
                 FilesPrefetch prefetch(state, platform, lists);
                 for (const auto& entry : lists.FileEntries) installer.InstallFile(entry);
+                installer.HandOverLoggedPaths();
             }
             ProgressRow* shortcutRow = nullptr;
             if (!lists.ShortcutEntries.empty() || !lists.UrlEntries.empty()) {

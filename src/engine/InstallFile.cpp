@@ -1,6 +1,7 @@
 #include "engine/InstallFile.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "common/AnsiCase.h"
@@ -112,7 +113,15 @@ void FileInstaller::InstallFile(const TFileEntry& original) {
     } catch (const std::exception& e) {
         prompt_.AskContinueAfterError(e.what());
     }
-    Log(entry);
+    Log(entry, WorkListPosition(original));
+}
+
+std::optional<std::size_t> FileInstaller::WorkListPosition(const TFileEntry& entry) const {
+    const auto& entries = lists_.FileEntries;
+    const std::less<const TFileEntry*> before;
+    if (entries.empty() || before(&entry, entries.data()) || !before(&entry, entries.data() + entries.size()))
+        return std::nullopt;
+    return static_cast<std::size_t>(&entry - entries.data());
 }
 
 // What is at path before this run writes it. A folder this run created holds
@@ -203,15 +212,27 @@ void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
     if (entry.Shared && countKeyOpen_) WriteCount(entry.Path, count);
 }
 
-void FileInstaller::Log(const TFileEntry& entry) {
+void FileInstaller::Log(const TFileEntry& entry, std::optional<std::size_t> position) {
     if (entry.Permanent) {
         if (state_.ObsoleteFiles) state_.ObsoleteFiles->Remove(entry.Path);
         return;
     }
-    lists_.LoggedPaths.Add(entry.Path);
+    if (position) {
+        if (logged_.empty()) logged_.resize(lists_.FileEntries.size());
+        logged_[*position] = true;
+    } else {
+        lists_.LoggedPaths.Add(entry.Path);
+    }
     log_.WriteLine(entry.Path);
     // The help system's index file beside a help file goes with it.
     if (AnsiSameText(ExtensionPart(entry.Path), ".hlp")) log_.WriteLine(ChangeExtension(entry.Path, ".gid"));
+}
+
+void FileInstaller::HandOverLoggedPaths() {
+    auto& entries = lists_.FileEntries;
+    for (std::size_t i = 0; i < logged_.size() && i < entries.size(); ++i)
+        if (logged_[i]) lists_.LoggedPaths.Add(std::move(entries[i].Path));
+    logged_.clear();
 }
 
 }  // namespace harbex::engine

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/AnsiCase.h"
 #include "engine/EntryPathMarks.h"
@@ -60,11 +61,20 @@ public:
     // after No the prompt's EAbortInstallation leaves this call.
     void InstallFile(const TFileEntry& entry);
 
+    // After the last file of the work list: the paths of the entries that
+    // were logged move into lists.LoggedPaths, in the order they were
+    // logged. Until then they are a bit each, so that the phase never holds
+    // a third copy of every path; the installer installs nothing afterwards.
+    void HandOverLoggedPaths();
+
 private:
     std::optional<platform::FileInfo> TargetBefore(const std::string& path);
     void PlaceAndCount(TFileEntry& entry);
     void Count(TFileEntry& entry, bool existedBefore);
-    void Log(const TFileEntry& entry);
+    // position: the entry's place in the work list, none for one made by
+    // the caller.
+    void Log(const TFileEntry& entry, std::optional<std::size_t> position);
+    std::optional<std::size_t> WorkListPosition(const TFileEntry& entry) const;
 
     InstallationState& state_;
     platform::Platform& platform_;
@@ -74,6 +84,8 @@ private:
     WorkLists& lists_;
     // The paths this run placed a file at, and counted.
     EntryPathMarks marks_;
+    // Which work-list entries were logged, by position.
+    std::vector<bool> logged_;
     ProgressRow* row_ = nullptr;
     package::ScheduledDeletions* deletions_ = nullptr;
     bool countKeyOpen_ = false;

@@ -196,6 +196,21 @@ TEST_F(RunInstallationTest, ObsoleteFilesAreRemovedWithTheirEmptyFoldersOrLogged
     }
 }
 
+// The previous installation's files that this one installs again (in
+// another spelling, too) are not obsolete: they stay, and the new log names
+// them once.
+TEST_F(RunInstallationTest, AFileInstalledAgainIsNotRemovedAsObsolete) {
+    const std::string again = kApp + "\\tool.exe";
+    state.ObsoleteFiles.emplace();
+    state.ObsoleteFiles->Add(AnsiUpperCase(again));
+    state.Update.flags = 1;
+
+    Run();
+    EXPECT_TRUE(fake.Files().FileExists(again));
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), again), 1);
+    EXPECT_EQ(ui.rows.size(), 2u);  // no row for removing old files
+}
+
 // An obsolete file in use that cannot be left for the restart either stays
 // named in the new log, so that the uninstaller still knows it.
 TEST_F(RunInstallationTest, AnObsoleteFileThatCannotGoStaysInTheLog) {
