@@ -36,10 +36,10 @@ public:
         // (a small file takes a whole piece).
         std::size_t heldBytes = 4u << 20;
         // Files started ahead of the writer. Measured under Wine 8 at
-        // 65,533 small files, 8 or more let the process heap grow by some
-        // 2.5 KB a file, none of it the program's (see docs/PERFORMANCE.md);
-        // four did not, and keep most of the gain.
-        std::size_t filesAhead = 4;
+        // 65,533 small files, 32 or more let the process heap grow by
+        // 0.1 to 0.2 KB a file, none of it the program's (see
+        // docs/PERFORMANCE.md); sixteen did not, and keep most of the gain.
+        std::size_t filesAhead = 16;
     };
 
     class File;
