@@ -85,10 +85,14 @@ public:
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
 
+    // On a form whose windows are not made yet, the focus is given when
+    // they are.
     void SetFocus();
     bool Focused() const;
     void Invalidate();
     void Repaint();
+    // The window's handle; on a form made on demand, asking for it makes
+    // the form's windows (hidden, if the form is).
     platform::WindowHandle Handle() const;
 
     TNotifyEvent OnClick;

@@ -41,7 +41,7 @@ public:
     ~TForm() override;
 
     TApplication& Application() const { return app_; }
-    FormPeer& Peer();
+    FormPeer& Peer();  // makes the windows when they are not there yet
     // Whether the windows exist; CreateWindows makes them if not.
     bool HasWindows() const { return formPeer_ != nullptr; }
     void CreateWindows();
