@@ -5,6 +5,7 @@
 // operations walk both lists once.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ public:
     void MergeFrom(const SortedTextList& other);
     // Removes every text that other holds too (one pass over both).
     void RemoveAllIn(const SortedTextList& other);
+    // Removes every text the predicate holds true for (one pass).
+    template <class Predicate>
+    void RemoveIf(Predicate predicate) {
+        items_.erase(std::remove_if(items_.begin(), items_.end(), predicate), items_.end());
+    }
 
 private:
     std::vector<std::string> items_;

@@ -19,16 +19,27 @@ void EntryPathMarks::Index() {
     marks_.assign(byPath_.size(), 0);
 }
 
-bool EntryPathMarks::Set(std::string_view path, Mark mark) {
-    if (!indexed_) Index();
+std::size_t EntryPathMarks::Find(std::string_view path) const {
     const auto at = std::lower_bound(byPath_.begin(), byPath_.end(), path, [this](std::uint32_t i, std::string_view p) {
         return AnsiCompareText(entries_[i].Path, p) < 0;
     });
-    std::uint8_t* marks;
     if (at != byPath_.end() && AnsiCompareText(entries_[*at].Path, path) == 0)
-        marks = &marks_[static_cast<std::size_t>(at - byPath_.begin())];
-    else
-        marks = &others_[std::string(path)];
+        return static_cast<std::size_t>(at - byPath_.begin());
+    return byPath_.size();
+}
+
+bool EntryPathMarks::Has(std::string_view path, Mark mark) const {
+    if (!indexed_) return false;  // nothing was marked yet
+    const std::size_t at = Find(path);
+    if (at < byPath_.size()) return (marks_[at] & mark) != 0;
+    const auto other = others_.find(std::string(path));
+    return other != others_.end() && (other->second & mark) != 0;
+}
+
+bool EntryPathMarks::Set(std::string_view path, Mark mark) {
+    if (!indexed_) Index();
+    const std::size_t at = Find(path);
+    std::uint8_t* marks = at < byPath_.size() ? &marks_[at] : &others_[std::string(path)];
     if (*marks & mark) return false;
     *marks |= mark;
     return true;

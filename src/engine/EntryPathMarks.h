@@ -1,5 +1,5 @@
 // What the files phase has done at each target path (placed a file there,
-// counted it), without a copy of every path: the work list's file entries
+// counted it, logged it), without a copy of every path: the work list's file entries
 // are indexed once by spelling, as the file system compares names, and each
 // spelling carries a byte of marks. At 65,535 files that is five bytes a
 // file instead of two more copies of each path.
@@ -18,7 +18,7 @@ namespace harbex::engine {
 
 class EntryPathMarks {
 public:
-    enum Mark : std::uint8_t { kPlaced = 1, kCounted = 2 };
+    enum Mark : std::uint8_t { kPlaced = 1, kCounted = 2, kLogged = 4 };
 
     // The entries are indexed at the first Set and must not change while
     // the marks are in use.
@@ -27,9 +27,14 @@ public:
     // Gives path the mark; false when it had it already. A path that no
     // entry holds (an entry the caller made itself) is kept on its own.
     bool Set(std::string_view path, Mark mark);
+    // Whether path has the mark (in any spelling that compares equal).
+    bool Has(std::string_view path, Mark mark) const;
 
 private:
     void Index();
+    // The position of path's spelling in byPath_; byPath_.size() when no
+    // entry holds it.
+    std::size_t Find(std::string_view path) const;
 
     const std::vector<TFileEntry>& entries_;
     bool indexed_ = false;

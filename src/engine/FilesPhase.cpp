@@ -94,7 +94,6 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
                 FilesGauge gauge(state.Extraction, row);
                 FilesPrefetch prefetch(state, platform, lists);
                 for (const auto& entry : lists.FileEntries) installer.InstallFile(entry);
-                installer.HandOverLoggedPaths();
             }
             ProgressRow* shortcutRow = nullptr;
             if (!lists.ShortcutEntries.empty() || !lists.UrlEntries.empty()) {
@@ -103,7 +102,8 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
             }
             phases.CreateShortcuts(state, lists, log, ui, shortcutRow);
             installer.CloseCountKey();
-            HandleObsoleteFiles(state, lists, log, ui);
+            HandleObsoleteFiles(state, lists, log, ui,
+                                [&installer](std::string_view path) { return installer.LoggedInWorkList(path); });
             log.EndSection();
         },
         [&] { installer.CloseCountKey(); });

@@ -218,21 +218,13 @@ void FileInstaller::Log(const TFileEntry& entry, std::optional<std::size_t> posi
         return;
     }
     if (position) {
-        if (logged_.empty()) logged_.resize(lists_.FileEntries.size());
-        logged_[*position] = true;
+        marks_.Set(entry.Path, EntryPathMarks::kLogged);
     } else {
         lists_.LoggedPaths.Add(entry.Path);
     }
     log_.WriteLine(entry.Path);
     // The help system's index file beside a help file goes with it.
     if (AnsiSameText(ExtensionPart(entry.Path), ".hlp")) log_.WriteLine(ChangeExtension(entry.Path, ".gid"));
-}
-
-void FileInstaller::HandOverLoggedPaths() {
-    auto& entries = lists_.FileEntries;
-    for (std::size_t i = 0; i < logged_.size() && i < entries.size(); ++i)
-        if (logged_[i]) lists_.LoggedPaths.Add(std::move(entries[i].Path));
-    logged_.clear();
 }
 
 }  // namespace harbex::engine

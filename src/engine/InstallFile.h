@@ -61,11 +61,10 @@ public:
     // after No the prompt's EAbortInstallation leaves this call.
     void InstallFile(const TFileEntry& entry);
 
-    // After the last file of the work list: the paths of the entries that
-    // were logged move into lists.LoggedPaths, in the order they were
-    // logged. Until then they are a bit each, so that the phase never holds
-    // a third copy of every path; the installer installs nothing afterwards.
-    void HandOverLoggedPaths();
+    // Whether a work-list entry at path (in any spelling that compares
+    // equal) was logged. Such entries are marked rather than copied into
+    // lists.LoggedPaths, which takes the paths of entries made by the caller.
+    bool LoggedInWorkList(std::string_view path) const { return marks_.Has(path, EntryPathMarks::kLogged); }
 
 private:
     std::optional<platform::FileInfo> TargetBefore(const std::string& path);
@@ -84,8 +83,6 @@ private:
     WorkLists& lists_;
     // The paths this run placed a file at, and counted.
     EntryPathMarks marks_;
-    // Which work-list entries were logged, by position.
-    std::vector<bool> logged_;
     ProgressRow* row_ = nullptr;
     package::ScheduledDeletions* deletions_ = nullptr;
     bool countKeyOpen_ = false;

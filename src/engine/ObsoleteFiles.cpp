@@ -7,10 +7,12 @@
 
 namespace harbex::engine {
 
-void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSink& log, RunUi& ui) {
+void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSink& log, RunUi& ui,
+                         const std::function<bool(std::string_view)>& loggedFile) {
     if (!state.ObsoleteFiles) return;
     SortedTextList& obsolete = *state.ObsoleteFiles;
     obsolete.RemoveAllIn(lists.LoggedPaths);
+    if (loggedFile) obsolete.RemoveIf([&](const std::string& path) { return loggedFile(path); });
     if (state.Update.RemoveObsolete()) {
         if (obsolete.Empty()) return;
         ProgressRow& row = ui.AddProgressRow(RunText(state, 44, std::string()));

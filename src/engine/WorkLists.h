@@ -43,7 +43,10 @@ struct WorkLists {
     std::vector<TFileEntry> FileEntries;       // by file index, equal indexes in the order found
     std::vector<TShortcutEntry> ShortcutEntries;
     std::vector<TUrlEntry> UrlEntries;
-    SortedTextList LoggedPaths;                // every path the files section holds
+    // What the files section holds besides the work list's own files
+    // (which the files phase marks): shortcuts, internet shortcuts, files
+    // of entries made by the caller.
+    SortedTextList LoggedPaths;
 };
 
 // Adds a folder's subfolders (first) and then its own content. Every file

@@ -42,5 +42,29 @@ TEST(EntryPathMarksTest, EachSpellingTakesEachMarkOnce) {
         EXPECT_EQ(marks.Set(step.path, step.mark), step.first) << step.path << " mark " << int(step.mark);
 }
 
+// Asking changes nothing; the answer holds for every spelling, and for a
+// path no entry holds once it was marked.
+TEST(EntryPathMarksTest, HasAnswersForEverySpellingWithoutMarking) {
+    const auto entries = Entries({"C:\\App\\b.dll", "C:\\App\\a.exe"});
+    EntryPathMarks marks(entries);
+    EXPECT_FALSE(marks.Has("C:\\App\\b.dll", EntryPathMarks::kLogged));  // before anything was marked
+    marks.Set("c:\\app\\B.DLL", EntryPathMarks::kLogged);
+    marks.Set("D:\\elsewhere.txt", EntryPathMarks::kLogged);
+    struct Case {
+        const char* path;
+        EntryPathMarks::Mark mark;
+        bool has;
+    } cases[] = {
+        {"C:\\App\\b.dll", EntryPathMarks::kLogged, true},
+        {"C:\\APP\\B.DLL", EntryPathMarks::kLogged, true},
+        {"C:\\App\\b.dll", EntryPathMarks::kPlaced, false},
+        {"C:\\App\\a.exe", EntryPathMarks::kLogged, false},
+        {"d:\\ELSEWHERE.TXT", EntryPathMarks::kLogged, true},
+        {"D:\\other.txt", EntryPathMarks::kLogged, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(marks.Has(c.path, c.mark), c.has) << c.path;
+    EXPECT_TRUE(marks.Set("C:\\App\\a.exe", EntryPathMarks::kLogged));  // Has did not mark it
+}
+
 }  // namespace
 }  // namespace harbex::engine
