@@ -15,7 +15,7 @@ constexpr std::size_t kValueBuffer = 32768;
 // A class name names a key, and key names are at most 255 bytes.
 constexpr std::size_t kClassNameBuffer = 256;
 
-const std::string* InstalledPath(const std::vector<std::string>& fileTargets, std::uint16_t index) {
+const std::string* InstalledPath(const TargetPaths& fileTargets, std::uint16_t index) {
     if (index == package::kNoFileIndex || index >= fileTargets.size() || fileTargets[index].empty()) return nullptr;
     return &fileTargets[index];
 }
@@ -50,7 +50,7 @@ std::string CurrentDefault(platform::Registry& registry, const std::string& key)
     return *value;
 }
 
-bool RunsInstalledProgram(const package::TFileType& type, const std::vector<std::string>& fileTargets) {
+bool RunsInstalledProgram(const package::TFileType& type, const TargetPaths& fileTargets) {
     for (const auto& [verb, action] : type.Actions)
         if (action && !action->LogOnly && InstalledPath(fileTargets, action->ProgramFileIndex)) return true;
     return false;
@@ -67,7 +67,7 @@ std::optional<std::string> ClassName(platform::Registry& registry, const std::st
     return className;
 }
 
-void WriteIcon(const package::TFileType& type, const std::vector<std::string>& fileTargets,
+void WriteIcon(const package::TFileType& type, const TargetPaths& fileTargets,
                platform::Registry& registry, const std::string& className, LogSink& log) {
     const std::string* iconFile = InstalledPath(fileTargets, type.IconFileIndex);
     const std::string previousFromLog = type.InPreviousLog ? type.PreviousIcon : std::string();
@@ -86,7 +86,7 @@ void WriteIcon(const package::TFileType& type, const std::vector<std::string>& f
 }
 
 void WriteAction(const std::string& verb, const package::TFileTypeAction& action,
-                 const std::vector<std::string>& fileTargets, platform::Registry& registry,
+                 const TargetPaths& fileTargets, platform::Registry& registry,
                  const std::string& className, LogSink& log) {
     const std::string* program = action.LogOnly ? nullptr : InstalledPath(fileTargets, action.ProgramFileIndex);
     const std::string commandKey = className + "\\shell\\" + verb + "\\command";
@@ -101,7 +101,7 @@ void WriteAction(const std::string& verb, const package::TFileTypeAction& action
     log.WriteLine(command);
 }
 
-void RegisterFileType(const package::TFileType& type, const std::vector<std::string>& fileTargets,
+void RegisterFileType(const package::TFileType& type, const TargetPaths& fileTargets,
                       platform::Registry& registry, LogSink& log) {
     // An extension must name a key of its own below the root: without one
     // the writes would land on HKEY_CLASSES_ROOT itself or on a deeper key.
@@ -122,7 +122,7 @@ void RegisterFileType(const package::TFileType& type, const std::vector<std::str
 
 }  // namespace
 
-void WriteFileTypes(const std::vector<package::TFileType>& fileTypes, const std::vector<std::string>& fileTargets,
+void WriteFileTypes(const std::vector<package::TFileType>& fileTypes, const TargetPaths& fileTargets,
                     platform::Registry& registry, LogSink& log, const std::function<void(std::size_t)>& progress) {
     std::size_t handled = 0;
     for (const auto& type : fileTypes) {

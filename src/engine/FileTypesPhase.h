@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/LogSink.h"
+#include "engine/TargetPaths.h"
 #include "package/PackageData.h"
 #include "platform/Platform.h"
 
@@ -24,7 +25,7 @@ namespace harbex::engine {
 //
 // progress(i) follows the i-th type (counting from 1), skipped or not.
 // The caller closes the section with "%%%", also when this throws.
-void WriteFileTypes(const std::vector<package::TFileType>& fileTypes, const std::vector<std::string>& fileTargets,
+void WriteFileTypes(const std::vector<package::TFileType>& fileTypes, const TargetPaths& fileTargets,
                     platform::Registry& registry, LogSink& log, const std::function<void(std::size_t)>& progress);
 
 }  // namespace harbex::engine

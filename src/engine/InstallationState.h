@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/OperationLog.h"
+#include "engine/TargetPaths.h"
 #include "common/SortedTextList.h"
 #include "folders/FolderSet.h"
 #include "package/ExtractionContext.h"
@@ -58,7 +59,7 @@ struct InstallationState {
     bool InstallBlocked = false;
 
     // Set during the run.
-    std::vector<std::string> FileTargets;  // by file index; empty = not installed by this run
+    TargetPaths FileTargets;  // by file index; empty = not installed by this run
     bool ErrorsIgnored = false;
     std::uint64_t SelectionSize = 0;
     bool SilentMode = false;

@@ -32,7 +32,6 @@ void AddFile(WorkLists& lists, InstallationState& state, const std::string& pref
     auto& entries = lists.FileEntries;
     auto at = std::upper_bound(entries.begin(), entries.end(), entry.FileIndex,
                                [](std::uint16_t index, const TFileEntry& e) { return index < e.FileIndex; });
-    state.FileTargets[entry.FileIndex] = entry.Path;
     entries.insert(at, std::move(entry));
 }
 
@@ -70,7 +69,7 @@ std::string WithTitle(const InstallationState& state, int text) {
 
 void CollectFolderEntries(WorkLists& lists, InstallationState& state, std::string prefix,
                           const package::TComponentFolder& folder) {
-    if (state.FileTargets.size() < state.Files.Count()) state.FileTargets.resize(state.Files.Count());
+    state.FileTargets.Grow(state.Files.Count());
     if (!prefix.empty() && prefix.back() != '\\') prefix += '\\';
     for (const auto& [entryText, subfolder] : folder.Subfolders)
         if (subfolder) CollectFolderEntries(lists, state, prefix + entryText, *subfolder);
@@ -96,7 +95,7 @@ WorkLists BuildWorkLists(InstallationState& state) {
     if (state.Files.Count() > 0x10000)
         throw EHarbex("The package's file table holds more files than a file index can name.", ErrorKind::ListIndex);
     WorkLists lists;
-    state.FileTargets.assign(state.Files.Count(), std::string());
+    state.FileTargets.Reset(state.Files.Count());
     for (const auto& component : state.Components)
         if ((component.Selected || component.Required) && component.RootFolder)
             CollectFolderEntries(lists, state, std::string(), *component.RootFolder);
@@ -107,8 +106,16 @@ WorkLists BuildWorkLists(InstallationState& state) {
     uninstaller.FileIndex = last;
     uninstaller.Shared = true;
     uninstaller.Mode = 1;
-    state.FileTargets[last] = uninstaller.Path;
     lists.FileEntries.insert(lists.FileEntries.begin(), std::move(uninstaller));
+
+    // A file's target is the last entry found for it (entries of one index
+    // stand in the order found), the uninstaller's the uninstaller entry.
+    auto& entries = lists.FileEntries;
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        if (i + 1 == entries.size() || entries[i + 1].FileIndex != entries[i].FileIndex)
+            state.FileTargets.Refer(entries[i].FileIndex, entries[i].Path);
+    state.FileTargets.Refer(last, entries.front().Path);
+    lists.TargetsReferred(state.FileTargets);
 
     if (state.Uninstall.uninstallShortcut) {
         TShortcutEntry shortcut;
@@ -120,6 +127,19 @@ WorkLists BuildWorkLists(InstallationState& state) {
         if (shortcut.Path.empty() || shortcut.Path[0] != '%') lists.ShortcutEntries.push_back(std::move(shortcut));
     }
     return lists;
+}
+
+WorkLists::WorkLists(WorkLists&& other) noexcept
+    : FileEntries(std::move(other.FileEntries)),
+      ShortcutEntries(std::move(other.ShortcutEntries)),
+      UrlEntries(std::move(other.UrlEntries)),
+      LoggedPaths(std::move(other.LoggedPaths)),
+      referredBy_(other.referredBy_) {
+    other.referredBy_ = nullptr;
+}
+
+WorkLists::~WorkLists() {
+    if (referredBy_) referredBy_->TakeOver();
 }
 
 }  // namespace harbex::engine

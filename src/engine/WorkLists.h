@@ -40,6 +40,19 @@ struct TUrlEntry {
 };
 
 struct WorkLists {
+    WorkLists() = default;
+    // The targets referring to the entries' paths go with them.
+    WorkLists(WorkLists&& other) noexcept;
+    WorkLists(const WorkLists&) = delete;
+    WorkLists& operator=(const WorkLists&) = delete;
+    WorkLists& operator=(WorkLists&&) = delete;
+    // Hands the entries' paths over to the targets that refer to them.
+    ~WorkLists();
+
+    // The entries' paths stay unchanged while targets refers to them; they
+    // are handed over when the lists go.
+    void TargetsReferred(TargetPaths& targets) { referredBy_ = &targets; }
+
     std::vector<TFileEntry> FileEntries;       // by file index, equal indexes in the order found
     std::vector<TShortcutEntry> ShortcutEntries;
     std::vector<TUrlEntry> UrlEntries;
@@ -47,16 +60,21 @@ struct WorkLists {
     // (which the files phase marks): shortcuts, internet shortcuts, files
     // of entries made by the caller.
     SortedTextList LoggedPaths;
+
+private:
+    TargetPaths* referredBy_ = nullptr;
 };
 
 // Adds a folder's subfolders (first) and then its own content. Every file
 // index read from the content is checked against the file table: an entry
-// naming a file the table lacks is skipped. FileTargets grows to the table.
+// naming a file the table lacks is skipped. FileTargets grows to the table;
+// BuildWorkLists sets the targets once every entry is collected.
 void CollectFolderEntries(WorkLists& lists, InstallationState& state, std::string prefix,
                           const package::TComponentFolder& folder);
 
 // The components that are selected or required, in package order, then the
 // uninstaller (first of all files) and, when asked for, its shortcut.
+// state.FileTargets refers to the entries' paths until the lists go.
 // Throws EHarbex when the file table is empty (a package without uninstaller).
 WorkLists BuildWorkLists(InstallationState& state);
 

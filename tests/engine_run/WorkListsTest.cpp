@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/RunFolders.h"
 #include "RunFixture.h"
 
@@ -46,6 +48,23 @@ TEST_F(WorkListsTest, UninstallerFirstThenFileIndexOrderWithDuplicatesInTheOrder
     EXPECT_TRUE(uninstaller.Shared);
     EXPECT_EQ(uninstaller.Mode, 1);
     EXPECT_FALSE(uninstaller.Permanent || uninstaller.Register);
+}
+
+// The targets are the entries' own paths while the lists exist, and stay
+// when the lists go; a list moved elsewhere keeps its paths, whatever
+// happens to the one it came from.
+TEST_F(WorkListsTest, TheTargetsOutliveTheLists) {
+    AddComponent({File(2), File(0)});
+    const std::vector<std::string> expected{"C:\\Program Files\\Tool\\a.exe", "", "C:\\Program Files\\Tool\\c.txt", "",
+                                            "C:\\WINDOWS\\UnHarbex.exe"};
+    auto lists = std::make_unique<WorkLists>(BuildWorkLists(state));  // the returned lists go at once
+    ASSERT_EQ(lists->FileEntries.size(), 3u);
+    EXPECT_EQ(lists->FileEntries[1].Path, expected[0]);
+    EXPECT_EQ(state.FileTargets, expected);
+    const TargetPaths copied = state.FileTargets;
+    lists.reset();
+    EXPECT_EQ(state.FileTargets, expected);
+    EXPECT_EQ(copied, expected);
 }
 
 TEST_F(WorkListsTest, IndexesOutsideTheFileTableAreSkipped) {
