@@ -148,7 +148,9 @@ void Win32FormPeer::Repaint() {
 }
 
 void Win32FormPeer::RepaintArea(const RECT& area, bool now) {
-    RedrawWindow(hwnd_, &area, nullptr, RDW_INVALIDATE | (now ? RDW_UPDATENOW : 0));
+    RECT wider = area;
+    InflateRect(&wider, kLabelOverhang, 0);
+    RedrawWindow(hwnd_, &wider, nullptr, RDW_INVALIDATE | (now ? RDW_UPDATENOW : 0));
 }
 
 void Win32FormPeer::SetFocus() { ::SetFocus(hwnd_); }

@@ -18,7 +18,8 @@ void PaintLabel(HDC dc, Win32Backend& backend, const TLabel& label) {
     }
     std::string text = label.Caption();
     if (text.empty()) return;
-    UINT format = DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : 0) | (label.ShowAccelChar() ? 0 : DT_NOPREFIX);
+    UINT format = DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : DT_NOCLIP) |
+                  (label.ShowAccelChar() ? 0 : DT_NOPREFIX);
     switch (label.Alignment()) {
         case TAlignment::Center: format |= DT_CENTER; break;
         case TAlignment::RightJustify: format |= DT_RIGHT; break;
@@ -85,6 +86,7 @@ void PaintGraphicControls(HDC dc, Win32Backend& backend, const TForm& form, cons
     for (const auto& control : form.Controls()) {
         if (!control->Visible()) continue;
         RECT bounds = ToRect(control->BoundsRect()), meet;
+        InflateRect(&bounds, kLabelOverhang, 0);
         if (!IntersectRect(&meet, &bounds, &area)) continue;
         if (control->Kind() == ControlKind::Label) PaintLabel(dc, backend, static_cast<const TLabel&>(*control));
         if (control->Kind() == ControlKind::Image) PaintImage(dc, static_cast<const TImage&>(*control));

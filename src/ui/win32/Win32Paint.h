@@ -20,6 +20,13 @@ private:
     Win32Backend& backend_;
 };
 
+// How far a one-line label's last glyph may reach past the width measured
+// for it: under Wine, DrawText's measure of "&Application folder:" ends a
+// pixel before the colon does, and a clipped draw drops the colon. Such a
+// label is drawn unclipped, and repainting its place takes this much more on
+// either side.
+constexpr int kLabelOverhang = 2;
+
 // Draws the form's labels and images that meet the area, in creation order.
 void PaintGraphicControls(HDC dc, Win32Backend& backend, const TForm& form, const RECT& area);
 
