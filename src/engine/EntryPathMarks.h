@@ -1,8 +1,8 @@
 // What the files phase has done at each target path (placed a file there,
-// counted it, logged it), without a copy of every path: the work list's file entries
-// are indexed once by spelling, as the file system compares names, and each
-// spelling carries a byte of marks. At 65,535 files that is five bytes a
-// file instead of two more copies of each path.
+// counted it, logged it), without a copy of every path: the work list's file
+// entries are indexed once by spelling, as the file system compares names,
+// and each spelling carries a byte of marks. At 65,535 files that is five
+// bytes a file instead of a copy of each path for every mark.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/AnsiCase.h"
 #include "engine/EntryPathMarks.h"
@@ -81,7 +80,7 @@ private:
     LogSink& log_;
     ErrorPrompt& prompt_;
     WorkLists& lists_;
-    // The paths this run placed a file at, and counted.
+    // The paths this run placed a file at, counted and logged.
     EntryPathMarks marks_;
     ProgressRow* row_ = nullptr;
     package::ScheduledDeletions* deletions_ = nullptr;

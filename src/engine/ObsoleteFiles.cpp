@@ -12,7 +12,7 @@ void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSi
     if (!state.ObsoleteFiles) return;
     SortedTextList& obsolete = *state.ObsoleteFiles;
     obsolete.RemoveAllIn(lists.LoggedPaths);
-    if (loggedFile) obsolete.RemoveIf([&](const std::string& path) { return loggedFile(path); });
+    obsolete.RemoveIf([&](const std::string& path) { return loggedFile(path); });
     if (state.Update.RemoveObsolete()) {
         if (obsolete.Empty()) return;
         ProgressRow& row = ui.AddProgressRow(RunText(state, 44, std::string()));

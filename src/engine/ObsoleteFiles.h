@@ -17,6 +17,6 @@ namespace harbex::engine {
 // use) under a progress row, or writes them into the files section so that
 // the uninstaller removes them with this installation.
 void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSink& log, RunUi& ui,
-                         const std::function<bool(std::string_view)>& loggedFile = {});
+                         const std::function<bool(std::string_view)>& loggedFile);
 
 }  // namespace harbex::engine

@@ -49,15 +49,6 @@ bool SystemLibraryPath(const char* name, char (&path)[MAX_PATH]) {
     return true;
 }
 
-HMODULE LoadSystemLibrary(const char* name) {
-    char path[MAX_PATH];
-    if (!SystemLibraryPath(name, path)) return nullptr;
-    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryA(path);
-    SetErrorMode(previous);
-    return module;
-}
-
 // The libraries the programs import with delayed loading (not among the
 // known libraries, so the loader would take them from the program's folder
 // at start-up) are loaded here, on first use, from the system folder.
@@ -67,6 +58,15 @@ FARPROC WINAPI DelayLoadHook(unsigned notification, PDelayLoadInfo info) {
 }
 
 }  // namespace
+
+void* LoadSystemLibrary(const char* name) {
+    char path[MAX_PATH];
+    if (!SystemLibraryPath(name, path)) return nullptr;
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryA(path);
+    SetErrorMode(previous);
+    return module;
+}
 
 void HardenProcess() {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");

@@ -16,6 +16,10 @@ namespace harbex::platform::win32 {
 // functions involved: each one is looked up, not imported.
 void HardenProcess();
 
+// A library of the system folder loaded by its full path (an HMODULE), with
+// the system's error boxes off; null when it is not there.
+void* LoadSystemLibrary(const char* name);
+
 // True when HardenProcess restricted the default library search to the
 // system folder (SetDefaultDllDirectories was there and succeeded).
 bool LibrarySearchRestricted();

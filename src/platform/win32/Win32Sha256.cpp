@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/HexText.h"
+#include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Parts.h"
 
 namespace harbex::platform::win32 {
@@ -73,10 +74,7 @@ void Bind(HMODULE module, const char* name, Function& function) {
 const Cng& CngFunctions() {
     static const Cng cng = [] {
         Cng c;
-        char folder[MAX_PATH];
-        const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return c;
-        HMODULE module = LoadLibraryA((std::string(folder, length) + "\\bcrypt.dll").c_str());
+        auto module = static_cast<HMODULE>(LoadSystemLibrary("bcrypt.dll"));
         if (!module) return c;
         Bind(module, "BCryptOpenAlgorithmProvider", c.OpenAlgorithmProvider);
         Bind(module, "BCryptCloseAlgorithmProvider", c.CloseAlgorithmProvider);
