@@ -12,6 +12,7 @@
 
 #include "common/Errors.h"
 #include "package/LauncherLayout.h"
+#include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
@@ -69,6 +70,20 @@ bool LauncherStub(const fs::path& launcherPath, const fs::path& enginePath, std:
     return true;
 }
 
+// A signed setup.exe still opens as a package: its header pointer and the
+// text table after it are where the unsigned one had them.
+std::string CheckPackageOpens(const fs::path& path) {
+    tools::NativeFileSystem files;
+    package::PackageReader reader(files, tools::ToPackagePath(path), nullptr);
+    try {
+        reader.OpenPackage();
+        reader.ReadBlock();
+    } catch (const EHarbex& error) {
+        return error.Message();
+    }
+    return {};
+}
+
 }  // namespace
 
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
@@ -86,7 +101,7 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     std::unique_ptr<SigningFolder> signed_;
     if (options.sign) {
         std::string error;
-        signer = SignCommand::Parse(*options.sign, error);
+        signer = SignCommand::Parse(*options.sign, options.signTimeout, error);
         if (!signer) {
             err << error << "; nothing was written\n";
             return 1;
@@ -184,7 +199,14 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         // the setup data, and is appended after them.
         std::string error;
         const fs::path copy = *signed_ / "setup.exe";
-        if (!signer->Sign(options.output, copy, error) || (fs::rename(copy, options.output, ec), ec)) {
+        bool signedWell = signer->Sign(options.output, copy, error);
+        if (signedWell) {
+            if (std::string why = CheckPackageOpens(copy); !why.empty()) {
+                error = "the signing command's " + copy.u8string() + " no longer opens as a package: " + why;
+                signedWell = false;
+            }
+        }
+        if (!signedWell || (fs::rename(copy, options.output, ec), ec)) {
             if (error.empty()) error = "the signed " + options.output.u8string() + " could not take its place";
             fs::remove(options.output, ec);
             err << error << "; the unsigned " << options.output.u8string() << " was removed\n";

@@ -2,6 +2,7 @@
 // summary. Nothing is written unless the whole project is sound.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -25,6 +26,9 @@ struct BuildOptions {
     // Signs the engine and the uninstaller before they are stored and
     // setup.exe last: a command line with {in} and {out}, run without a shell.
     std::optional<std::string> sign;
+    // A signing run that has not ended by then is stopped and fails the
+    // build (a signer waiting for input that never comes).
+    std::chrono::seconds signTimeout{300};
     bool quiet = false;
     // Threads that compress stored files; 0: one per processor. The package
     // is the same for every count.

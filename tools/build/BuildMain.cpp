@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
     auto* sg = app.add_option("--sign", sign,
                               "sign the engine, the uninstaller and setup.exe with this command line, "
                               "{in} and {out} standing for the files (run without a shell)");
+    int signTimeout = 300;
+    app.add_option("--sign-timeout", signTimeout,
+                   "seconds a signing run may take before it is stopped and the build fails (default 300)")
+        ->check(CLI::Range(1, 86400));
     app.set_version_flag("--version", std::string("harbex-build ") + HARBEX_VERSION);
     app.add_flag("-q,--quiet", options.quiet, "print nothing but mistakes");
     app.add_option("-j,--threads", options.threads,
@@ -84,9 +88,16 @@ int main(int argc, char** argv) {
     if (*st) options.stub = std::filesystem::u8path(stub);
     options.defaultUninstaller = WindowsProgram(argv[0], "UnHarbex.exe");
     if (*sg) options.sign = sign;
+    options.signTimeout = std::chrono::seconds(signTimeout);
     if (*la || *en || (!*st && EndsInExe(output))) {
         options.launcher = launcher.empty() ? WindowsProgram(argv[0], "HarbexLauncher.exe") : fs::u8path(launcher);
         options.engine = engine.empty() ? WindowsProgram(argv[0], "HarbexSetup.exe") : fs::u8path(engine);
     }
-    return harbex::build::RunBuild(options, std::cout, std::cerr);
+    try {
+        return harbex::build::RunBuild(options, std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        // Unwound, so the signing folder and half-written volumes are gone.
+        std::cerr << "harbex-build: " << error.what() << "; nothing was written\n";
+        return 2;
+    }
 }

@@ -3,6 +3,7 @@
 // and setup.exe last, over everything.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,15 +15,24 @@ class SignCommand {
 public:
     // A command line whose words hold {in} and {out} (say "osslsigncode
     // sign -pkcs12 key.p12 -in {in} -out {out}"); nullopt with error set
-    // when it cannot be one.
-    static std::optional<SignCommand> Parse(const std::string& text, std::string& error);
+    // when it cannot be one. A run that has not ended after limit is
+    // stopped and fails.
+    static std::optional<SignCommand> Parse(const std::string& text, std::chrono::seconds limit, std::string& error);
 
-    // Runs the command on in, writing out; error says what failed.
+    // Runs the command on in, writing out, and checks that out is in with
+    // a signature (CheckSignedCopy); error says what failed.
     bool Sign(const std::filesystem::path& in, const std::filesystem::path& out, std::string& error) const;
 
 private:
     std::vector<std::string> words_;
+    std::chrono::seconds limit_{0};
 };
+
+// Empty when copy holds every byte of original, in place, apart from the
+// two header fields an Authenticode signature rewrites in a program (its
+// checksum and the certificate table's entry), else what is wrong. What
+// follows original's bytes (the certificate table) is not looked at.
+std::string CheckSignedCopy(const std::filesystem::path& original, const std::filesystem::path& copy);
 
 // A scratch folder beside the output for the signed copies, gone with the
 // object.
