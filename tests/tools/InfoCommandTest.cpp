@@ -48,5 +48,28 @@ TEST_F(InfoCommand, ExitCodesTellSoundFromDamagedAndMisused) {
     EXPECT_EQ(Run({"extract", good, "-d", (Dir() / "z").string(), "--component", "Nope"}), 1);
 }
 
+// A package is anybody's file: its names reach the inspector's terminal
+// as text, never as commands; --json escapes them by itself.
+TEST_F(InfoCommand, ControlCharactersInNamesAreShownEscaped) {
+    const std::string path = (Dir() / "hostile.pkg").string(), damagedPath = (Dir() / "damaged.pkg").string();
+    auto spec = SmallSpec();
+    spec.info[fmt::kProductName - 1] = "Small\x1b]0;owned\x07\x1b[2J";
+    spec.components[0].name = "Main\x1b[31m\x9b";
+    spec.storedFiles[0].name = "a\x1b[8m.txt";
+    SavePackage(package::WritePackage(spec), path);
+    spec.damage.corruptStoredFile = 0;
+    SavePackage(package::WritePackage(spec), damagedPath);
+
+    EXPECT_EQ(Run({"list", path}), 0);
+    EXPECT_EQ(out_.str().find('\x1b'), std::string::npos);
+    EXPECT_EQ(out_.str().find('\x07'), std::string::npos);
+    EXPECT_NE(out_.str().find("Product:   Small\\x1B]0;owned\\x07\\x1B[2J"), std::string::npos) << out_.str();
+    EXPECT_EQ(Run({"test", damagedPath}), 2);
+    EXPECT_EQ(out_.str().find('\x1b'), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("a\\x1B[8m.txt"), std::string::npos) << out_.str();
+    EXPECT_EQ(Run({"list", "--json", path}), 0);
+    EXPECT_EQ(out_.str().find('\x1b'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace harbex::testing

@@ -111,6 +111,12 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[" + Repeat("t.", 100) + "u]\n", "4: the project nests"},
         {"[identity]\nvia_registry = true\nkey = \"Software\\\\X\"\n", "6: identity.key must start with"},
         {"[[components]]\nname = \"\xE6\x97\xA5\"\n", "5: components.name holds a character that Windows-1252 cannot spell"},
+        // Control characters would act on the screens and terminals that
+        // show the texts.
+        {"[[components]]\nname = \"A\\u001b]0;x\\u0007\"\n", "5: components.name holds the control character U+001B"},
+        {"[wizard]\n[[registry]]\nkey = \"HKCU\\\\X\"\nvalues = [{ name = \"v\\u0008\", text = \"t\" }]\n",
+         "7: registry.values.name holds the control character U+0008"},
+        {"[texts]\n4 = \"a\\u001b[2J\"\n", "5: texts.4 holds the control character U+001B"},
         {"[folders]\nplaceholders = [\"%\xE6\x97\xA5%\"]\n",
          "5: folders.placeholders holds a character that Windows-1252 cannot spell"},
     };
@@ -129,7 +135,8 @@ TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
     Write("a.txt", "alpha");
     Write("UnHarbex.exe", "uninstaller");
     const auto project = Write("project.toml", kHead + kComponent + "files = [\"a.txt\"]\n" +
-                                                   "[[components]]\nname = \"B\"\n[[components.folders]]\n"
+                                                   "[[components]]\nname = \"B\"\n"
+                                                   "description = \"Two lines\\r\\nof description\"\n[[components.folders]]\n"
                                                    "path = \"%PROGRAMFILES%\\\\A\"\nfiles = [\"a.txt\"]\n"
                                                    "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\\\\\C\"\n");
     Diagnostics diagnostics("project.toml");
@@ -139,7 +146,35 @@ TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
     EXPECT_TRUE(diagnostics.Empty()) << (diagnostics.Empty() ? "" : diagnostics.Lines().front());
     ASSERT_EQ(diagnostics.Warnings().size(), 1u);
     EXPECT_EQ(diagnostics.Warnings()[0],
-              "project.toml:15: warning: the folder path \"%PROGRAMFILES%\\\\C\" repeats a backslash; it is installed as one");
+              "project.toml:16: warning: the folder path \"%PROGRAMFILES%\\\\C\" repeats a backslash; it is installed as one");
+}
+
+// What the setup shows in its text view is bounded; a readme of another
+// kind is opened by its own program and may be of any size.
+TEST_F(ProjectErrors, TextsForTheTextViewAreBounded) {
+    const std::string big(1024 * 1024 + 1, 'x'), limit(1024 * 1024, 'x');
+    const struct {
+        const char* key;
+        const char* file;
+        const std::string& content;
+        bool refused;
+    } cases[] = {
+        {"licence", "licence.rtf", big, true}, {"readme", "readme.TXT", big, true},
+        {"licence", "licence.txt", limit, false}, {"readme", "readme.pdf", big, false},
+    };
+    for (const auto& c : cases) {
+        Write(c.file, c.content);
+        const auto lines = Mistakes(std::string("[startup]\n") + c.key + " = \"" + c.file + "\"\n");
+        if (c.refused) {
+            ASSERT_EQ(lines.size(), 1u) << c.file;
+            EXPECT_EQ(lines[0].find(std::string("project.toml:5: startup.") + c.key + ": " + c.file +
+                                    " is 1.0 MB; the setup's text view shows at most 1 MB"),
+                      0u)
+                << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.file << ": " << lines.front();
+        }
+    }
 }
 
 TEST_F(ProjectErrors, AllMistakesAreReportedTogether) {

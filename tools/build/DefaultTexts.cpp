@@ -1,5 +1,7 @@
 #include "tools/build/DefaultTexts.h"
 
+#include "tools/build/Diagnostics.h"
+
 namespace harbex::build {
 
 const std::vector<std::string>& DefaultTexts() {
@@ -112,6 +114,7 @@ PlaceholderScan ScanPlaceholders(const std::string& text) {
 std::string CheckText(int n, const std::string& text) {
     if (text.find_first_of("\r\n") != std::string::npos) return "a text cannot hold a line break";
     if (text.find('\0') != std::string::npos) return "a text cannot hold a zero byte";
+    if (std::string why = ControlCharacterProblem(text, false); !why.empty()) return "text " + std::to_string(n) + " " + why;
     if (n == 66 || n == 67) {
         const auto scan = ScanPlaceholders(text);
         if (scan.stray || scan.kinds.find('d') != std::string::npos || scan.kinds.size() > 1)

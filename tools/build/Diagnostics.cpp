@@ -1,6 +1,7 @@
 #include "tools/build/Diagnostics.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tools/common/Cp1252.h"
 
@@ -30,10 +31,29 @@ std::vector<std::string> Diagnostics::Sorted() const {
     return sorted;
 }
 
+std::string ControlCharacterProblem(const std::string& text, bool lineBreaks) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((lineBreaks && (c == '\r' || c == '\n')) || c == '\t') continue;
+        if (byte < 0x20 || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", byte);
+            return std::string("holds the control character ") + code + " (only tabs" +
+                   (lineBreaks ? " and line breaks" : "") + " may stand in a text)";
+        }
+    }
+    return {};
+}
+
 std::optional<std::string> PackageText(const std::string& utf8, const Where& where, Diagnostics& diagnostics,
                                        const std::string& what) {
     auto text = tools::Utf8ToCp1252(utf8);
-    if (!text) diagnostics.Error(where, what + " holds a character that Windows-1252 cannot spell");
+    if (!text) {
+        diagnostics.Error(where, what + " holds a character that Windows-1252 cannot spell");
+    } else if (std::string why = ControlCharacterProblem(*text, true); !why.empty()) {
+        diagnostics.Error(where, what + " " + why);
+        return std::nullopt;
+    }
     return text;
 }
 

@@ -35,7 +35,13 @@ private:
     std::vector<std::pair<bool, std::uint32_t>> order_;  // (other file, line) of each entry
 };
 
-// Converts a UTF-8 text for the package, reporting one that cannot be.
+// Empty unless a Windows-1252 text holds a control character other than a
+// tab (and CR and LF when lineBreaks); those would reach the screens and
+// terminals the text is shown on as commands.
+std::string ControlCharacterProblem(const std::string& text, bool lineBreaks);
+
+// Converts a UTF-8 text for the package, reporting one that cannot be or
+// that holds a control character other than a tab or a line break.
 std::optional<std::string> PackageText(const std::string& utf8, const Where& where, Diagnostics& diagnostics,
                                        const std::string& what);
 

@@ -1,5 +1,7 @@
 #include "tools/build/PackageAssembler.h"
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "common/AnsiCase.h"
@@ -20,6 +22,11 @@ namespace fmt = package::format;
 constexpr std::size_t kMaxFileIndexes = 0xFFFF;  // 0xFFFF itself means "no file"
 constexpr std::size_t kMaxShortString = 255;
 constexpr std::size_t kMaxFileName = 255;
+// The largest text the setup's rich-text view is given. The view of the
+// 32-bit engine needs about a hundred times a rich text's size (an RTF of
+// 10.9 MB took it to 1.2 GB): 1 MB stays near 100 MB, and is some hundreds
+// of pages, more than any licence or readme needs.
+constexpr std::uintmax_t kMaxViewedText = 1024 * 1024;
 
 // Per folder of the project, the file indexes each of its file lines gave.
 struct PendingFolder {
@@ -38,6 +45,7 @@ private:
     std::optional<std::uint16_t> AddFile(const fs::path& source, const std::string& name, const Where& where,
                                          bool startup);
     std::string StartupFile(const std::optional<SourcePath>& source);
+    void CheckViewedText(const std::optional<SourcePath>& source, const std::string& key, bool readme);
     std::string CanonicalText(const fs::path& source);
     fs::path lastParent_;
     std::string lastParentResolved_;
@@ -133,6 +141,27 @@ std::string Assembler::CanonicalText(const fs::path& source) {
     }
     const fs::path canonical = fs::weakly_canonical(source, ec);
     return (ec ? source : canonical).u8string();
+}
+
+// The setup shows a licence, and a readme of .rtf or .txt, in its rich-text
+// view, whose memory in the 32-bit engine grows to many times the file's
+// size; a text past the limit would make the setup crawl or fail on the
+// user's computer.
+void Assembler::CheckViewedText(const std::optional<SourcePath>& source, const std::string& key, bool readme) {
+    if (!source) return;
+    const fs::path path = p_.baseDir / fs::u8path(source->text);
+    std::string extension = path.extension().u8string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (readme && extension != ".rtf" && extension != ".txt") return;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size <= kMaxViewedText) return;  // a missing file is reported where it is read
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f MB", static_cast<double>(size) / (1024.0 * 1024.0));
+    d_.Error(source->where, key + ": " + source->text + " is " + megabytes +
+                                "; the setup's text view shows at most 1 MB (1,048,576 bytes) " +
+                                (readme ? "(shorten it, or give a readme of another kind, which its own program opens)"
+                                        : "(shorten it, or link to the full text from a shorter one)"));
 }
 
 std::string Assembler::StartupFile(const std::optional<SourcePath>& source) {
@@ -401,6 +430,8 @@ Assembly Assembler::Run(const fs::path& uninstaller) {
     if (!p_.extraPlaceholders.empty() && !p_.supportLibrary)
         d_.Error(p_.foldersWhere, "the folders name placeholders that a support library fills in, but the project "
                                   "has no support library (startup.support_library)");
+    CheckViewedText(p_.readme, "startup.readme", true);
+    CheckViewedText(p_.licence, "startup.licence", false);
     startupNames_[0] = StartupFile(p_.icon);
     startupNames_[1] = StartupFile(p_.readme);
     startupNames_[2] = StartupFile(p_.licence);

@@ -13,6 +13,7 @@
 #include "tools/info/InfoText.h"
 #include "tools/info/PackageExtract.h"
 #include "tools/info/PackageTest.h"
+#include "tools/info/TerminalText.h"
 
 namespace harbex::info {
 namespace {
@@ -28,15 +29,16 @@ int List(const fs::path& package, bool asJson, std::ostream& out, std::ostream& 
         else PrintSummary(inspection, out);
         return 0;
     } catch (const EHarbex& error) {
-        err << package.u8string() << ": " << error.Message() << '\n';
+        err << package.u8string() << ": " << EscapeControls(error.Message()) << '\n';
         return 2;
     }
 }
 
 int Test(const fs::path& package, std::ostream& out) {
     const TestReport report = TestPackage(package);
-    for (const auto& line : report.warnings) out << "warning: " << line << '\n';
-    for (const auto& line : report.problems) out << line << '\n';
+    // The lines quote the package's names.
+    for (const auto& line : report.warnings) out << "warning: " << EscapeControls(line) << '\n';
+    for (const auto& line : report.problems) out << EscapeControls(line) << '\n';
     if (report.problems.empty()) out << package.u8string() << ": sound\n";
     return report.problems.empty() ? 0 : 2;
 }
@@ -45,7 +47,7 @@ int Extract(const fs::path& package, const fs::path& dir, const std::vector<std:
             std::ostream& out, std::ostream& err) {
     try {
         const ExtractResult result = ExtractPackage(package, dir, components);
-        for (const auto& line : result.problems) err << line << '\n';
+        for (const auto& line : result.problems) err << EscapeControls(line) << '\n';
         out << result.written << " files written below " << dir.u8string() << '\n';
         return result.problems.empty() ? 0 : 2;
     } catch (const EHarbex& error) {

@@ -8,6 +8,7 @@
 #include "tools/common/Cp1252.h"
 #include "tools/common/DosTime.h"
 #include "tools/info/RegistryListing.h"
+#include "tools/info/TerminalText.h"
 
 namespace harbex::info {
 namespace {
@@ -30,7 +31,7 @@ std::string VersionText(std::uint32_t ms, std::uint32_t ls) {
 
 std::string FileName(const Inspection& in, std::uint16_t index) {
     if (index == package::kNoFileIndex) return "(none)";
-    return "#" + std::to_string(index) + (in.files.Valid(index) ? " " + Cp1252ToUtf8(in.files.Names[index]) : " (missing)");
+    return "#" + std::to_string(index) + (in.files.Valid(index) ? " " + Shown(in.files.Names[index]) : " (missing)");
 }
 
 void Content(const Inspection& in, const std::string& content, const std::string& indent, std::ostream& out) {
@@ -40,17 +41,17 @@ void Content(const Inspection& in, const std::string& content, const std::string
             out << indent << "file " << FileName(in, f->fileIndex) << " (" << modes[f->mode & 3]
                 << (f->permanent ? ", permanent" : "") << (f->registerFile ? ", register" : "") << ")\n";
         } else if (auto* s = std::get_if<package::ContentShortcut>(&entry)) {
-            out << indent << "shortcut \"" << Cp1252ToUtf8(s->name) << "\" to " << FileName(in, s->targetIndex);
-            if (!s->arguments.empty()) out << " " << Cp1252ToUtf8(s->arguments);
+            out << indent << "shortcut \"" << Shown(s->name) << "\" to " << FileName(in, s->targetIndex);
+            if (!s->arguments.empty()) out << " " << Shown(s->arguments);
             out << "\n";
         } else if (auto* u = std::get_if<package::ContentInternetShortcut>(&entry)) {
-            out << indent << "internet shortcut \"" << Cp1252ToUtf8(u->name) << "\" to " << Cp1252ToUtf8(u->url) << "\n";
+            out << indent << "internet shortcut \"" << Shown(u->name) << "\" to " << Shown(u->url) << "\n";
         }
     }
 }
 
 void Folder(const Inspection& in, const package::TComponentFolder& folder, const std::string& indent, std::ostream& out) {
-    out << indent << Cp1252ToUtf8(folder.StoredName) << "\\\n";
+    out << indent << Shown(folder.StoredName) << "\\\n";
     Content(in, folder.Content, indent + "    ", out);
     for (const auto& [text, child] : folder.Subfolders) Folder(in, *child, indent + "  ", out);
 }
@@ -58,7 +59,7 @@ void Folder(const Inspection& in, const package::TComponentFolder& folder, const
 }  // namespace
 
 void PrintSummary(const Inspection& in, std::ostream& out) {
-    auto field = [&](int n) { return Cp1252ToUtf8(in.info.Field(n)); };
+    auto field = [&](int n) { return Shown(in.info.Field(n)); };
     out << "Product:   " << field(fmt::kProductName) << " " << field(fmt::kProductVersion) << "\n"
         << "Publisher: " << field(fmt::kPublisherName);
     if (!field(fmt::kPublisherUrl).empty()) out << " (" << field(fmt::kPublisherUrl) << ")";
@@ -74,18 +75,18 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
         << int(in.info.IdentityFlags()) << "\n";
 
     out << "\nTexts (" << in.texts.Count() << "):\n";
-    for (int n = 0; n < in.texts.Count(); ++n) out << "  " << n << ": " << Cp1252ToUtf8(in.texts.Lines()[n]) << "\n";
+    for (int n = 0; n < in.texts.Count(); ++n) out << "  " << n << ": " << Shown(in.texts.Lines()[n]) << "\n";
 
     out << "\nComponents (" << in.components.size() << "):\n";
     for (const auto& c : in.components) {
-        out << "  " << Cp1252ToUtf8(c.Name) << (c.Selected ? " [selected]" : "") << (c.Selectable ? "" : " [fixed]");
+        out << "  " << Shown(c.Name) << (c.Selected ? " [selected]" : "") << (c.Selectable ? "" : " [fixed]");
         if (!c.Dependencies.empty()) {
             out << " needs";
             for (auto d : c.Dependencies)
-                out << " " << (d < in.components.size() ? Cp1252ToUtf8(in.components[d].Name) : "#" + std::to_string(d));
+                out << " " << (d < in.components.size() ? Shown(in.components[d].Name) : "#" + std::to_string(d));
         }
         out << "\n";
-        if (!c.Description.empty()) out << "    " << Cp1252ToUtf8(c.Description) << "\n";
+        if (!c.Description.empty()) out << "    " << Shown(c.Description) << "\n";
         if (!c.RootFolder) continue;
         Content(in, c.RootFolder->Content, "    ", out);
         for (const auto& [text, folder] : c.RootFolder->Subfolders) Folder(in, *folder, "    ", out);
@@ -96,18 +97,18 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
         char line[64];
         std::snprintf(line, sizeof line, "  %5zu %10u  %08x  ", i, in.files.Size[i], in.files.Crc32[i]);
         out << line << DosText(in.files.DosDateTime[i]) << "  " << VersionText(in.files.VersionMs[i], in.files.VersionLs[i])
-            << "  " << Cp1252ToUtf8(in.files.Names[i]) << (in.files.StoredOffset[i] < 0 ? " (start-up)" : "") << "\n";
+            << "  " << Shown(in.files.Names[i]) << (in.files.StoredOffset[i] < 0 ? " (start-up)" : "") << "\n";
     }
 
     const auto registry = ListRegistry(in.registryData);
     out << "\nRegistry (" << registry.entries.size() << "):\n";
     for (const auto& e : registry.entries) {
-        out << "  " << Cp1252ToUtf8(e.key);
+        out << "  " << Shown(e.key);
         switch (e.type) {
-            case RegistryEntry::Type::Text: out << "  " << Cp1252ToUtf8(*e.name) << " = \"" << Cp1252ToUtf8(e.text) << "\""; break;
-            case RegistryEntry::Type::Number: out << "  " << Cp1252ToUtf8(*e.name) << " = " << e.number; break;
-            case RegistryEntry::Type::Binary: out << "  " << Cp1252ToUtf8(*e.name) << " = " << e.text.size() << " bytes"; break;
-            case RegistryEntry::Type::Record: out << "  " << Cp1252ToUtf8(*e.name) << " (removed by the uninstaller)"; break;
+            case RegistryEntry::Type::Text: out << "  " << Shown(*e.name) << " = \"" << Shown(e.text) << "\""; break;
+            case RegistryEntry::Type::Number: out << "  " << Shown(*e.name) << " = " << e.number; break;
+            case RegistryEntry::Type::Binary: out << "  " << Shown(*e.name) << " = " << e.text.size() << " bytes"; break;
+            case RegistryEntry::Type::Record: out << "  " << Shown(*e.name) << " (removed by the uninstaller)"; break;
             case RegistryEntry::Type::WholeKey: out << "  (the whole key is removed by the uninstaller)"; break;
         }
         out << "\n";
@@ -115,20 +116,20 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
 
     out << "\nFile types (" << in.fileTypes.size() << "):\n";
     for (const auto& t : in.fileTypes) {
-        out << "  " << Cp1252ToUtf8(t.DisplayText()) << (t.Register ? "" : " [not registered by default]") << "\n";
+        out << "  " << Shown(t.DisplayText()) << (t.Register ? "" : " [not registered by default]") << "\n";
         for (const auto& [verb, a] : t.Actions)
-            out << "    " << Cp1252ToUtf8(a->Verb) << ": " << FileName(in, a->ProgramFileIndex) << " "
-                << Cp1252ToUtf8(a->Arguments) << "\n";
+            out << "    " << Shown(a->Verb) << ": " << FileName(in, a->ProgramFileIndex) << " "
+                << Shown(a->Arguments) << "\n";
     }
 
     out << "\nFinish:    flags " << int(in.finish.flags);
     if (in.finish.flags & fmt::kFinishRunProgram)
-        out << ", runs " << FileName(in, in.finish.runProgramFile) << " " << Cp1252ToUtf8(in.finish.runProgramParameters);
+        out << ", runs " << FileName(in, in.finish.runProgramFile) << " " << Shown(in.finish.runProgramParameters);
     out << "\nUninstall: main program "
         << (in.uninstall.mainProgramFile ? FileName(in, in.uninstall.mainProgramFile) : std::string("(none)"))
         << ", shortcut " << (in.uninstall.uninstallShortcut ? "yes" : "no") << "\n";
     out << "Update:    flags " << int(in.update.flags) << ", minimum release day " << in.update.minimumRelease << "\n";
-    for (const auto& line : in.update.refusalLines) out << "           " << Cp1252ToUtf8(line) << "\n";
+    for (const auto& line : in.update.refusalLines) out << "           " << Shown(line) << "\n";
 }
 
 }  // namespace harbex::info
