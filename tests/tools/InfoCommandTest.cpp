@@ -71,5 +71,12 @@ TEST_F(InfoCommand, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_EQ(out_.str().find('\x1b'), std::string::npos);
 }
 
+TEST_F(InfoCommand, TheReleaseDateIsShownAsADate) {
+    const std::string path = (Dir() / "small.pkg").string();
+    SavePackage(package::WritePackage(SmallSpec()), path);
+    EXPECT_EQ(Run({"list", path}), 0);
+    EXPECT_NE(out_.str().find("Release:   2023-03-15\n"), std::string::npos) << out_.str();
+}
+
 }  // namespace
 }  // namespace harbex::testing

@@ -63,7 +63,7 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
     out << "Product:   " << field(fmt::kProductName) << " " << field(fmt::kProductVersion) << "\n"
         << "Publisher: " << field(fmt::kPublisherName);
     if (!field(fmt::kPublisherUrl).empty()) out << " (" << field(fmt::kPublisherUrl) << ")";
-    out << "\nRelease:   day " << field(fmt::kReleaseDate) << "\n";
+    out << "\nRelease:   " << DayText(in.info.Field(fmt::kReleaseDate)) << "\n";
     if (!field(fmt::kInfoLine).empty()) out << "Info:      " << field(fmt::kInfoLine) << "\n";
     out << "Folders:   app " << field(fmt::kAppFolderPath) << ", common " << field(fmt::kAppCommonFolderPath)
         << ", menu " << field(fmt::kAppMenuPath) << "\n";
@@ -128,7 +128,8 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
     out << "\nUninstall: main program "
         << (in.uninstall.mainProgramFile ? FileName(in, in.uninstall.mainProgramFile) : std::string("(none)"))
         << ", shortcut " << (in.uninstall.uninstallShortcut ? "yes" : "no") << "\n";
-    out << "Update:    flags " << int(in.update.flags) << ", minimum release day " << in.update.minimumRelease << "\n";
+    out << "Update:    flags " << int(in.update.flags) << ", minimum release "
+        << (in.update.minimumRelease ? DayText(in.update.minimumRelease) : std::string("(none)")) << "\n";
     for (const auto& line : in.update.refusalLines) out << "           " << Shown(line) << "\n";
 }
 
