@@ -138,7 +138,9 @@ TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
                                                    "[[components]]\nname = \"B\"\n"
                                                    "description = \"Two lines\\r\\nof description\"\n[[components.folders]]\n"
                                                    "path = \"%PROGRAMFILES%\\\\A\"\nfiles = [\"a.txt\"]\n"
-                                                   "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\\\\\C\"\n");
+                                                   "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\\\\\C\"\n"
+                                                   // The engine reads the root in any case.
+                                                   "[identity]\nvia_registry = true\nkey = \"hkey_current_user\\\\Software\\\\P\"\n");
     Diagnostics diagnostics("project.toml");
     Project p = LoadProject(project, diagnostics);
     ASSERT_TRUE(p.parsed);

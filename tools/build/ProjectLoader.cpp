@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/AnsiCase.h"
 #include "package/Format.h"
+#include "tools/build/AccessKeys.h"
 #include "tools/build/DefaultTexts.h"
 #include "tools/build/ProjectSections.h"
 #include "tools/build/TomlDepth.h"
@@ -99,7 +101,8 @@ void LoadIdentity(Fields& f, Project& p, Diagnostics& d) {
     SetBit(p.identityFlags, fmt::kIdentityViaRegistry, f.Bool("via_registry"));
     Set(p.identityKeyPath, f.Text("key"));
     if (p.identityFlags & fmt::kIdentityViaRegistry) {
-        const std::string& key = p.identityKeyPath;
+        // The engine names the root in any case, as Windows does.
+        const std::string key = AnsiUpperCase(p.identityKeyPath);
         if (key.rfind("HKEY_CURRENT_USER\\", 0) != 0 && key.rfind("HKEY_LOCAL_MACHINE\\", 0) != 0)
             d.Error(f.At("key"), "identity.key must start with HKEY_CURRENT_USER\\ or HKEY_LOCAL_MACHINE\\");
     }
@@ -249,6 +252,7 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file,
     Section(f, "uninstall", d, [&](Fields& s) { LoadUninstall(s, p); });
     Section(f, "update", d, [&](Fields& s) { LoadUpdate(s, p, d); });
     if (const toml::table* texts = f.Table("texts")) LoadTexts(*texts, p, d);
+    WarnOfAccessKeyClashes(p, d);
     f.Finish();
     return p;
 }
