@@ -10,6 +10,7 @@
 #include "package/FolderContent.h"
 #include "tools/build/InputFiles.h"
 #include "tools/build/Placeholders.h"
+#include "tools/build/RecursiveSources.h"
 #include "tools/build/RegistryEncoding.h"
 #include "tools/common/Cp1252.h"
 
@@ -191,9 +192,12 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
     if (folder.name.size() > fmt::kMaxFolderName)
         d_.Error(folder.where, "a folder name is longer than 253 characters");
 
+    // Per file of this folder, the line that first listed it.
+    std::map<std::uint16_t, std::uint32_t> listed;
     for (const ProjectFile& file : folder.files) {
         std::string error;
-        auto sources = ExpandSource(p_.baseDir, file.source.text, error);
+        auto sources = file.literal ? std::vector<fs::path>{p_.baseDir / fs::u8path(file.source.text)}
+                                    : ExpandSource(p_.baseDir, file.source.text, error);
         if (!error.empty()) d_.Error(file.source.where, error);
         if (!file.name.empty() && sources.size() > 1)
             d_.Error(file.source.where, "a file with its own name needs a source that names one file");
@@ -211,6 +215,11 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
             }
             auto index = AddFile(source, name, file.source.where, false);
             if (!index) continue;
+            if (auto [it, added] = listed.try_emplace(*index, file.source.where.line); !added) {
+                d_.Error(file.source.where, "\"" + InstalledPath(path, name) + "\" is listed in this folder already (line " +
+                                                std::to_string(it->second) + "); a file is installed once per folder");
+                continue;
+            }
             indexes.push_back(*index);
             CheckOnePlace(InstalledPath(path, name), *index, file.source.where);
             AddName(byName_, AnsiUpperCase(name), *index);
@@ -483,7 +492,10 @@ Assembly Assembler::Run(const fs::path& uninstaller) {
 
 Assembly AssemblePackage(const Project& project, const fs::path& uninstaller, Diagnostics& diagnostics,
                          const ReadProgress& progress) {
-    Assembler assembler(project, diagnostics, progress);
+    // The trees' files become plain sources of the folders that mirror them.
+    Project expanded = project;
+    ExpandRecursiveSources(expanded, diagnostics);
+    Assembler assembler(expanded, diagnostics, progress);
     return assembler.Run(uninstaller);
 }
 
