@@ -49,7 +49,7 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {kComponent + "files = [\"missing.txt\"]\n", "8: file not found: \"missing.txt\""},
         {kComponent + "files = [\"*.none\"]\n", "8: \"*.none\" matches no file"},
         {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%NOWHERE%\\\\A\"\n",
-         "7: unknown placeholder %NOWHERE%"},
+         "7: unknown placeholder %NOWHERE% (known: %PROGRAMFILES%, %COMMONFILES%, %STARTMENU%"},
         {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%APPFOLDER%\"\n",
          "7: unknown placeholder %APPFOLDER% (define it under [folders])"},
         {"[[components]]\nname = \"A\"\ndepends = [\"B\"]\n", "6: no component is named \"B\""},
@@ -69,6 +69,13 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[background]\n[background.top_font]\nname = \"" + Repeat("f", 32) + "\"\n",
          "6: background.top_font.name is longer than 31 characters"},
         {"[product.extra]\n", "4: unknown key product.extra"},
+        // A misspelt key names the key it most likely meant.
+        {"[startup]\nlicense = \"a.txt\"\n", "5: unknown key startup.license; did you mean licence?"},
+        {"[wizard]\nadvnaced = true\n", "5: unknown key wizard.advnaced; did you mean advanced?"},
+        {"[wizard]\nbackground_image = true\n", "5: unknown key wizard.background_image\n"},
+        {"[package]\nuninstaller = \"C:\\Tools\\UnHarbex.exe\"\n",
+         "5: Error while parsing string: unknown escape sequence '\\T' (a backslash in a double-quoted string starts an "
+         "escape: write it twice, \"C:\\\\Tools\", or use a single-quoted string, 'C:\\Tools', which takes backslashes as they are)"},
         {"[wizard]\nadvanced = \"yes\"\n", "5: wizard.advanced must be true or false"},
         {"[background]\ntop_colour = \"blue\"\n", "5: background.top_colour must be a colour written #RRGGBB"},
         {"[package]\nlevel = 10\n", "5: package.level must be a whole number from 0 to 9"},
@@ -124,7 +131,7 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         const auto lines = Mistakes(c.body);
         ASSERT_FALSE(lines.empty()) << c.body;
         bool found = false;
-        for (const auto& line : lines) found = found || line.find("project.toml:" + c.expected) == 0;
+        for (const auto& line : lines) found = found || (line + "\n").find("project.toml:" + c.expected) == 0;
         EXPECT_TRUE(found) << "expected project.toml:" << c.expected << "\ngot: " << lines.front();
     }
 }
@@ -177,6 +184,32 @@ TEST_F(ProjectErrors, TextsForTheTextViewAreBounded) {
             EXPECT_TRUE(lines.empty()) << c.file << ": " << lines.front();
         }
     }
+}
+
+// A file that cannot be found is one mistake, not one more for every
+// shortcut and program that refers to it.
+TEST_F(ProjectErrors, OneWrongPathGivesOneMistake) {
+    const struct {
+        const char* folder;
+        const char* files;
+        std::size_t mistakes;
+    } cases[] = {
+        {"%PROGRAMFILES%", "gone.txt", 1}, {"%PROGRAMFLES%", "a.txt", 1}, {"%PROGRAMFLES%", "gone.txt", 2},
+        {"%PROGRAMFILES%", "a.txt", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string body = std::string("[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"") +
+                                 c.folder + "\\\\A\"\nfiles = [\"" + c.files + "\"]\n" +
+                                 "shortcuts = [{ target = \"%PROGRAMFILES%\\\\A\\\\a.txt\", name = \"A\" }]\n"
+                                 "[finish]\nrun_program = \"a.txt\"\n[uninstall]\nmain_program = \"a.txt\"\n"
+                                 "[startup]\nreadme = \"sub/a.txt\"\n";
+        const auto lines = Mistakes(body);
+        EXPECT_EQ(lines.size(), c.mistakes) << body << ::testing::PrintToString(lines);
+    }
+    // With every file found, a reference that misses is reported as ever.
+    const auto lines = Mistakes(kComponent + "files = [\"a.txt\"]\n[finish]\nrun_program = \"b.txt\"\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "project.toml:10: no file of the package is installed as \"b.txt\"");
 }
 
 TEST_F(ProjectErrors, AllMistakesAreReportedTogether) {

@@ -37,8 +37,8 @@ struct PendingFolder {
 
 class Assembler {
 public:
-    Assembler(const Project& project, Diagnostics& d, const ReadProgress& progress)
-        : p_(project), d_(d), progress_(progress), placeholders_(project) {}
+    Assembler(const Project& project, Diagnostics& d, const ReadProgress& progress, bool filesLost)
+        : p_(project), d_(d), progress_(progress), placeholders_(project), filesLost_(filesLost) {}
 
     Assembly Run(const fs::path& uninstaller);
 
@@ -46,6 +46,7 @@ private:
     std::optional<std::uint16_t> AddFile(const fs::path& source, const std::string& name, const Where& where,
                                          bool startup);
     std::string StartupFile(const std::optional<SourcePath>& source);
+    std::string ListStartupFile(const SourcePath& source);
     void CheckViewedText(const std::optional<SourcePath>& source, const std::string& key, bool readme);
     std::string CanonicalText(const fs::path& source);
     fs::path lastParent_;
@@ -97,6 +98,8 @@ private:
     std::uint64_t bytesIn_ = 0;
     std::size_t filesRead_ = 0;
     bool tooMany_ = false;
+    bool filesLost_ = false;      // a source or folder of the project failed
+    std::size_t unchecked_ = 0;   // references that found no file since
 };
 
 std::optional<std::uint16_t> Assembler::AddFile(const fs::path& source, const std::string& name, const Where& where,
@@ -167,18 +170,26 @@ void Assembler::CheckViewedText(const std::optional<SourcePath>& source, const s
 
 std::string Assembler::StartupFile(const std::optional<SourcePath>& source) {
     if (!source) return {};
-    const fs::path path = p_.baseDir / fs::u8path(source->text);
-    auto name = PackageText(path.filename().u8string(), source->where, d_, "a start-up file's name");
+    const std::size_t mistakes = d_.Lines().size();
+    const std::string name = ListStartupFile(*source);
+    filesLost_ = filesLost_ || d_.Lines().size() > mistakes;
+    return name;
+}
+
+std::string Assembler::ListStartupFile(const SourcePath& source) {
+    const fs::path path = p_.baseDir / fs::u8path(source.text);
+    auto name = PackageText(path.filename().u8string(), source.where, d_, "a start-up file's name");
     if (!name) return {};
     if (name->find('\f') != std::string::npos || package::NameProblem(*name, package::NameRules::Builder)) {
-        d_.Error(source->where, "a start-up file needs a plain file name");
+        d_.Error(source.where, "a start-up file needs a plain file name");
         return {};
     }
-    AddFile(path, *name, source->where, true);
+    AddFile(path, *name, source.where, true);
     return *name;
 }
 
 void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& path, bool top, PendingFolder& pending) {
+    const std::size_t mistakes = d_.Lines().size();
     if (top) {
         if (auto why = placeholders_.Check(folder.name); !why.empty()) d_.Error(folder.where, why);
         if (auto why = package::FolderPathProblem(folder.name))
@@ -226,6 +237,7 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
         }
         pending.fileIndexes.push_back(std::move(indexes));
     }
+    filesLost_ = filesLost_ || d_.Lines().size() > mistakes;
     for (const ProjectFolder& child : folder.folders) {
         pending.children.emplace_back();
         CollectFolder(child, path + "\\" + child.name, false, pending.children.back());
@@ -257,7 +269,10 @@ void Assembler::CheckOnePlace(const std::string& path, std::uint16_t index, cons
 
 std::uint16_t Assembler::Resolve(const FileRef& ref) {
     const auto missing = [&] {
-        d_.Error(ref.where, "no file of the package is installed as \"" + ref.text + "\"");
+        // A file that could not be listed is missed by every reference to
+        // it: its own mistake says enough.
+        if (filesLost_) ++unchecked_;
+        else d_.Error(ref.where, "no file of the package is installed as \"" + ref.text + "\"");
         return package::kNoFileIndex;
     };
     // A path is looked up among the places files land, where two files
@@ -479,6 +494,9 @@ Assembly Assembler::Run(const fs::path& uninstaller) {
     } catch (const EHarbex& error) {
         d_.Error(Where{}, error.Message());
     }
+    if (unchecked_ > 0)
+        d_.Warning(Where{}, std::to_string(unchecked_) + (unchecked_ == 1 ? " reference" : " references") +
+                                " to files of the package left unchecked until every file and folder of the project can be listed");
     out.spec.spanSize = p_.spanSize;
     out.spec.compressionLevel = p_.level;
     out.fileCount = startup_.size() + stored_.size();
@@ -494,8 +512,9 @@ Assembly AssemblePackage(const Project& project, const fs::path& uninstaller, Di
                          const ReadProgress& progress) {
     // The trees' files become plain sources of the folders that mirror them.
     Project expanded = project;
+    const std::size_t mistakes = diagnostics.Lines().size();
     ExpandRecursiveSources(expanded, diagnostics);
-    Assembler assembler(expanded, diagnostics, progress);
+    Assembler assembler(expanded, diagnostics, progress, diagnostics.Lines().size() > mistakes);
     return assembler.Run(uninstaller);
 }
 

@@ -28,6 +28,10 @@ std::string PlaceholderSet::Check(const std::string& path) const {
         std::string hint;
         if (name == "%APPFOLDER%" || name == "%APPCOMMONFOLDER%" || name == "%APPMENU%")
             hint = " (define it under [folders])";
+        if (hint.empty()) {
+            for (const std::string& known : known_) hint += (hint.empty() ? " (known: " : ", ") + known;
+            hint += ")";
+        }
         return "unknown placeholder " + path.substr(0, end + 1) + hint;
     }
     if (end + 1 < path.size() && path[end + 1] != '\\')

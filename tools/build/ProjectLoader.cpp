@@ -227,7 +227,12 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file,
     try {
         root = toml::parse(text, file.string());
     } catch (const toml::parse_error& error) {
-        d.Error(Where{error.source().begin.line, error.source().begin.column}, std::string(error.description()));
+        std::string message(error.description());
+        // Mostly a Windows path in a double-quoted string.
+        if (message.find("escape sequence") != std::string::npos)
+            message += " (a backslash in a double-quoted string starts an escape: write it twice, \"C:\\\\Tools\", or "
+                       "use a single-quoted string, 'C:\\Tools', which takes backslashes as they are)";
+        d.Error(Where{error.source().begin.line, error.source().begin.column}, message);
         return p;
     }
 

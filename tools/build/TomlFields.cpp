@@ -1,6 +1,9 @@
 #include "tools/build/TomlFields.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <vector>
 
 
 namespace harbex::build {
@@ -115,10 +118,50 @@ const toml::array* Fields::Array(const std::string& key) {
     return nullptr;
 }
 
+namespace {
+
+// Edits (insertions, deletions, replacements, swaps of neighbours) from a
+// to b, ignoring case and the difference of "-" and "_".
+std::size_t Distance(const std::string& a, const std::string& b) {
+    const auto norm = [](char c) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return c == '-' ? '_' : c;
+    };
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool same = norm(a[i - 1]) == norm(b[j - 1]);
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && norm(a[i - 1]) == norm(b[j - 2]) && norm(a[i - 2]) == norm(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string ClosestKey(const std::string& key, const std::set<std::string>& known) {
+    // Keys are short: a third of the key's letters, at least one, may be wrong.
+    if (key.size() > 64) return {};
+    std::string best;
+    std::size_t bestDistance = std::max<std::size_t>(1, key.size() / 3) + 1;
+    for (const std::string& candidate : known) {
+        const std::size_t distance = Distance(key, candidate);
+        if (distance < bestDistance) best = candidate, bestDistance = distance;
+    }
+    return best;
+}
+
 void Fields::Finish() {
-    for (const auto& [key, node] : table_)
-        if (!used_.count(std::string(key.str())))
-            diagnostics_.Error(WhereOf(node), "unknown key " + context_ + "." + std::string(key.str()));
+    for (const auto& [key, node] : table_) {
+        const std::string name(key.str());
+        if (used_.count(name)) continue;
+        std::string message = "unknown key " + context_ + "." + name;
+        if (std::string closest = ClosestKey(name, used_); !closest.empty()) message += "; did you mean " + closest + "?";
+        diagnostics_.Error(WhereOf(node), message);
+    }
 }
 
 }  // namespace harbex::build

@@ -18,6 +18,9 @@ Where WhereOf(const toml::node& node);
 // Days since 30 December 1899 of a calendar date.
 int DayNumber(int year, int month, int day);
 
+// The known key a misspelt key most likely meant; empty when none is close.
+std::string ClosestKey(const std::string& key, const std::set<std::string>& known);
+
 class Fields {
 public:
     Fields(const toml::table& table, Diagnostics& diagnostics, std::string context);
