@@ -6,6 +6,7 @@
 #include "engine/InstallFile.h"
 #include "engine/ObsoleteFiles.h"
 #include "package/ExtractStoredFile.h"
+#include "package/Format.h"
 #include "package/PackageReader.h"
 #include "package/StoredFilePrefetch.h"
 
@@ -53,7 +54,7 @@ public:
             plan.push_back(table->StoredOffset[index]);
             if (index < table->Size.size()) bytes += table->Size[index];
         }
-        if (plan.size() < 2 && bytes <= 4 * package::kExtractPiece) return;
+        if (plan.size() < 2 && bytes <= 4 * package::format::kExtractChunk) return;
         try {
             prefetch_ = std::make_unique<package::StoredFilePrefetch>(*context_.Reader, std::move(plan));
         } catch (const std::system_error&) {

@@ -4,7 +4,6 @@
 #include "package/ExtractionFolders.h"
 #include "package/ExtractionMessages.h"
 #include "package/PackageData.h"
-#include "package/PackageReader.h"
 #include "package/ScheduleAtRestart.h"
 #include "package/StoredFilePrefetch.h"
 
@@ -68,17 +67,8 @@ std::string ExtractFileEntry(ExtractionContext& context, const std::string& targ
             throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Format);
         std::unique_ptr<StoredFilePrefetch::File> prefetched;
         if (context.Prefetch) prefetched = context.Prefetch->Take(table.StoredOffset[index]);
-        if (!prefetched) {
-            try {
-                context.Reader->SeekPackage(table.StoredOffset[index]);
-            } catch (const EAbort&) {
-                throw;
-            } catch (const EHarbex& e) {
-                if (e.Kind() == ErrorKind::MissingVolume) throw;
-                throw EHarbex(ReadErrorMessage(context, target), e.Kind());
-            }
-        }
-        written = DecompressStoredFile(context, target, table.DosDateTime[index], prefetched.get());
+        written = DecompressStoredFile(context, target, table.StoredOffset[index], table.DosDateTime[index],
+                                       prefetched.get());
     }
     if (written == target && registerFile) context.RegisterList.push_back(target);
     return written;

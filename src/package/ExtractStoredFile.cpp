@@ -6,13 +6,11 @@
 
 #include "common/Errors.h"
 #include "common/Paths.h"
-#include "package/DecompressionStream.h"
 #include "package/ExtractionFolders.h"
 #include "package/ExtractionMessages.h"
-#include "package/PackageData.h"
-#include "package/PackageReader.h"
+#include "package/Format.h"
 #include "package/ScheduleAtRestart.h"
-#include "package/SetupDataFileStream.h"
+#include "package/StoredFileReader.h"
 
 namespace harbex::package {
 
@@ -99,30 +97,23 @@ void Writing(ExtractionContext& context, const std::string& target, Action actio
 
 }  // namespace
 
-std::string DecompressStoredFile(ExtractionContext& context, const std::string& target,
+std::string DecompressStoredFile(ExtractionContext& context, const std::string& target, std::int64_t position,
                                  std::optional<std::uint32_t> dosDateTime, StoredFilePrefetch::File* prefetched) {
     if (!context.Reader) throw EHarbex(ReadErrorMessage(context, target));
-    PackageReader& reader = *context.Reader;
+    std::optional<StoredFileReader> file;
+    if (!prefetched) file.emplace(*context.Reader, &context.RefillBuffer);
     const std::int32_t length =
-        Reading(context, target, [&] { return prefetched ? prefetched->Length() : reader.ReadInt32(); });
-    if (length < 0) throw EHarbex(ReadErrorMessage(context, target), ErrorKind::Decompression);
+        Reading(context, target, [&] { return prefetched ? prefetched->Length() : file->Open(position); });
 
     bool direct = false, readOnly = false;
     auto output = OpenOutput(context, target, direct, readOnly);
 
-    // A length of 0 is an empty file: there is no zlib stream to read. The
-    // pieces come from the prefetch thread when it read them, else from an
-    // inflater here; either way in the same pieces.
+    // The pieces come from the prefetch thread when it read them, else from
+    // the reader here; either way in the same pieces.
     if (length > 0) {
-        std::optional<TSetupDataFileStream> source;
-        std::optional<TDecompressionStream> inflater;
         std::vector<char>& piece = context.PieceBuffer;
-        if (!prefetched) {
-            source.emplace(reader, length);
-            inflater.emplace(*source, &context.RefillBuffer);
-            piece.resize(kExtractPiece);
-        }
-        const auto next = [&] { return prefetched ? prefetched->Read(piece) : inflater->Read(piece.data(), piece.size()); };
+        if (!prefetched) piece.resize(format::kExtractChunk);
+        const auto next = [&] { return prefetched ? prefetched->Read(piece) : file->Read(piece.data(), piece.size()); };
         for (;;) {
             const std::size_t got = Reading(context, target, next);
             if (got == 0) break;

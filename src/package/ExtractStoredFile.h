@@ -19,9 +19,6 @@
 
 namespace harbex::package {
 
-// Size of the pieces a stored file is decompressed and written in.
-inline constexpr std::size_t kExtractPiece = 65536;
-
 // Creates target's folder and places file index there. Returns the path
 // written: target, or the temporary file that replaces it at restart (then
 // the restart-needed bit is set and the file is not added to RegisterList;
@@ -31,11 +28,12 @@ std::string ExtractFileEntry(ExtractionContext& context, const std::string& targ
                              bool registerFile);
 
 // Decompresses the stored file whose data (int32 length, zlib stream) starts
-// at the reader's current position into target, as described above, and
-// returns the path written. dosDateTime, when given, is set through the
-// open output file before it is closed. prefetched, when given, is that
-// file's data as a StoredFilePrefetch read it; the reader is not used.
-std::string DecompressStoredFile(ExtractionContext& context, const std::string& target,
+// at package position into target, as described above, in pieces of
+// format::kExtractChunk bytes, and returns the path written. dosDateTime,
+// when given, is set through the open output file before it is closed.
+// prefetched, when given, is that file's data as a StoredFilePrefetch read
+// it; the reader is not used.
+std::string DecompressStoredFile(ExtractionContext& context, const std::string& target, std::int64_t position,
                                  std::optional<std::uint32_t> dosDateTime = std::nullopt,
                                  StoredFilePrefetch::File* prefetched = nullptr);
 

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "common/Errors.h"
+#include "package/Crc32.h"
 
 namespace harbex::package {
 namespace {
@@ -85,12 +86,12 @@ std::uint32_t FileDeflater::Deflate(const FileSpec& file, const std::function<vo
                                     const std::function<void(std::uint64_t)>& consumed) {
     // A reset stream makes the same bytes as a new one.
     if (deflateReset(z_.get()) != Z_OK) throw EHarbex("The package data could not be compressed (zlib could not start).");
-    uLong crc = crc32(0L, Z_NULL, 0);
+    Crc32 crc;
     std::uint64_t total = 0;
     const auto feed = [&](const char* data, std::size_t size) {
         for (std::size_t at = 0; at < size; at += kPiece) {
             const std::size_t n = std::min(kPiece, size - at);
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(data + at), static_cast<uInt>(n));
+            crc.Update(data + at, n);
             Feed(data + at, n, false, out);
             total += n;
             if (consumed) consumed(total);
@@ -99,7 +100,7 @@ std::uint32_t FileDeflater::Deflate(const FileSpec& file, const std::function<vo
     if (file.source) file.source->Read(feed);
     else feed(file.content.data(), file.content.size());
     Feed(nullptr, 0, true, out);
-    return static_cast<std::uint32_t>(crc);
+    return crc.Value();
 }
 
 std::uint32_t DeflateFile(const FileSpec& file, int level, const std::function<void(const char*, std::size_t)>& out,

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "package/DecompressionStream.h"
-#include "package/ExtractStoredFile.h"
-#include "package/PackageReader.h"
-#include "package/SetupDataFileStream.h"
+#include "package/Format.h"
+#include "package/StoredFileReader.h"
 
 namespace harbex::package {
 
@@ -28,7 +26,7 @@ struct StoredFilePrefetch::Item {
 
 namespace {
 
-constexpr std::size_t kBatchBytes = 8 * kExtractPiece;
+constexpr std::size_t kBatchBytes = 8 * format::kExtractChunk;
 
 }  // namespace
 
@@ -56,7 +54,7 @@ void StoredFilePrefetch::Stop() {
 void StoredFilePrefetch::Release(Item& item) {
     for (std::size_t i = item.next; i < item.pieces.size(); ++i)
         spare_.push_back(std::move(item.pieces[i]));
-    heldBytes_ -= item.Held() * kExtractPiece;
+    heldBytes_ -= item.Held() * format::kExtractChunk;
     item.bytes = 0;
     item.pieces.clear();
     item.next = 0;
@@ -150,11 +148,11 @@ void StoredFilePrefetch::Run() {
 
 // What DecompressStoredFile reads, in the same steps and pieces.
 void StoredFilePrefetch::Produce(Item& item) {
+    StoredFileReader file(reader_, &refill_);
     std::int32_t length = 0;
     std::exception_ptr headerError;
     try {
-        reader_.SeekPackage(plan_[item.planIndex]);
-        length = reader_.ReadInt32();
+        length = file.Open(plan_[item.planIndex]);
     } catch (...) {
         headerError = std::current_exception();
     }
@@ -163,15 +161,13 @@ void StoredFilePrefetch::Produce(Item& item) {
         item.headerError = headerError;
         item.length = length;
         item.headerDone = true;
-        item.done = headerError || length <= 0;
+        item.done = headerError || length == 0;
         WakeWriter(true);
     }
     if (item.done) return;
 
     std::exception_ptr error;
     try {
-        TSetupDataFileStream source(reader_, length);
-        TDecompressionStream inflater(source, &refill_);
         for (;;) {
             std::vector<char> piece;
             {
@@ -182,8 +178,8 @@ void StoredFilePrefetch::Produce(Item& item) {
                     spare_.pop_back();
                 }
             }
-            piece.resize(kExtractPiece);
-            const std::size_t got = inflater.Read(piece.data(), piece.size());
+            piece.resize(format::kExtractChunk);
+            const std::size_t got = file.Read(piece.data(), piece.size());
             std::lock_guard<std::mutex> lock(mutex_);
             if (got == 0) {
                 item.done = true;
@@ -195,7 +191,7 @@ void StoredFilePrefetch::Produce(Item& item) {
                 continue;
             }
             piece.resize(got);
-            heldBytes_ += kExtractPiece;
+            heldBytes_ += format::kExtractChunk;
             item.bytes += got;
             item.pieces.push_back(std::move(piece));  // within the budget's count: no new block once warm
             WakeWriter(false);
@@ -280,7 +276,7 @@ std::size_t StoredFilePrefetch::File::Read(std::vector<char>& piece) {
         item_->next = 0;
     }
     item_->bytes -= piece.size();
-    owner_.heldBytes_ -= kExtractPiece;
+    owner_.heldBytes_ -= format::kExtractChunk;
     if (used.capacity() > 0) owner_.spare_.push_back(std::move(used));
     owner_.WakeThread();
     return piece.size();

@@ -3,10 +3,11 @@
 // overlaps creating, writing, dating and closing this one.
 //
 // The thread reads exactly what the writer would have read, in the same
-// pieces: for each planned file it seeks to the file's position, reads the
-// length and inflates the stream kExtractPiece bytes at a time. A read that
-// fails is kept with the file, after the pieces that came before it, and is
-// raised in the writer when it reaches that point, so a damaged stream fails
+// pieces, through a StoredFileReader: for each planned file it seeks to the
+// file's position, reads the length and inflates the stream
+// format::kExtractChunk bytes at a time. A read that fails is kept with the
+// file, after the pieces that came before it, and is raised in the writer
+// when it reaches that point, so a damaged stream fails
 // at the same file and after the same bytes as without the thread. What is
 // held ahead is bounded (Limits); a file of any size flows through.
 //
@@ -32,8 +33,8 @@ class PackageReader;
 class StoredFilePrefetch {
 public:
     struct Limits {
-        // Memory held ahead of the writer, in pieces of kExtractPiece bytes
-        // (a small file takes a whole piece).
+        // Memory held ahead of the writer, in pieces of
+        // format::kExtractChunk bytes (a small file takes a whole piece).
         std::size_t heldBytes = 4u << 20;
         // Files started ahead of the writer. Measured under Wine 8 at
         // 65,533 small files, 32 or more let the process heap grow by
@@ -106,7 +107,7 @@ private:
     std::vector<Item*> freeItems_;
     Item* producing_ = nullptr;  // the item the thread inflates
     std::size_t skipTo_ = 0;     // the thread starts no item before this
-    std::size_t heldBytes_ = 0;  // kExtractPiece for each piece held
+    std::size_t heldBytes_ = 0;  // format::kExtractChunk for each piece held
     bool stopping_ = false;
     bool finished_ = false;      // the thread has left its loop
     std::vector<std::vector<char>> spare_;  // pieces handed back for reuse

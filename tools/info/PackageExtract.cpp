@@ -8,10 +8,10 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "package/FolderContent.h"
+#include "package/StoredFileReader.h"
 #include "tools/common/Cp1252.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/info/PackageInspection.h"
-#include "tools/info/StoredData.h"
 
 namespace harbex::info {
 
@@ -153,7 +153,7 @@ void Extractor::File(std::uint16_t index, const fs::path& folder, const std::str
             for (const auto& startup : in_.startupFiles)
                 if (startup.index == index) out.write(startup.content.data(), static_cast<std::streamsize>(startup.content.size()));
         } else {
-            const StoredResult stored = ReadStoredFile(
+            const package::StoredResult stored = package::ReadStoredFile(
                 reader_, offset,
                 [&](const char* data, std::size_t size) {
                     out.write(data, static_cast<std::streamsize>(size));
