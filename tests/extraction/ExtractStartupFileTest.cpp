@@ -4,7 +4,7 @@
 
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
-#include "PackageFixture.h"
+#include "RawPackageFixture.h"
 
 namespace harbex::package::testing {
 namespace {

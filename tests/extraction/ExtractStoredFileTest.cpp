@@ -5,7 +5,7 @@
 
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
-#include "PackageFixture.h"
+#include "RawPackageFixture.h"
 
 namespace harbex::package::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
-#include "PackageFixture.h"
+#include "RawPackageFixture.h"
 #include "package/ExtractStoredFile.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"

@@ -1,6 +1,6 @@
 // harbex-info extract gives back the source files byte for byte, with their
 // dates, and never writes outside the target folder.
-#include "PackageFixture.h"
+#include "SmallPackageFixture.h"
 #include "common/Errors.h"
 #include "tools/info/PackageExtract.h"
 

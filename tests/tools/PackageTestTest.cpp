@@ -1,6 +1,6 @@
 // harbex-info test finds every kind of damage the writer can make, and
 // passes a sound package.
-#include "PackageFixture.h"
+#include "SmallPackageFixture.h"
 #include "tools/info/PackageTest.h"
 
 namespace harbex::testing {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/Errors.h"
-#include "../PackageFixture.h"
+#include "../RawPackageFixture.h"
 #include "package/ExtractStoredFile.h"
 #include "package/ExtractionContext.h"
 #include "package/ExtractionFolders.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KitFixture.h"
+#include "ui/KitFixture.h"
 
 namespace harbex::ui::test {
 namespace {
