@@ -107,5 +107,19 @@ TEST_F(HostileExtract, NamesThatWouldLeaveTheTargetAreRefused) {
     }
 }
 
+// A folder of empty name below the top level is its parent folder, as the
+// engine installs it.
+TEST_F(HostileExtract, AnEmptyFolderNameIsItsParentFolder) {
+    auto spec = SmallSpec();
+    package::FolderSpec& app = spec.components[0].root.subfolders[0];
+    app.AddFolder("").SetContent(app.content);
+    app.hasContent = false;
+    SavePackage(package::WritePackage(spec), Dir() / "setup.pkg");
+    const fs::path target = Dir() / "target";
+    const auto result = info::ExtractPackage(Dir() / "setup.pkg", target, {});
+    EXPECT_TRUE(result.problems.empty()) << result.problems.front();
+    EXPECT_EQ(Read(target / "APPFOLDER" / "b.txt"), "bbbb");
+}
+
 }  // namespace
 }  // namespace harbex::testing

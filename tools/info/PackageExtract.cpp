@@ -184,6 +184,10 @@ void Extractor::Folder(const package::TComponentFolder& folder, const fs::path& 
     for (const auto& entry : package::DecodeFolderContent(folder.Content).entries)
         if (auto* file = std::get_if<package::ContentFile>(&entry)) File(file->fileIndex, at, shown);
     for (const auto& [text, child] : folder.Subfolders) {
+        if (child->StoredName.empty()) {  // the folder itself, as the engine reads it
+            Folder(*child, at, shown);
+            continue;
+        }
         const std::string childShown = shown + "\\" + tools::Cp1252ToUtf8(child->StoredName);
         auto name = PlainName(child->StoredName);
         if (!name) {
