@@ -15,10 +15,10 @@
 
 #include "NativeFiles.h"
 #include "package/Format.h"
-#include "package/PackageReader.h"
-#include "package/PackageWriter.h"
-#include "package/StoredFileReader.h"
 #include "package/Volumes.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/StoredFileReader.h"
+#include "package/writer/PackageWriter.h"
 
 namespace harbex::bench {
 namespace {

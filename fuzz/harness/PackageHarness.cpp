@@ -4,14 +4,14 @@
 
 #include "Harnesses.h"
 #include "common/Errors.h"
-#include "package/ExtractStartupFile.h"
-#include "package/ExtractionContext.h"
-#include "package/FolderTrees.h"
 #include "package/Format.h"
-#include "package/PackageReader.h"
-#include "package/PackageSections.h"
-#include "package/StoredFileReader.h"
 #include "package/Volumes.h"
+#include "package/extraction/ExtractStartupFile.h"
+#include "package/extraction/ExtractionContext.h"
+#include "package/reader/FolderTrees.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageSections.h"
+#include "package/reader/StoredFileReader.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace harbex::fuzz {

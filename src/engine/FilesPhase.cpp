@@ -5,10 +5,10 @@
 #include "engine/ComponentFolders.h"
 #include "engine/InstallFile.h"
 #include "engine/ObsoleteFiles.h"
-#include "package/ExtractStoredFile.h"
 #include "package/Format.h"
-#include "package/PackageReader.h"
-#include "package/StoredFilePrefetch.h"
+#include "package/extraction/ExtractStoredFile.h"
+#include "package/extraction/StoredFilePrefetch.h"
+#include "package/reader/PackageReader.h"
 
 namespace harbex::engine {
 

@@ -9,7 +9,7 @@
 #include "common/Paths.h"
 #include "engine/RunTexts.h"
 #include "package/Crc32.h"
-#include "package/ExtractStoredFile.h"
+#include "package/extraction/ExtractStoredFile.h"
 
 namespace harbex::engine {
 

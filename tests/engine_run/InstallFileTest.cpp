@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "package/ScheduledDeletions.h"
+#include "package/extraction/ScheduledDeletions.h"
 #include "RunFixture.h"
 
 namespace harbex::engine::testing {

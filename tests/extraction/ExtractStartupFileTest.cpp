@@ -1,4 +1,4 @@
-#include "package/ExtractStartupFile.h"
+#include "package/extraction/ExtractStartupFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "package/ExtractStoredFile.h"
 #include "package/Volumes.h"
+#include "package/extraction/ExtractStoredFile.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "package/PackageData.h"
-#include "package/PackageReader.h"
-#include "package/PackageWriter.h"
+#include "package/reader/PackageReader.h"
+#include "package/writer/PackageWriter.h"
 
 namespace harbex::package::testing {
 

@@ -1,4 +1,4 @@
-#include "package/StoredFilePrefetch.h"
+#include "package/extraction/StoredFilePrefetch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
 #include "RawPackageFixture.h"
-#include "package/ExtractStoredFile.h"
-#include "package/PackageReader.h"
-#include "package/PackageWriter.h"
+#include "package/extraction/ExtractStoredFile.h"
+#include "package/reader/PackageReader.h"
+#include "package/writer/PackageWriter.h"
 #include "package/Volumes.h"
 #include "platform/fake/FakeRestartQueue.h"
 

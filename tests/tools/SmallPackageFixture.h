@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "RoundTripFixture.h"
-#include "package/PackageWriter.h"
-#include "package/RegistryDataWriter.h"
+#include "package/writer/PackageWriter.h"
+#include "package/writer/RegistryDataWriter.h"
 #include "package/FolderContent.h"
 #include "package/Volumes.h"
 #include "tools/build/DefaultTexts.h"

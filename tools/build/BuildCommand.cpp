@@ -12,7 +12,7 @@
 
 #include "common/Errors.h"
 #include "package/LauncherLayout.h"
-#include "package/PackageWriter.h"
+#include "package/writer/PackageWriter.h"
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
 #include "tools/build/SaveVolumes.h"

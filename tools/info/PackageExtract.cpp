@@ -8,7 +8,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "package/FolderContent.h"
-#include "package/StoredFileReader.h"
+#include "package/reader/StoredFileReader.h"
 #include "tools/common/Cp1252.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/info/PackageInspection.h"

@@ -8,9 +8,9 @@
 #include "package/Crc32.h"
 #include "package/EntryNames.h"
 #include "package/Format.h"
-#include "package/PackageValidation.h"
-#include "package/StoredFileReader.h"
 #include "package/Volumes.h"
+#include "package/reader/PackageValidation.h"
+#include "package/reader/StoredFileReader.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/info/PackageInspection.h"
 
