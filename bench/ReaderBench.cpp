@@ -1,5 +1,6 @@
-// Throughput of a stored file's decompression through the package streams
-// (TSetupDataFileStream over the reader, then TDecompressionStream), beside
+// Throughput of a stored file's decompression as the installation run reads
+// it (StoredFileReader: TSetupDataFileStream over the reader, then
+// TDecompressionStream, in the run's pieces), beside
 // plain zlib inflate of the same compressed bytes from memory. Both report
 // bytes of inflated output per second; the streams should stay within about
 // 10 % of plain inflate.
@@ -13,11 +14,11 @@
 #include <unistd.h>
 
 #include "NativeFiles.h"
-#include "package/DecompressionStream.h"
-#include "package/PackageReader.h"
-#include "package/PackageWriter.h"
-#include "package/SetupDataFileStream.h"
+#include "package/Format.h"
 #include "package/Volumes.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/StoredFileReader.h"
+#include "package/writer/PackageWriter.h"
 
 namespace harbex::bench {
 namespace {
@@ -82,13 +83,12 @@ void PackageStreams(benchmark::State& state, Fixture& f) {
     NativeFiles files;
     PackageReader reader(files, f.path);
     reader.OpenPackage();
-    std::string piece(65536, '\0');
+    std::string piece(format::kExtractChunk, '\0');
     for (auto _ : state) {
-        reader.SeekPackage(f.offset);
-        TSetupDataFileStream source(reader, reader.ReadInt32());
-        TDecompressionStream inflater(source);
+        StoredFileReader file(reader);
+        file.Open(f.offset);
         std::size_t total = 0;
-        while (std::size_t got = inflater.Read(&piece[0], piece.size())) total += got;
+        while (std::size_t got = file.Read(&piece[0], piece.size())) total += got;
         if (total != f.inflatedSize) state.SkipWithError("wrong size");
         benchmark::DoNotOptimize(piece.data());
     }
@@ -96,7 +96,7 @@ void PackageStreams(benchmark::State& state, Fixture& f) {
 }
 
 void RawInflate(benchmark::State& state, Fixture& f) {
-    std::string piece(65536, '\0');
+    std::string piece(format::kExtractChunk, '\0');
     for (auto _ : state) {
         z_stream z{};
         inflateInit(&z);

@@ -11,8 +11,8 @@
 
 #include "package/FolderContent.h"
 #include "package/Format.h"
-#include "package/PackageWriter.h"
-#include "package/RegistryDataWriter.h"
+#include "package/writer/PackageWriter.h"
+#include "package/writer/RegistryDataWriter.h"
 
 namespace harbex::package {
 namespace {

@@ -4,15 +4,14 @@
 
 #include "Harnesses.h"
 #include "common/Errors.h"
-#include "package/DecompressionStream.h"
-#include "package/ExtractStartupFile.h"
-#include "package/ExtractionContext.h"
-#include "package/FolderTrees.h"
 #include "package/Format.h"
-#include "package/PackageReader.h"
-#include "package/PackageSections.h"
-#include "package/SetupDataFileStream.h"
 #include "package/Volumes.h"
+#include "package/extraction/ExtractStartupFile.h"
+#include "package/extraction/ExtractionContext.h"
+#include "package/reader/FolderTrees.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageSections.h"
+#include "package/reader/StoredFileReader.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace harbex::fuzz {
@@ -76,14 +75,11 @@ void ExtractStartupFiles(package::ExtractionContext& context, const package::Lea
 void DecompressStoredFiles(package::PackageReader& reader, const package::FileTable& table,
                            std::size_t startupCount) {
     std::vector<char> piece(format::kExtractChunk);
+    package::StoredFileReader file(reader);
     for (std::size_t i = startupCount; i < table.Count(); ++i) {
         try {
-            reader.SeekPackage(table.StoredOffset[i]);
-            std::int32_t length = reader.ReadInt32();
-            if (length < 0) continue;
-            package::TSetupDataFileStream source(reader, length);
-            package::TDecompressionStream inflater(source);
-            while (inflater.Read(piece.data(), piece.size()) != 0) {
+            file.Open(table.StoredOffset[i]);
+            while (file.Read(piece.data(), piece.size()) != 0) {
             }
         } catch (const EHarbex&) {
         }

@@ -5,13 +5,13 @@
 
 #include "Harnesses.h"
 #include "common/Errors.h"
-#include "package/BackgroundSection.h"
-#include "package/ComponentRecord.h"
-#include "package/FileTypesSection.h"
 #include "package/FolderContent.h"
 #include "package/Format.h"
-#include "package/InfoRecord.h"
-#include "package/TextTable.h"
+#include "package/reader/BackgroundSection.h"
+#include "package/reader/ComponentRecord.h"
+#include "package/reader/FileTypesSection.h"
+#include "package/reader/InfoRecord.h"
+#include "package/reader/TextTable.h"
 
 namespace harbex::fuzz {
 namespace {

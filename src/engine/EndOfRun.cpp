@@ -2,7 +2,7 @@
 
 #include "common/Paths.h"
 #include "engine/RunTexts.h"
-#include "package/ExtractionContext.h"
+#include "package/extraction/ExtractionContext.h"
 
 namespace harbex::engine {
 

@@ -5,9 +5,10 @@
 #include "engine/ComponentFolders.h"
 #include "engine/InstallFile.h"
 #include "engine/ObsoleteFiles.h"
-#include "package/ExtractStoredFile.h"
-#include "package/PackageReader.h"
-#include "package/StoredFilePrefetch.h"
+#include "package/Format.h"
+#include "package/extraction/ExtractStoredFile.h"
+#include "package/extraction/StoredFilePrefetch.h"
+#include "package/reader/PackageReader.h"
 
 namespace harbex::engine {
 
@@ -53,7 +54,7 @@ public:
             plan.push_back(table->StoredOffset[index]);
             if (index < table->Size.size()) bytes += table->Size[index];
         }
-        if (plan.size() < 2 && bytes <= 4 * package::kExtractPiece) return;
+        if (plan.size() < 2 && bytes <= 4 * package::format::kExtractChunk) return;
         try {
             prefetch_ = std::make_unique<package::StoredFilePrefetch>(*context_.Reader, std::move(plan));
         } catch (const std::system_error&) {

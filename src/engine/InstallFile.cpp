@@ -7,9 +7,9 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
-#include "engine/CrcUnit.h"
 #include "engine/RunTexts.h"
-#include "package/ExtractStoredFile.h"
+#include "package/Crc32.h"
+#include "package/extraction/ExtractStoredFile.h"
 
 namespace harbex::engine {
 
@@ -62,16 +62,16 @@ bool IsSameFile(platform::FileSystem& files, const std::string& path, std::uint6
         auto input = files.OpenRead(path);
         if (input->Size() != size) return false;
         std::vector<unsigned char> block(kCompareBlock);
-        std::uint32_t sum = 0;
+        package::Crc32 sum;
         std::uint64_t total = 0;
         for (;;) {
             std::size_t got = input->Read(block.data(), block.size());
             if (got == 0) break;
-            sum = UpdateCrc32(block.data(), static_cast<std::uint16_t>(got), sum);
+            sum.Update(block.data(), got);
             total += got;
             if (got < block.size()) break;
         }
-        return total == size && sum == crc;
+        return total == size && sum.Value() == crc;
     } catch (const std::exception&) {
         return false;
     }

@@ -14,7 +14,7 @@
 #include "engine/LogSink.h"
 #include "engine/RunUi.h"
 #include "engine/WorkLists.h"
-#include "package/ScheduledDeletions.h"
+#include "package/extraction/ScheduledDeletions.h"
 #include "platform/Platform.h"
 
 namespace harbex::engine {

@@ -14,9 +14,9 @@
 #include "engine/TargetPaths.h"
 #include "common/SortedTextList.h"
 #include "folders/FolderSet.h"
-#include "package/ExtractionContext.h"
+#include "package/extraction/ExtractionContext.h"
 #include "package/PackageData.h"
-#include "package/TextTable.h"
+#include "package/reader/TextTable.h"
 
 namespace harbex::engine {
 

@@ -3,7 +3,7 @@
 #include "common/AnsiCase.h"
 #include "common/Paths.h"
 #include "engine/RunTexts.h"
-#include "package/ScheduleAtRestart.h"
+#include "package/extraction/ScheduleAtRestart.h"
 
 namespace harbex::engine {
 

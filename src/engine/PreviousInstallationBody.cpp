@@ -4,7 +4,7 @@
 #include "common/Paths.h"
 #include "engine/ComponentStates.h"
 #include "engine/PreviousInstallation.h"
-#include "package/FileTypesSection.h"
+#include "package/reader/FileTypesSection.h"
 
 namespace harbex::engine {
 

@@ -2,7 +2,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Paths.h"
-#include "package/ScheduleAtRestart.h"
+#include "package/extraction/ScheduleAtRestart.h"
 
 namespace harbex::engine {
 

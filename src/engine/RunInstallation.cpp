@@ -9,7 +9,7 @@
 #include "engine/RunLog.h"
 #include "engine/RunTexts.h"
 #include "engine/WorkLists.h"
-#include "package/ExtractionFolders.h"
+#include "package/extraction/ExtractionFolders.h"
 
 namespace harbex::engine {
 

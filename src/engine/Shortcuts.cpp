@@ -6,7 +6,7 @@
 #include "common/FormatText.h"
 #include "common/Paths.h"
 #include "engine/InternetShortcut.h"
-#include "package/ExtractionFolders.h"
+#include "package/extraction/ExtractionFolders.h"
 
 namespace harbex::engine {
 

@@ -6,7 +6,7 @@
 
 #include "folders/InstallFolders.h"
 #include "folders/KnownFolders.h"
-#include "package/FolderTrees.h"
+#include "package/reader/FolderTrees.h"
 
 namespace harbex::folders {
 

@@ -4,18 +4,23 @@
 
 namespace harbex::package {
 
-std::uint32_t Crc32Of(const std::string& bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // crc32 takes a 32-bit length: long inputs go in slices.
-    const char* at = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        uInt part = left > 0x40000000u ? 0x40000000u : static_cast<uInt>(left);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(at), part);
+void Crc32::Update(const void* data, std::size_t size) {
+    // zlib takes a 32-bit length: long inputs go in slices.
+    const auto* at = static_cast<const Bytef*>(data);
+    uLong crc = value_;
+    while (size > 0) {
+        const uInt part = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+        crc = crc32(crc, at, part);
         at += part;
-        left -= part;
+        size -= part;
     }
-    return static_cast<std::uint32_t>(crc);
+    value_ = static_cast<std::uint32_t>(crc);
+}
+
+std::uint32_t Crc32Of(const std::string& bytes) {
+    Crc32 crc;
+    crc.Update(bytes.data(), bytes.size());
+    return crc.Value();
 }
 
 }  // namespace harbex::package

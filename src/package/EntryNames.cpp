@@ -35,7 +35,9 @@ void Collect(const TComponentFolder& folder, bool topLevel, const FileTable& fil
         if (topLevel) {
             if (auto problem = FolderPathProblem(child->StoredName))
                 problems.push_back(FormatTextWith(messages::kBadName, child->StoredName, "a folder path " + *problem));
-        } else {
+        } else if (!child->StoredName.empty()) {
+            // An empty name adds nothing to its parent's path: the folder is
+            // its parent, where the repeated separator is run together.
             check(child->StoredName, "a folder name");
         }
         Collect(*child, false, files, startupCount, problems);

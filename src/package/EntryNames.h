@@ -27,8 +27,8 @@ std::optional<std::string> NameProblem(std::string_view name, NameRules rules);
 std::optional<std::string> FolderPathProblem(std::string_view storedPath);
 
 // Every name the package installs, checked before anything is written:
-// stored files, folders below the top level, shortcuts and internet
-// shortcuts. Throws EHarbex (a damaged package) naming the first that
+// stored files, folders below the top level (an empty one names its parent
+// folder), shortcuts and internet shortcuts. Throws EHarbex (a damaged package) naming the first that
 // cannot be used. startupCount: the file indexes that are start-up files.
 void CheckInstalledNames(const std::vector<Component>& components, const FileTable& files,
                          std::size_t startupCount);

@@ -4,7 +4,7 @@
 #include "common/Paths.h"
 #include "engine/RunInstallation.h"
 #include "package/PackageMessages.h"
-#include "package/ScheduleAtRestart.h"
+#include "package/extraction/ScheduleAtRestart.h"
 #include "session/TempFolder.h"
 
 namespace harbex::session {

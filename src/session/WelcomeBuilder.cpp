@@ -8,7 +8,7 @@
 
 #include "common/Errors.h"
 #include "common/FormatText.h"
-#include "package/ExtractStartupFile.h"
+#include "package/extraction/ExtractStartupFile.h"
 #include "session/InstallAllowed.h"
 #include "session/SetupSession.h"
 

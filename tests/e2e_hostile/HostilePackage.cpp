@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "package/FolderContent.h"
-#include "package/PackageWriter.h"
+#include "package/writer/PackageWriter.h"
 
 using namespace harbex::package;
 

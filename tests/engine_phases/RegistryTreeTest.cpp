@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/RegistryTree.h"
-#include "package/RegistryDataWriter.h"
+#include "package/writer/RegistryDataWriter.h"
 #include "platform/fake/FakeRegistry.h"
 
 namespace harbex::engine {

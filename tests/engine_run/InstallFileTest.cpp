@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/CrcUnit.h"
-#include "package/ScheduledDeletions.h"
+#include "package/extraction/ScheduledDeletions.h"
 #include "RunFixture.h"
 
 namespace harbex::engine::testing {
@@ -283,14 +282,6 @@ TEST_F(InstallFileTest, AFileInUseIsReplacedAtRestart) {
     EXPECT_TRUE(state.Extraction.FinishFlags & package::kFinishRestartNeeded);
     EXPECT_TRUE(state.Extraction.RegisterList.empty());
     EXPECT_EQ(log.lines, std::vector<std::string>{kText});
-}
-
-TEST(CrcUnitTest, ChainedBlocksGiveTheCrcOfTheWhole) {
-    const std::string data = "The quick brown fox jumps over the lazy dog";
-    EXPECT_EQ(UpdateCrc32(data.data(), static_cast<std::uint16_t>(data.size()), 0), 0x414FA339u);
-    std::uint32_t crc = UpdateCrc32(data.data(), 10, 0);
-    crc = UpdateCrc32(data.data() + 10, static_cast<std::uint16_t>(data.size() - 10), crc);
-    EXPECT_EQ(crc, 0x414FA339u);
 }
 
 TEST_F(InstallFileTest, IsSameFileNeverFails) {

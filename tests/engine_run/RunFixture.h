@@ -18,8 +18,8 @@
 #include "engine/RunPhases.h"
 #include "engine/RunUi.h"
 #include "package/FolderContent.h"
-#include "package/PackageReader.h"
-#include "package/PackageWriter.h"
+#include "package/reader/PackageReader.h"
+#include "package/writer/PackageWriter.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace harbex::engine::testing {

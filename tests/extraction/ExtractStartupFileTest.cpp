@@ -1,10 +1,10 @@
-#include "package/ExtractStartupFile.h"
+#include "package/extraction/ExtractStartupFile.h"
 
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
-#include "PackageFixture.h"
+#include "RawPackageFixture.h"
 
 namespace harbex::package::testing {
 namespace {

@@ -1,11 +1,11 @@
-#include "package/ExtractStoredFile.h"
 #include "package/Volumes.h"
+#include "package/extraction/ExtractStoredFile.h"
 
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
-#include "PackageFixture.h"
+#include "RawPackageFixture.h"
 
 namespace harbex::package::testing {
 namespace {

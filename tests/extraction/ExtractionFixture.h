@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "package/ExtractionContext.h"
-#include "package/TextTable.h"
+#include "package/extraction/ExtractionContext.h"
+#include "package/reader/TextTable.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeRestartQueue.h"
 

@@ -1,4 +1,4 @@
-#include "package/ExtractionFolders.h"
+#include "package/extraction/ExtractionFolders.h"
 
 #include <gtest/gtest.h>
 

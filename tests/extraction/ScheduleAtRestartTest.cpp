@@ -1,4 +1,4 @@
-#include "package/ScheduleAtRestart.h"
+#include "package/extraction/ScheduleAtRestart.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
 #include "common/ZeroSeparated.h"
-#include "package/ScheduledDeletions.h"
+#include "package/extraction/ScheduledDeletions.h"
 
 namespace harbex::package::testing {
 namespace {

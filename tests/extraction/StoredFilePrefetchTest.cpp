@@ -1,4 +1,4 @@
-#include "package/StoredFilePrefetch.h"
+#include "package/extraction/StoredFilePrefetch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 #include "common/Errors.h"
 #include "ExtractionFixture.h"
-#include "PackageFixture.h"
-#include "package/ExtractStoredFile.h"
-#include "package/PackageReader.h"
-#include "package/PackageWriter.h"
+#include "RawPackageFixture.h"
+#include "package/extraction/ExtractStoredFile.h"
+#include "package/reader/PackageReader.h"
+#include "package/writer/PackageWriter.h"
 #include "package/Volumes.h"
 #include "platform/fake/FakeRestartQueue.h"
 
@@ -195,6 +195,48 @@ TEST(StoredFilePrefetchTest, AFailingFileFailsAloneAndAtItsPlace) {
         const std::string without = Outcome(c.image, every, std::nullopt, c.before);
         EXPECT_NE(without.find(c.error), std::string::npos) << without;
         EXPECT_NE(without.find(" old "), std::string::npos) << without;
+        for (const auto& limits : {StoredFilePrefetch::Limits{}, kTight, kFarAhead})
+            EXPECT_EQ(Outcome(c.image, every, limits, c.before), without);
+    }
+}
+
+// A file whose length field is damaged, or whose volume is not there,
+// fails as it does without the thread: at the same file, with the same
+// error, before anything of it is written, and the thread reads on past it
+// (a volume that is missing fails every file in it, and only those).
+TEST(StoredFilePrefetchTest, ADamagedHeaderOrAMissingVolumeFailsAtItsPlace) {
+    const auto withLength = [](std::int32_t length) {
+        PackageImage image = WritePackage(Layout());
+        image.volumes[0].replace(image.storedOffsets[3], 4, Int32(length));  // d.bin
+        return image;
+    };
+    PackageSpec spanned = Layout();
+    spanned.spanSize = 1 << 20;
+    const PackageImage inVolumes = WritePackage(spanned);
+    ASSERT_GT(inVolumes.volumes.size(), 8u);
+    const int lostVolume = LocatePosition(inVolumes.storedOffsets[3], spanned.spanSize).volume;
+    const Requests every{{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}};
+    struct Case {
+        const char* name;
+        PackageImage image;
+        std::function<void(Machine&, std::size_t)> before;
+        const char* error;  // expected in the outcome
+    } cases[] = {
+        {"a negative length", withLength(-7), [](Machine&, std::size_t) {},
+         "error: file4 could not be read from the package."},
+        {"a length that cuts the stream short", withLength(10), [](Machine&, std::size_t) {},
+         "error: file4 could not be read from the package."},
+        {"a missing volume", inVolumes,
+         [&](Machine& m, std::size_t index) {
+             if (index == 0) m.files.DeleteFile(VolumePath(kPackagePath, lostVolume));
+         },
+         "error: A part of the setup package is missing: C:\\PKG\\SETUP.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string without = Outcome(c.image, every, std::nullopt, c.before);
+        EXPECT_NE(without.find(c.error), std::string::npos) << without;
+        EXPECT_NE(without.find("C:\\App\\file6 4 last"), std::string::npos) << without;
         for (const auto& limits : {StoredFilePrefetch::Limits{}, kTight, kFarAhead})
             EXPECT_EQ(Outcome(c.image, every, limits, c.before), without);
     }

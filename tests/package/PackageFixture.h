@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "package/PackageWriter.h"
+#include "package/writer/PackageWriter.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace harbex::package::testing {
@@ -44,7 +44,7 @@ inline PackageImage Install(const PackageSpec& spec, platform::fake::FakePlatfor
 
 }  // namespace harbex::package::testing
 
-#include "package/FolderTrees.h"
+#include "package/reader/FolderTrees.h"
 
 namespace harbex::package::testing {
 

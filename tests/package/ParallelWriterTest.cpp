@@ -7,7 +7,7 @@
 
 #include "PackageFixture.h"
 #include "common/Errors.h"
-#include "package/StoredCompression.h"
+#include "package/writer/StoredCompression.h"
 
 namespace harbex::package::testing {
 namespace {

@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include "common/Errors.h"
-#include "package/Decompress.h"
-#include "package/PackageReader.h"
-#include "package/PackageSections.h"
+#include "package/reader/Decompress.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageSections.h"
 #include "PackageFixture.h"
 
 namespace harbex::package {

@@ -5,9 +5,9 @@
 
 #include "common/Errors.h"
 #include "package/FolderContent.h"
-#include "package/PackageReader.h"
-#include "package/PackageSections.h"
-#include "package/RegistryDataWriter.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageSections.h"
+#include "package/writer/RegistryDataWriter.h"
 #include "PackageFixture.h"
 
 namespace harbex::package {

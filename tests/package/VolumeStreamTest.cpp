@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "package/DecompressionStream.h"
-#include "package/DialogVolumePrompt.h"
-#include "package/PackageReader.h"
-#include "package/SetupDataFileStream.h"
+#include "package/reader/DecompressionStream.h"
+#include "package/reader/DialogVolumePrompt.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/SetupDataFileStream.h"
 #include "package/Volumes.h"
 #include "PackageFixture.h"
 

@@ -50,6 +50,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TopPathAbove", "tool.txt", "Docs", "", "%APPFOLDER%\\..\\.."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder below the top level may have an empty name: it is its parent
+// folder, and what it holds is installed there.
+TEST_F(SessionTest, AnEmptyFolderNameIsItsParentFolder) {
+    spec.storedFiles.insert(spec.storedFiles.begin(), {"tool.txt", "content"});
+    spec.components[0].root.AddFolder("%APPFOLDER%").AddFolder("").SetContent(
+        package::EncodeFolderContent({package::ContentFile{0}}));
+    Save();
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent"}), kExitSuccess);
+    EXPECT_TRUE(backend.Errors().empty()) << backend.Errors()[0];
+    EXPECT_EQ(fake.Files().Content("C:\\Program Files\\Tidy\\tool.txt"), "content");
+}
+
 // Start-up files are written into the session's own folder; a device name
 // would write to the device instead.
 TEST_F(SessionTest, AStartupFileNamedLikeADeviceIsRefused) {

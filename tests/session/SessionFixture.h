@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "package/PackageWriter.h"
+#include "package/writer/PackageWriter.h"
 #include "platform/fake/FakePlatform.h"
 #include "session/SetupSession.h"
 #include "ui/Application.h"

@@ -1,6 +1,6 @@
 // harbex-info extract gives back the source files byte for byte, with their
 // dates, and never writes outside the target folder.
-#include "PackageFixture.h"
+#include "SmallPackageFixture.h"
 #include "common/Errors.h"
 #include "tools/info/PackageExtract.h"
 
@@ -105,6 +105,20 @@ TEST_F(HostileExtract, NamesThatWouldLeaveTheTargetAreRefused) {
             EXPECT_EQ(entry.path().string().rfind(target.string(), 0), 0u) << entry.path();
         }
     }
+}
+
+// A folder of empty name below the top level is its parent folder, as the
+// engine installs it.
+TEST_F(HostileExtract, AnEmptyFolderNameIsItsParentFolder) {
+    auto spec = SmallSpec();
+    package::FolderSpec& app = spec.components[0].root.subfolders[0];
+    app.AddFolder("").SetContent(app.content);
+    app.hasContent = false;
+    SavePackage(package::WritePackage(spec), Dir() / "setup.pkg");
+    const fs::path target = Dir() / "target";
+    const auto result = info::ExtractPackage(Dir() / "setup.pkg", target, {});
+    EXPECT_TRUE(result.problems.empty()) << result.problems.front();
+    EXPECT_EQ(Read(target / "APPFOLDER" / "b.txt"), "bbbb");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "PackageFixture.h"
+#include "SmallPackageFixture.h"
 #include "tools/info/InfoCommand.h"
 
 namespace harbex::testing {

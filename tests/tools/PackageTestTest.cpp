@@ -1,6 +1,6 @@
 // harbex-info test finds every kind of damage the writer can make, and
 // passes a sound package.
-#include "PackageFixture.h"
+#include "SmallPackageFixture.h"
 #include "tools/info/PackageTest.h"
 
 namespace harbex::testing {
@@ -33,6 +33,13 @@ TEST_F(PackageCheck, NamesAndShortRecordsAreJudgedAsTheEngineJudgesThem) {
     const auto problems = Check(named);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("\"..\\..\\evil.txt\" cannot be the name"), std::string::npos) << problems[0];
+
+    // An empty folder name below the top level is its parent folder.
+    auto emptyFolder = SmallSpec();
+    package::FolderSpec& app = emptyFolder.components[0].root.subfolders[0];
+    app.AddFolder("").SetContent(app.content);
+    app.hasContent = false;
+    EXPECT_EQ(Check(emptyFolder), std::vector<std::string>{});
 
     auto shortRecord = SmallSpec();
     shortRecord.infoFieldsWritten = 14;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "PackageFixture.h"
+#include "SmallPackageFixture.h"
 
 namespace harbex::testing {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "common/Errors.h"
 #include "package/LauncherLayout.h"
-#include "package/PackageReader.h"
-#include "package/PackageWriter.h"
+#include "package/reader/PackageReader.h"
+#include "package/writer/PackageWriter.h"
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
 #include "tools/build/SaveVolumes.h"

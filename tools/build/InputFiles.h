@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "package/PackageWriter.h"
+#include "package/writer/PackageWriter.h"
 
 namespace harbex::build {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "package/PackageWriter.h"
+#include "package/writer/PackageWriter.h"
 #include "tools/build/Diagnostics.h"
 #include "tools/build/ProjectModel.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/AnsiCase.h"
-#include "package/RegistryDataWriter.h"
+#include "package/writer/RegistryDataWriter.h"
 
 namespace harbex::build {
 namespace {

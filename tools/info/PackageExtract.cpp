@@ -8,10 +8,10 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "package/FolderContent.h"
+#include "package/reader/StoredFileReader.h"
 #include "tools/common/Cp1252.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/info/PackageInspection.h"
-#include "tools/info/StoredData.h"
 
 namespace harbex::info {
 
@@ -153,7 +153,7 @@ void Extractor::File(std::uint16_t index, const fs::path& folder, const std::str
             for (const auto& startup : in_.startupFiles)
                 if (startup.index == index) out.write(startup.content.data(), static_cast<std::streamsize>(startup.content.size()));
         } else {
-            const StoredResult stored = ReadStoredFile(
+            const package::StoredResult stored = package::ReadStoredFile(
                 reader_, offset,
                 [&](const char* data, std::size_t size) {
                     out.write(data, static_cast<std::streamsize>(size));
@@ -184,6 +184,10 @@ void Extractor::Folder(const package::TComponentFolder& folder, const fs::path& 
     for (const auto& entry : package::DecodeFolderContent(folder.Content).entries)
         if (auto* file = std::get_if<package::ContentFile>(&entry)) File(file->fileIndex, at, shown);
     for (const auto& [text, child] : folder.Subfolders) {
+        if (child->StoredName.empty()) {  // the folder itself, as the engine reads it
+            Folder(*child, at, shown);
+            continue;
+        }
         const std::string childShown = shown + "\\" + tools::Cp1252ToUtf8(child->StoredName);
         auto name = PlainName(child->StoredName);
         if (!name) {

@@ -1,9 +1,9 @@
 #include "tools/info/PackageInspection.h"
 
-#include "package/FolderTrees.h"
 #include "package/Format.h"
-#include "package/PackageSections.h"
-#include "package/PackageValidation.h"
+#include "package/reader/FolderTrees.h"
+#include "package/reader/PackageSections.h"
+#include "package/reader/PackageValidation.h"
 
 namespace harbex::info {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "package/InfoRecord.h"
 #include "package/PackageData.h"
-#include "package/PackageReader.h"
-#include "package/TextTable.h"
+#include "package/reader/InfoRecord.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/TextTable.h"
 
 namespace harbex::info {
 

@@ -8,11 +8,11 @@
 #include "package/Crc32.h"
 #include "package/EntryNames.h"
 #include "package/Format.h"
-#include "package/PackageValidation.h"
 #include "package/Volumes.h"
+#include "package/reader/PackageValidation.h"
+#include "package/reader/StoredFileReader.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/info/PackageInspection.h"
-#include "tools/info/StoredData.h"
 
 namespace harbex::info {
 namespace {
@@ -56,7 +56,7 @@ private:
     std::map<int, bool> volumeReported_;
     // Stored data read once per position: entries that share it only
     // compare what they claim with what it holds.
-    std::map<std::int32_t, std::optional<StoredResult>> readAt_;
+    std::map<std::int32_t, std::optional<package::StoredResult>> readAt_;
     TestReport report_;
 };
 
@@ -177,9 +177,9 @@ void Tester::CheckStoredFile(std::size_t index) {
             std::uint32_t claimed = 0;
             for (std::size_t i = in_.startupFiles.size(); i < in_.files.Count(); ++i)
                 if (in_.files.StoredOffset[i] == offset) claimed = std::max(claimed, in_.files.Size[i]);
-            std::optional<StoredResult> read;
+            std::optional<package::StoredResult> read;
             try {
-                read = ReadStoredFile(reader_, offset, {}, claimed);
+                read = package::ReadStoredFile(reader_, offset, {}, claimed);
             } catch (const EHarbex& error) {
                 readAt_.emplace(offset, std::nullopt);
                 throw;
@@ -190,7 +190,7 @@ void Tester::CheckStoredFile(std::size_t index) {
             Problem(label + ": the stored data cannot be read");
             return;
         }
-        const StoredResult& result = *cached->second;
+        const package::StoredResult& result = *cached->second;
         if (result.size != in_.files.Size[index])
             Problem(label + ": decompresses to " + std::to_string(result.size) + " bytes, the file table says " +
                     std::to_string(in_.files.Size[index]));

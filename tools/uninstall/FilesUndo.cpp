@@ -4,8 +4,8 @@
 
 #include "common/AnsiCase.h"
 #include "common/Paths.h"
-#include "package/ExtractionContext.h"
-#include "package/ScheduleAtRestart.h"
+#include "package/extraction/ExtractionContext.h"
+#include "package/extraction/ScheduleAtRestart.h"
 #include "tools/uninstall/RegistryUndo.h"
 
 namespace harbex::uninstall {

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "common/Errors.h"
-#include "../PackageFixture.h"
-#include "package/ExtractStoredFile.h"
-#include "package/ExtractionContext.h"
-#include "package/ExtractionFolders.h"
-#include "package/TextTable.h"
+#include "../RawPackageFixture.h"
+#include "package/extraction/ExtractStoredFile.h"
+#include "package/extraction/ExtractionContext.h"
+#include "package/extraction/ExtractionFolders.h"
+#include "package/reader/TextTable.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace harbex::package::testing {

@@ -1,0 +1,15 @@
+#include "package/reader/DialogVolumePrompt.h"
+
+namespace harbex::package {
+
+bool DialogVolumePrompt::AskForVolume(const std::string& message) {
+    platform::MessageBoxSpec box;
+    box.owner = owner_ ? owner_() : 0;
+    box.text = message;
+    box.caption = caption_;
+    box.buttons = platform::MsgButtons::OkCancel;
+    box.icon = platform::MsgIcon::Warning;
+    return dialogs_.MessageBox(box) == platform::MsgAnswer::Ok;
+}
+
+}  // namespace harbex::package
