@@ -5,12 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "common/ExitCodes.h"
 #include "platform/Platform.h"
 
 namespace harbex::engine {
-
-// ERROR_INSTALL_ALREADY_RUNNING, as the Windows Installer answers.
-inline constexpr int kExitAnotherSession = 1618;
 
 inline constexpr const char* kAnotherSessionText =
     "Another installation or removal is in progress on this computer.\r"

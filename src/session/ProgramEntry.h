@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "ui/Backend.h"
 
 namespace harbex::session {

@@ -21,7 +21,7 @@
 #include "package/PackageReader.h"
 #include "package/PackageSections.h"
 #include "platform/Platform.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "session/IdentityHooksBinding.h"
 #include "session/hooks/SupportHooks.h"
 #include "ui/Application.h"
@@ -129,7 +129,7 @@ private:
     bool prepared_ = false;
     bool componentsAvailable_ = false;
     bool destroyed_ = false;
-    int exitCode_ = kExitUserLeft;
+    int exitCode_ = kExitInstallUserExit;
     // Last: destroyed first, while everything they show still exists; the
     // backdrop after the window, which closes it.
     std::unique_ptr<wizard::TFormBackground> background_;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/SessionLockPrompt.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "session/NoPrompt.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
@@ -36,13 +36,13 @@ protected:
 };
 
 TEST_F(SessionLockTest, ASilentSessionEndsWith1618AndAsksNothing) {
-    EXPECT_EQ(Run({"/silent"}), kExitAnotherSession);
+    EXPECT_EQ(Run({"/silent"}), kExitInstallAlreadyRunning);
     EXPECT_TRUE(fake.Dialog().shown.empty());
     ExpectNothingTouched();
 }
 
 TEST_F(SessionLockTest, WithNoPromptTheRefusalIsALineOfTheReport) {
-    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitAnotherSession);
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallAlreadyRunning);
     EXPECT_EQ(fake.Files().Content(NoPromptLogPath(kPackagePath)),
               "warning: Another installation or removal is in progress on this computer. Choose Retry when it has "
               "finished, or Cancel to end this one. [answered Cancel]\r\nexit code 1618\r\n");
@@ -62,7 +62,7 @@ TEST_F(SessionLockTest, AnInteractiveSessionOffersRetryUntilTheOtherHasFinished)
         lockedWhileShown = fake.Sys().LockHeldByUs();
         return false;
     };
-    EXPECT_EQ(Run({}), kExitUserLeft);
+    EXPECT_EQ(Run({}), kExitInstallUserExit);
     ASSERT_EQ(fake.Dialog().shown.size(), 2u);
     EXPECT_EQ(fake.Dialog().shown[0].buttons, MsgButtons::RetryCancel);
     EXPECT_EQ(fake.Dialog().shown[0].text, engine::kAnotherSessionText);
@@ -73,7 +73,7 @@ TEST_F(SessionLockTest, AnInteractiveSessionOffersRetryUntilTheOtherHasFinished)
 
 TEST_F(SessionLockTest, CancelEndsAnInteractiveSessionWith1618) {
     fake.Dialog().Answer(MsgAnswer::Cancel);
-    EXPECT_EQ(Run({}), kExitAnotherSession);
+    EXPECT_EQ(Run({}), kExitInstallAlreadyRunning);
     EXPECT_EQ(fake.Dialog().shown.size(), 1u);
     ExpectNothingTouched();
 }
@@ -104,7 +104,7 @@ TEST_F(SessionLockTest, TheSharedCountsAreTouchedOnlyUnderTheLock) {
 // over by a second one, which says so on the error stream instead.
 TEST_F(SessionLockTest, TheReportOfARunningSessionOfTheSamePackageStaysItsOwn) {
     auto running = fake.Files().CreateFile(NoPromptLogPath(kPackagePath));
-    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitAnotherSession);
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallAlreadyRunning);
     running->Write("theirs", 6);
     running->Close();
     EXPECT_EQ(fake.Files().Content(NoPromptLogPath(kPackagePath)), "theirs");

@@ -4,14 +4,13 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "common/ExitCodes.h"
 #include "common/Paths.h"
 #include "package/LauncherLayout.h"
 #include "tools/launcher/EngineCopy.h"
 
 namespace harbex::launcher {
 namespace {
-
-constexpr std::uint32_t kExitFailed = 1603;
 
 class Reporter {
 public:
@@ -24,7 +23,7 @@ public:
             platform_.Dialog().MessageBox(
                 {0, message, kLauncherCaption, platform::MsgButtons::Ok, platform::MsgIcon::Error});
         }
-        return int(kExitFailed);
+        return kExitInstallFailure;
     }
 
 private:

@@ -105,7 +105,7 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         bool noPrompt = false;
         for (const auto& arg : args) noPrompt = noPrompt || AnsiSameText(arg, "/noprompt");
         Reporter(platform, errors, noPrompt, {}).Error(kUsage);
-        return kExitFailed;
+        return kExitInstallFailure;
     }
     Reporter report(platform, errors, options->NoPrompt, options->LogPath);
     // Held from before the log is read until the end: an update of the
@@ -116,14 +116,14 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
     if (!lock) {
         // No report beside the log: the folder may be another session's now.
         if (options->NoPrompt) errors << engine::kAnotherSessionText << '\n';
-        return kExitAnotherSession;
+        return kExitInstallAlreadyRunning;
     }
     try {
         const UninstallLog log = LoadUninstallLog(platform, options->LogPath);
         const auto& header = log.Model.Header;
         const UninstallTexts texts = TextsFromLog(header);
         report.caption = header.FullTitle.empty() ? kProgramTitle : header.FullTitle;
-        if (!options->Silent && !report.Ask(texts.Heading + "\r\n\r\n" + texts.Question)) return kExitDeclined;
+        if (!options->Silent && !report.Ask(texts.Heading + "\r\n\r\n" + texts.Question)) return kExitInstallUserExit;
 
         Uninstaller uninstaller(platform, log);
         UninstallResult result;
@@ -135,15 +135,15 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
             // The window has shown the list already.
             if (options->Silent || !backend || options->NoPrompt)
                 report.Error(ListOf(texts, result), platform::MsgIcon::Warning);
-            return kExitFailed;
+            return kExitInstallFailure;
         }
-        return result.RestartNeeded ? kExitRestartNeeded : kExitRemoved;
+        return result.RestartNeeded ? kExitSuccessRebootRequired : kExitSuccess;
     } catch (const ELogChanged& error) {
         report.Error(error.Message());
-        return kExitLogChanged;
+        return kExitBadConfiguration;
     } catch (const EHarbex& error) {
         report.Error(error.Message());
-        return kExitFailed;
+        return kExitInstallFailure;
     }
 }
 
