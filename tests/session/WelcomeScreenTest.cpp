@@ -181,8 +181,8 @@ TEST_F(SessionTest, InstallingNotAllowedGreysTheWayAndSaysWhy) {
 
 TEST_F(SessionTest, InstallAllowedLeavesTheProgramsPathInTheRegistry) {
     EXPECT_TRUE(CheckInstallAllowed(fake));
-    EXPECT_EQ(fake.Reg().ReadString(platform::RegRoot::LocalMachine, kHarbexKey, kSetupValue), kProgramPath);
-    fake.Reg().DenyAccess(platform::RegRoot::LocalMachine, kHarbexKey);
+    EXPECT_EQ(fake.Reg().ReadString(platform::RegRoot::LocalMachine, kProductKey, kSetupValue), kProgramPath);
+    fake.Reg().DenyAccess(platform::RegRoot::LocalMachine, kProductKey);
     EXPECT_FALSE(CheckInstallAllowed(fake));
 }
 
