@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ExitCodes.h"
 #include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Platform.h"
-#include "common/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "ui/win32/Win32BackendFactory.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/AnsiCase.h"
-#include "engine/SessionLockPrompt.h"
+#include "prompts/SessionLockPrompt.h"
 #include "session/LoggingPlatform.h"
 #include "session/NoPrompt.h"
 #include "session/SetupSession.h"
@@ -40,7 +40,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
     // Before anything reads the installation index or a log, or writes the
     // machine's state: held until the session has cleaned up.
-    auto lock = engine::TakeSessionLock(platform, !silent || noPrompt, kEngineCaption);
+    auto lock = prompts::TakeSessionLock(platform, !silent || noPrompt, kEngineCaption);
     if (!lock) return kExitInstallAlreadyRunning;
 
     ui::TApplication app(backend);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "common/ExitCodes.h"
+#include "platform/Platform.h"
 #include "ui/Backend.h"
 
 namespace harbex::session {

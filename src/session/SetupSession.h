@@ -14,14 +14,14 @@
 #include <optional>
 #include <string>
 
+#include "common/ExitCodes.h"
 #include "engine/InstallationState.h"
 #include "engine/PreviousInstallation.h"
-#include "package/DialogVolumePrompt.h"
 #include "package/InfoRecord.h"
 #include "package/PackageReader.h"
 #include "package/PackageSections.h"
 #include "platform/Platform.h"
-#include "common/ExitCodes.h"
+#include "prompts/DialogVolumePrompt.h"
 #include "session/IdentityHooksBinding.h"
 #include "session/hooks/SupportHooks.h"
 #include "ui/Application.h"
@@ -114,7 +114,7 @@ private:
     platform::Platform& platform_;
     ui::TApplication& app_;
     engine::InstallationState state_;
-    package::DialogVolumePrompt volumePrompt_;
+    prompts::DialogVolumePrompt volumePrompt_;
     package::PackageReader reader_;
     std::unique_ptr<package::PackageSections> sections_;
     package::InfoRecord info_;

@@ -3,8 +3,8 @@
 // the report beside the package.
 #include <sstream>
 
-#include "package/FolderContent.h"
 #include "common/ExitCodes.h"
+#include "package/FolderContent.h"
 #include "session/NoPrompt.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"

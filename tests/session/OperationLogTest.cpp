@@ -3,9 +3,9 @@
 // be written is said once and changes nothing else.
 #include <sstream>
 
+#include "common/ExitCodes.h"
 #include "package/FolderContent.h"
 #include "engine/RunOutcome.h"
-#include "common/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 

@@ -1,8 +1,8 @@
 // A package whose names would land outside their folders (or in a device)
 // is refused as damaged before anything is installed.
 #include "common/Errors.h"
-#include "package/FolderContent.h"
 #include "common/ExitCodes.h"
+#include "package/FolderContent.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 

@@ -3,8 +3,9 @@
 // touches what the products share.
 #include <sstream>
 
-#include "engine/SessionLockPrompt.h"
 #include "common/ExitCodes.h"
+#include "common/ProductKey.h"
+#include "prompts/SessionLockPrompt.h"
 #include "session/NoPrompt.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
@@ -28,7 +29,7 @@ protected:
     // Nothing of the machine was read or changed: not even the check that
     // writes the program's path under the installation index.
     void ExpectNothingTouched() {
-        EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, "Software\\Ulverin\\Harbex"));
+        EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, kProductKey));
         EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
         EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Program Files\\Tidy"));
     }
@@ -65,7 +66,7 @@ TEST_F(SessionLockTest, AnInteractiveSessionOffersRetryUntilTheOtherHasFinished)
     EXPECT_EQ(Run({}), kExitInstallUserExit);
     ASSERT_EQ(fake.Dialog().shown.size(), 2u);
     EXPECT_EQ(fake.Dialog().shown[0].buttons, MsgButtons::RetryCancel);
-    EXPECT_EQ(fake.Dialog().shown[0].text, engine::kAnotherSessionText);
+    EXPECT_EQ(fake.Dialog().shown[0].text, prompts::kAnotherSessionText);
     EXPECT_EQ(fake.Dialog().shown[0].caption, kEngineCaption);
     EXPECT_TRUE(lockedWhileShown);
     EXPECT_FALSE(fake.Sys().LockHeldByUs());  // given back at the end

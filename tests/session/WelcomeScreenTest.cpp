@@ -1,7 +1,7 @@
 // The welcome screen as the package fills it: its lines, the button stack,
 // the hint area and the refusal when installing is not allowed.
-#include "controls/URLLabel.h"
 #include "common/ExitCodes.h"
+#include "controls/URLLabel.h"
 #include "session/InstallAllowed.h"
 #include "session/SessionFixture.h"
 

@@ -5,7 +5,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
-#include "engine/SessionLockPrompt.h"
+#include "prompts/SessionLockPrompt.h"
 #include "tools/uninstall/CommandLine.h"
 #include "tools/uninstall/UninstallLog.h"
 #include "tools/uninstall/UninstallTexts.h"
@@ -112,10 +112,10 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
     // product, or another product's session counting the same shared files,
     // never runs at the same time.
     const bool mayAsk = !options->Silent && !options->NoPrompt;
-    auto lock = engine::TakeSessionLock(platform, mayAsk, kProgramTitle);
+    auto lock = prompts::TakeSessionLock(platform, mayAsk, kProgramTitle);
     if (!lock) {
         // No report beside the log: the folder may be another session's now.
-        if (options->NoPrompt) errors << engine::kAnotherSessionText << '\n';
+        if (options->NoPrompt) errors << prompts::kAnotherSessionText << '\n';
         return kExitInstallAlreadyRunning;
     }
     try {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/AnsiCase.h"
-#include "common/ProductKey.h"
 #include "common/Paths.h"
+#include "common/ProductKey.h"
 #include "common/SortedTextList.h"
 #include "engine/LogDigest.h"
 #include "folders/KnownFolders.h"

@@ -9,8 +9,8 @@
 #include "ui/Form.h"
 #include "ui/Gauge.h"
 #include "ui/Label.h"
+#include "ui/PaintGradient.h"
 #include "ui/win32/Win32Backend.h"
-#include "wizard/PaintGradient.h"
 
 namespace harbex::ui::win32 {
 namespace {
@@ -56,7 +56,7 @@ protected:
         form.SetClientSize(511, 302);
         form.SetCaption("Harbex Setup");
         form.OnPaint = [this](TCanvas& canvas) {
-            wizard::PaintGradient(canvas, MakeColor(255, 255, 255), MakeColor(0, 0, 128), form.Height(), form.Width());
+            ui::PaintGradient(canvas, MakeColor(255, 255, 255), MakeColor(0, 0, 128), form.Height(), form.Width());
         };
         welcome = &form.Add<TLabel>();
         welcome->SetTransparent(true);

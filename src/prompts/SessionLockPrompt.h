@@ -8,7 +8,7 @@
 #include "common/ExitCodes.h"
 #include "platform/Platform.h"
 
-namespace harbex::engine {
+namespace harbex::prompts {
 
 inline constexpr const char* kAnotherSessionText =
     "Another installation or removal is in progress on this computer.\r"
@@ -21,4 +21,4 @@ inline constexpr const char* kAnotherSessionText =
 std::unique_ptr<platform::SessionLock> TakeSessionLock(platform::Platform& platform, bool mayAsk,
                                                        const std::string& caption);
 
-}  // namespace harbex::engine
+}  // namespace harbex::prompts
