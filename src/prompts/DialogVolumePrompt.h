@@ -6,7 +6,8 @@
 #include <string>
 
 #include "package/PackageReader.h"
-#include "platform/Platform.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowHandle.h"
 
 namespace harbex::prompts {
 
