@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/WindowHandle.h"
 #include "ui/Font.h"
 #include "ui/ImageList.h"
 #include "ui/Picture.h"

@@ -1,7 +1,7 @@
 // The identity page: where the values are kept, what is loaded and stored,
 // and when the page is passed over.
 #include "common/Errors.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "wizard/IdentityPage.h"
 #include "wizard/WizardFixture.h"
 
@@ -198,7 +198,7 @@ TEST_F(IdentityHooksTest, AHookThatFailsIsReportedAndThePageGoesOn) {
 TEST_F(IdentityTest, ASilentRunNeitherAsksNorStores) {
     spec.identityFlags = kAskName | kIdentityInRegistry;
     Create().RunSilent();
-    EXPECT_EQ(session->ExitCode(), session::kExitSuccess);
+    EXPECT_EQ(session->ExitCode(), harbex::kExitSuccess);
     EXPECT_FALSE(fake.Reg().KeyExists(RegRoot::CurrentUser, kKey));
 }
 

@@ -1,7 +1,7 @@
 // The ways from Install through the licence and identity pages to the run,
 // and the readme page.
 #include "common/Errors.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "wizard/IdentityPage.h"
 #include "wizard/WizardFixture.h"
 
@@ -94,7 +94,7 @@ TEST_F(PageWaysTest, DecliningEndsTheProgramWithNothingInstalled) {
     backend.RunPosted(app);
 
     EXPECT_TRUE(W().Closed());
-    EXPECT_EQ(session->ExitCode(), session::kExitUserLeft);
+    EXPECT_EQ(session->ExitCode(), harbex::kExitInstallUserExit);
     EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Program Files\\Tidy"));
     EXPECT_FALSE(fake.Reg().ReadValue(platform::RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tidy"));
 }

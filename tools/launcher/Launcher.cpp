@@ -4,14 +4,13 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "common/ExitCodes.h"
 #include "common/Paths.h"
 #include "package/LauncherLayout.h"
 #include "tools/launcher/EngineCopy.h"
 
 namespace harbex::launcher {
 namespace {
-
-constexpr std::uint32_t kExitFailed = 1603;
 
 class Reporter {
 public:
@@ -24,7 +23,7 @@ public:
             platform_.Dialog().MessageBox(
                 {0, message, kLauncherCaption, platform::MsgButtons::Ok, platform::MsgIcon::Error});
         }
-        return int(kExitFailed);
+        return kExitInstallFailure;
     }
 
 private:
@@ -57,16 +56,16 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
     LauncherOptions options;
     for (const std::string& arg : args) {
-        if (AnsiSameText(arg, "/silent")) options.silent = true;
-        if (AnsiSameText(arg, "/noprompt")) options.noPrompt = true;
-        if (arg.size() > 5 && AnsiSameText(arg.substr(0, 5), "/log=")) options.log = arg.substr(5);
+        if (AnsiSameText(arg, "/silent")) options.Silent = true;
+        if (AnsiSameText(arg, "/noprompt")) options.NoPrompt = true;
+        if (arg.size() > 5 && AnsiSameText(arg.substr(0, 5), "/log=")) options.Log = arg.substr(5);
     }
     return options;
 }
 
 int RunLauncher(platform::Platform& platform, const std::vector<std::string>& args, std::ostream& errors) {
     const LauncherOptions options = ParseLauncherArguments(args);
-    Reporter report(platform, options.noPrompt, errors);
+    Reporter report(platform, options.NoPrompt, errors);
     const std::string self = platform.Sys().ModuleFileName();
     const auto record = ReadOwnRecord(platform.Files(), self);
     if (!record) return report.Fail(kDamagedMessage);
@@ -79,9 +78,9 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
         return report.Fail(error.Message());
     }
     std::string commandLine = Quoted(copy.Path()) + " " + Quoted(self);
-    if (options.silent) commandLine += " /silent";
-    if (options.noPrompt) commandLine += " /noprompt";
-    if (!options.log.empty()) commandLine += " " + Quoted("/log=" + options.log);
+    if (options.Silent) commandLine += " /silent";
+    if (options.NoPrompt) commandLine += " /noprompt";
+    if (!options.Log.empty()) commandLine += " " + Quoted("/log=" + options.Log);
     const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(copy.Path(), commandLine);
     copy.Remove();
     if (!exitCode) return report.Fail("The setup engine could not be started from " + copy.Path() + ".");

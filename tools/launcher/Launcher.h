@@ -13,9 +13,9 @@ namespace harbex::launcher {
 
 // The only options passed on, in the engine's order; any case.
 struct LauncherOptions {
-    bool silent = false;
-    bool noPrompt = false;
-    std::string log;  // the FILE of /log=FILE; empty without one
+    bool Silent = false;
+    bool NoPrompt = false;
+    std::string Log;  // the FILE of /log=FILE; empty without one
 };
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
 

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/FileSystem.h"
+#include "platform/WindowHandle.h"
 #include "ui/Backend.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
