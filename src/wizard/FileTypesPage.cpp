@@ -1,16 +1,14 @@
 #include "wizard/FileTypesPage.h"
 
-#include "wizard/Wizard.h"
-
 namespace harbex::wizard {
 
-bool FileTypesPage::HasContent() const {
+bool FileTypesPage::Shows() const {
     for (const auto& type : context_.State.FileTypes)
         if (!type.LogOnly) return true;
     return false;
 }
 
-void FileTypesPage::Enter() {
+bool FileTypesPage::Enter(PageId) {
     form_.LabelIdentity.SetCaption(context_.Text(34));
     form_.LabelIdentity.Show();
     form_.RowLeft = 28;
@@ -23,11 +21,7 @@ void FileTypesPage::Enter() {
         check.SetChecked(types[i].Register);
         checks_.emplace_back(i, &check);
     }
-    form_.BtnBack.OnClick = [this] { Back(); };
-    form_.BtnProceed.OnClick = [this] { Proceed(); };
-    form_.BtnBack.Show();
-    form_.BtnProceed.Show();
-    form_.BtnAbort.Show();
+    return true;
 }
 
 void FileTypesPage::FreeRows() {
@@ -37,20 +31,12 @@ void FileTypesPage::FreeRows() {
 
 void FileTypesPage::Back() {
     FreeRows();  // the ticks go with them
-    form_.LabelIdentity.Hide();
-    if (context_.State.Folders.Named.Empty()) {
-        form_.ShowWelcome();
-    } else {
-        wizard_.Folders.BtnAdvancedClick();
-    }
 }
 
 void FileTypesPage::Proceed() {
     auto& types = context_.State.FileTypes;
     for (auto& [index, check] : checks_) types[index].Register = check->Checked();
     FreeRows();
-    form_.LabelIdentity.Hide();
-    wizard_.Components.EnterAdvanced();
 }
 
 }  // namespace harbex::wizard

@@ -2,7 +2,6 @@
 
 #include "common/Paths.h"
 #include "engine/ComponentFolders.h"
-#include "wizard/Wizard.h"
 
 namespace harbex::wizard {
 
@@ -16,8 +15,7 @@ std::string TrimTypedPath(const std::string& text) {
     return path;
 }
 
-void FoldersPage::BtnAdvancedClick() {
-    form_.HideWelcome();
+bool FoldersPage::Enter(PageId) {
     form_.RowTop = form_.LabelIdentity.Top();
     form_.RowLeft = form_.ClientWidth() / 3;
     form_.RowWidth = form_.ClientWidth() - form_.RowLeft - 7;
@@ -32,12 +30,7 @@ void FoldersPage::BtnAdvancedClick() {
         };
         rows_.push_back(row);
     }
-    form_.BtnBack.OnClick = [this] { Back(); };
-    form_.BtnProceed.OnClick = [this] { Proceed(); };
-    form_.BtnBack.Show();
-    form_.BtnProceed.Show();
-    form_.BtnAbort.Show();
-    if (folders.Empty()) form_.BtnProceed.Click();
+    return true;
 }
 
 void FoldersPage::FreeRows() {
@@ -47,7 +40,6 @@ void FoldersPage::FreeRows() {
 
 void FoldersPage::Back() {
     FreeRows();  // what was typed goes with them
-    form_.ShowWelcome();
 }
 
 void FoldersPage::Proceed() {
@@ -59,11 +51,6 @@ void FoldersPage::Proceed() {
     }
     engine::ExpandComponentFolders(context_.State);
     FreeRows();
-    if (wizard_.HasFileTypesPage()) {
-        wizard_.FileTypes.Enter();
-    } else {
-        wizard_.Components.EnterAdvanced();
-    }
 }
 
 }  // namespace harbex::wizard
