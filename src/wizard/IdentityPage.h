@@ -30,7 +30,9 @@ public:
     bool Enter(PageId from) override;
     void Back() override;
     void Proceed() override;
-    std::vector<ui::TControl*> Controls() const override { return {&form_.LabelIdentity}; }
+    // The hint area is the welcome screen's too; left shown, it would cover
+    // the end page (and the welcome line's links would still write to it).
+    std::vector<ui::TControl*> Controls() const override { return {&form_.LabelIdentity, &form_.LabelHint}; }
     FootButtons Buttons() const override { return kAllFootButtons; }
 
     // What the buffers hold: what was loaded or typed last.

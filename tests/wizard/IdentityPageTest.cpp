@@ -60,6 +60,8 @@ TEST_F(IdentityTest, RegistryStorageLoadsStoresAndLogsTheValues) {
     ASSERT_TRUE(backend.Click(w.BtnProceed));
 
     EXPECT_TRUE(Installed());
+    // The hint area went with the page: it would cover the end page.
+    EXPECT_FALSE(w.LabelHint.Visible());
     EXPECT_EQ(Stored(RegRoot::CurrentUser, "Name"), "Ada Lovelace");
     EXPECT_EQ(Stored(RegRoot::CurrentUser, "Company"), "Ulverin");
     const std::string key = std::string("HKEY_CURRENT_USER\\") + kKey;

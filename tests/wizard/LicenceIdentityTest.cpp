@@ -28,10 +28,12 @@ TEST_F(PageWaysTest, LicenceThenIdentityAndBackTwiceToTheWelcomeScreen) {
 
     ASSERT_TRUE(backend.Click(w.BtnBack));
     EXPECT_EQ(PageControls(), kLicence);
-    EXPECT_TRUE(Edits().empty());  // the rows went with the page
+    EXPECT_TRUE(Edits().empty());  // the rows went with the page, and the hint area
+    EXPECT_FALSE(w.LabelHint.Visible());
 
     ASSERT_TRUE(backend.Click(w.BtnBack));
     EXPECT_EQ(PageControls(), kWelcome);
+    EXPECT_TRUE(w.LabelHint.Visible());  // the welcome screen's again
     EXPECT_TRUE(backend.Errors().empty());
     EXPECT_FALSE(Installed());
 }
