@@ -11,10 +11,15 @@ void LicencePage::SetTexts() {
 }
 
 bool LicencePage::Enter(PageId) {
-    // Loaded at every entry: the file is the start-up copy, which nothing
-    // else changes, but the view is shared with the readme page. Loaded
-    // first, so that a file that cannot be read leaves the page unshown.
-    form_.MemoLicense.LoadFromFile(context_.LicencePath);
+    // The file is the start-up copy, which nothing else changes: it is
+    // loaded again only when the readme took the view over in between.
+    // Loaded first, so that a file that cannot be read leaves the page
+    // unshown.
+    if (context_.LicenceViewFile != context_.LicencePath) {
+        context_.LicenceViewFile.clear();
+        form_.MemoLicense.LoadFromFile(context_.LicencePath);
+        context_.LicenceViewFile = context_.LicencePath;
+    }
     SetTexts();
     form_.LabelLicense.Show();
     form_.BtnLicenseYes.Show();

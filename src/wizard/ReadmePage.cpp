@@ -19,7 +19,11 @@ void ReadmePage::OpenOutside() {
 }
 
 bool ReadmePage::Enter(PageId) {
-    form_.MemoLicense.LoadFromFile(context_.ReadmePath);
+    if (context_.LicenceViewFile != context_.ReadmePath) {
+        context_.LicenceViewFile.clear();
+        form_.MemoLicense.LoadFromFile(context_.ReadmePath);
+        context_.LicenceViewFile = context_.ReadmePath;
+    }
     form_.MemoLicense.Show();
     form_.MemoLicense.SetFocus();
     form_.BtnPrint.Show();

@@ -24,6 +24,10 @@ struct WizardContext {
     // The start-up copies of the readme and the licence; empty: none.
     std::string ReadmePath;
     std::string LicencePath;
+    // Which of the two the licence view (shared by the readme and licence
+    // pages) holds now: a licence of megabytes is loaded once, not at every
+    // entry.
+    std::string LicenceViewFile;
     // The installation run, after the last page.
     std::function<void()> StartRun;
     // A folder row's "...": lets the user pick the folder and writes the

@@ -52,5 +52,30 @@ TEST_F(PageWaysTest, ALicenceThatCannotBeLoadedIsReportedWhereThePageHadGot) {
     EXPECT_FALSE(Installed());
 }
 
+TEST_F(PageWaysTest, TheLicenceIsLoadedOncePerSessionUnlessTheReadmeTookTheViewOver) {
+    AddStartupFile(spec, 9, "readme.txt", "Read me first");  // the start-up files in their fields' order
+    WithLicence();
+    Start();
+    TFormSetup& w = W();
+    const Names licence{"Terms of use", "You may\tcopy."};
+    ASSERT_TRUE(backend.Click(w.BtnInstall));
+    ASSERT_EQ(w.MemoLicense.Lines(), licence);
+    ASSERT_TRUE(backend.Click(w.BtnBack));
+    // Gone now: a second load would fail.
+    ASSERT_TRUE(fake.Files().DeleteFile(session->TempFolder() + "licence.rtf"));
+    ASSERT_TRUE(backend.Click(w.BtnInstall));
+    EXPECT_TRUE(backend.Errors().empty());
+    EXPECT_EQ(PageControls(), kLicence);
+    EXPECT_EQ(w.MemoLicense.Lines(), licence);
+
+    // The readme in the shared view, then the licence needs its file again.
+    ASSERT_TRUE(backend.Click(w.BtnBack));
+    ASSERT_TRUE(backend.Click(w.BtnReadme));
+    EXPECT_EQ(w.MemoLicense.Lines(), Names{"Read me first"});
+    ASSERT_TRUE(backend.Click(w.BtnBack));
+    ASSERT_TRUE(backend.Click(w.BtnInstall));
+    EXPECT_EQ(backend.Errors(), (Names{"Failed to Load Stream"}));
+}
+
 }  // namespace
 }  // namespace harbex::wizard::testing
