@@ -33,10 +33,11 @@ void FileTypesPage::Back() {
     FreeRows();  // the ticks go with them
 }
 
-void FileTypesPage::Proceed() {
+bool FileTypesPage::Proceed() {
     auto& types = context_.State.FileTypes;
     for (auto& [index, check] : checks_) types[index].Register = check->Checked();
     FreeRows();
+    return true;
 }
 
 }  // namespace harbex::wizard

@@ -19,7 +19,7 @@ public:
     bool Shows() const override;
     bool Enter(PageId from) override;
     void Back() override;
-    void Proceed() override;
+    bool Proceed() override;
     std::vector<ui::TControl*> Controls() const override { return {&form_.LabelIdentity}; }
     FootButtons Buttons() const override { return kAllFootButtons; }
 

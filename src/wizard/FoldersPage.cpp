@@ -1,7 +1,10 @@
 #include "wizard/FoldersPage.h"
 
+#include <algorithm>
+
 #include "common/Paths.h"
 #include "engine/ComponentFolders.h"
+#include "folders/InstallFolderCheck.h"
 
 namespace harbex::wizard {
 
@@ -42,15 +45,28 @@ void FoldersPage::Back() {
     FreeRows();  // what was typed goes with them
 }
 
-void FoldersPage::Proceed() {
+bool FoldersPage::Proceed() {
     auto& folders = context_.State.Folders.Named;
-    for (std::size_t i = 0; i < rows_.size() && i < folders.Count(); ++i) {
-        std::string path = TrimTypedPath(rows_[i].Edit->Text());
+    const std::size_t count = std::min(rows_.size(), folders.Count());
+    std::vector<std::string> paths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        paths[i] = TrimTypedPath(rows_[i].Edit->Text());
         // An empty box keeps the folder where it was.
-        if (!path.empty()) folders[i].Folder.Path = path;
+        if (paths[i].empty()) continue;
+        // Checked here, where the user can still change it: the run would
+        // fail only after creating the folders above it.
+        std::string refusal = folders::CheckInstallFolder(paths[i], context_.Platform.Files(), context_.Platform.Disks());
+        if (refusal.empty()) continue;
+        context_.Platform.Dialog().MessageBox(
+            {form_.Handle(), refusal, form_.Caption(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        rows_[i].Edit->SetFocus();
+        return false;
     }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!paths[i].empty()) folders[i].Folder.Path = paths[i];
     engine::ExpandComponentFolders(context_.State);
     FreeRows();
+    return true;
 }
 
 }  // namespace harbex::wizard

@@ -20,7 +20,7 @@ public:
     void Back() override;
     // The typed paths become the folders, and the components' folders
     // are expanded with them.
-    void Proceed() override;
+    bool Proceed() override;
     std::vector<ui::TControl*> Controls() const override { return {}; }
     FootButtons Buttons() const override { return kAllFootButtons; }
 

@@ -32,7 +32,7 @@ bool IdentityPage::Enter(PageId) {
     return true;
 }
 
-void IdentityPage::Proceed() {
+bool IdentityPage::Proceed() {
     auto take = [](const TFormSetup::EditRow& row, std::string& buffer) {
         if (row.Edit) buffer = row.Edit->Text().substr(0, engine::kMaxIdentityLength);
     };
@@ -41,6 +41,7 @@ void IdentityPage::Proceed() {
     if (store_) store_->Save(name_, company_);
     store_.reset();
     FreeRows();
+    return true;
 }
 
 void IdentityPage::Back() { FreeRows(); }

@@ -29,7 +29,7 @@ public:
     // the session.
     bool Enter(PageId from) override;
     void Back() override;
-    void Proceed() override;
+    bool Proceed() override;
     // The hint area is the welcome screen's too; left shown, it would cover
     // the end page (and the welcome line's links would still write to it).
     std::vector<ui::TControl*> Controls() const override { return {&form_.LabelIdentity, &form_.LabelHint}; }

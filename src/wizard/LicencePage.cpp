@@ -30,10 +30,11 @@ bool LicencePage::Enter(PageId) {
     return true;
 }
 
-void LicencePage::Proceed() {
+bool LicencePage::Proceed() {
     // Passed over for want of a licence, the page still takes the label it
     // shares with the size line back to the window's font.
     SetTexts();
+    return true;
 }
 
 }  // namespace harbex::wizard

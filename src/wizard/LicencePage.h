@@ -16,7 +16,7 @@ public:
     bool Shows() const override { return context_.HasLicence(); }
     bool Enter(PageId from) override;
     // I Accept, which stands where Proceed would.
-    void Proceed() override;
+    bool Proceed() override;
     std::vector<ui::TControl*> Controls() const override {
         return {&form_.MemoLicense, &form_.LabelLicense, &form_.BtnPrint, &form_.BtnLicenseNo, &form_.BtnLicenseYes};
     }

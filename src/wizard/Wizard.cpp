@@ -86,7 +86,7 @@ void Wizard::Start(PageId page, bool advanced) {
 
 void Wizard::Proceed() {
     const PageId from = shown_;
-    Page(from).Proceed();
+    if (!Page(from).Proceed()) return;
     Go(Next(from), from, true);
 }
 

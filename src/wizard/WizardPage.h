@@ -33,8 +33,9 @@ public:
     virtual bool Enter(PageId from) = 0;
     // Back pressed: what was typed on the page is dropped.
     virtual void Back() {}
-    // Proceed pressed: the page takes what was typed.
-    virtual void Proceed() {}
+    // Proceed pressed: the page takes what was typed. False: what was typed
+    // cannot be taken; the page said why and stays.
+    virtual bool Proceed() { return true; }
     // The controls the page shows, which the Wizard hides when it is left.
     // Rows made on entry are the page's own to free.
     virtual std::vector<ui::TControl*> Controls() const = 0;

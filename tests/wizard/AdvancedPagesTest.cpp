@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
     spec.info[12] = "%COMMONFILES%\\Tidy";
     spec.components[1].root.AddFolder("%APPFOLDER%\\Bin");
+    fake.Files().AddDrive('D');
     Start();
     auto& named = session->State().Folders.Named;
     ASSERT_EQ(named.Count(), 2u);
@@ -121,6 +122,40 @@ TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
     backend.TypeText(*Edits()[0], "E:\\Elsewhere");
     Press(W().BtnBack);
     EXPECT_EQ(named[0].Folder.Path, "D:\\Apps\\Tidy");
+}
+
+TEST_F(AdvancedTest, AFolderThatCannotTakeTheInstallationKeepsThePageWithAMessage) {
+    spec.info[12] = "%COMMONFILES%\\Tidy";
+    Start();
+    auto& named = session->State().Folders.Named;
+    const std::string app = named[0].Folder.Path;
+    Press(W().BtnAdvanced);
+    auto edits = Edits();
+    ASSERT_EQ(edits.size(), 2u);
+    // The first row good, the second not: neither is taken.
+    backend.TypeText(*edits[0], "C:\\Apps\\Tidy");
+    for (const std::string bad : std::vector<std::string>{"C:\\CON", "\\\\server\\share\\Tidy", "Q:\\Tidy", "C:\\Tidy...",
+                                  "C:\\" + std::string(252, 'x')}) {  // the box holds 255
+        SCOPED_TRACE(bad);
+        fake.Dialog().shown.clear();
+        backend.TypeText(*edits[1], bad);
+        Press(W().BtnProceed);
+        EXPECT_EQ(Page(), "folders");
+        ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+        const auto& box = fake.Dialog().shown[0];
+        EXPECT_EQ(box.text.rfind("The folder \"" + bad + "\" cannot be used: ", 0), 0u) << box.text;
+        EXPECT_EQ(box.icon, platform::MsgIcon::Warning);
+        EXPECT_EQ(box.caption, W().Caption());
+        EXPECT_EQ(box.owner, W().Handle());
+        EXPECT_TRUE(edits[1]->Focused());
+        EXPECT_EQ(named[0].Folder.Path, app);
+    }
+    EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Apps"));
+    backend.TypeText(*edits[1], "C:\\Shared\\Tidy");
+    Press(W().BtnProceed);
+    EXPECT_EQ(Page(), "components");
+    EXPECT_EQ(named[0].Folder.Path, "C:\\Apps\\Tidy");
+    EXPECT_EQ(named[1].Folder.Path, "C:\\Shared\\Tidy");
 }
 
 TEST_F(AdvancedTest, BrowseOpensOneFolderDialogWhoseOKFillsTheRow) {
