@@ -88,7 +88,9 @@ void ComponentsPage::UpdateSizeLine() {
     auto& state = context_.State;
     state.SelectionSize = engine::ComputeSelectionSize(state);
 
-    // The free space of the application folder's drive.
+    // The free space of the application folder's drive, as the drive gives
+    // it also above 2 GB: capped at a 32-bit count, a large disk would show
+    // a large selection as more than it can hold, in the red warning font.
     std::string folder = state.Folders.ExpandFolder("%APPFOLDER%").first;
     char drive = folder.empty() ? 'C' : char(std::toupper(static_cast<unsigned char>(folder[0])));
     std::uint64_t free = context_.Platform.Files().FreeSpace(std::string(1, drive) + ":\\").value_or(kUnknownFreeSpace);

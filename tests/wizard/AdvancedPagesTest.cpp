@@ -106,6 +106,20 @@ TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
     EXPECT_EQ(edits[0]->Width(), 511 - 511 / 3 - 7 - 35);
     EXPECT_EQ(edits[0]->Top(), W().LabelIdentity.Top());
     EXPECT_TRUE(edits[0]->Focused());  // Advanced went away with the focus
+    // Each row's label ends 7 pixels left of its box, its foot 2 above the box's.
+    std::vector<std::string> labels;
+    for (const auto& control : W().Controls()) {
+        if (control->Kind() != ui::ControlKind::Label) continue;
+        auto* label = static_cast<ui::TLabel*>(control.get());
+        for (ui::TEdit* edit : edits) {
+            if (label->FocusControl() != edit) continue;
+            labels.push_back(label->Caption());
+            EXPECT_EQ(label->Right(), edit->Left() - 7) << label->Caption();
+            EXPECT_EQ(label->Bottom(), edit->Bottom() - 2) << label->Caption();
+        }
+    }
+    EXPECT_EQ(labels.size(), 2u);
+    EXPECT_EQ(edits[1]->Top(), edits[0]->Bottom() + 7);
 
     backend.TypeText(*edits[0], " \tD:\\Apps\\Tidy\\ ");
     backend.TypeText(*edits[1], "   ");
@@ -221,6 +235,8 @@ TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {
     EXPECT_EQ(boxes[0]->Caption(), session->State().FileTypes[0].DisplayText());
     EXPECT_EQ(boxes[0]->Left(), 28);
     EXPECT_EQ(boxes[0]->Top(), W().LabelIdentity.Bottom() + 7);
+    EXPECT_EQ(boxes[1]->Left(), 28);
+    EXPECT_EQ(boxes[1]->Top(), boxes[0]->Bottom() + 7);
     EXPECT_TRUE(boxes[0]->Checked());
     EXPECT_TRUE(W().BtnProceed.Focused());  // the button pressed keeps the focus
 
@@ -237,6 +253,24 @@ TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {
     Press(W().BtnBack);
     EXPECT_EQ(Page(), "welcome");
     EXPECT_FALSE(session->State().FileTypes[1].Register);  // kept once proceeded
+}
+
+TEST_F(AdvancedTest, AFileTypeKnownOnlyFromThePreviousLogGetsNoBoxAndKeepsItsChoice) {
+    AddFileType(".old", true);
+    AddFileType(".tdy", false);
+    Start();
+    auto& types = session->State().FileTypes;
+    types[0].LogOnly = true;
+    types[0].Register = false;
+    Press(W().BtnAdvanced);
+    Press(W().BtnProceed);
+    auto boxes = TypeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->Caption(), types[1].DisplayText());
+    ASSERT_TRUE(backend.Click(*boxes[0]));
+    Press(W().BtnProceed);
+    EXPECT_FALSE(types[0].Register);  // untouched: no box stood for it
+    EXPECT_TRUE(types[1].Register);
 }
 
 TEST_F(AdvancedTest, ProceedingThroughTheAdvancedPagesEndsInTheRun) {

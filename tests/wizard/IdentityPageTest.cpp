@@ -70,6 +70,18 @@ TEST_F(IdentityTest, RegistryStorageLoadsStoresAndLogsTheValues) {
     EXPECT_NE(LogText().find(key + "\tCompany\r\n"), std::string::npos);
 }
 
+TEST_F(IdentityTest, BackDiscardsWhatWasTyped) {
+    fake.Reg().WriteString(RegRoot::CurrentUser, kKey, "Name", "Ada");
+    Enter(kAskName | kIdentityInRegistry);
+    backend.TypeText(*Edits()[0], "Grace");
+    ASSERT_TRUE(backend.Click(W().BtnBack));
+    EXPECT_EQ(Stored(RegRoot::CurrentUser, "Name"), "Ada");
+    EXPECT_TRUE(session->State().RegistryLogLines.Empty());
+    ASSERT_TRUE(backend.Click(W().BtnInstall));
+    ASSERT_EQ(Edits().size(), 1u);
+    EXPECT_EQ(Edits()[0]->Text(), "Ada");
+}
+
 TEST_F(IdentityTest, TheLabelsAcceleratorFocusesItsBox) {
     Enter(kAskName | kAskCompany | kIdentityInRegistry);
     auto edits = Edits();

@@ -52,6 +52,20 @@ TEST_F(PageWaysTest, ALicenceThatCannotBeLoadedIsReportedWhereThePageHadGot) {
     EXPECT_FALSE(Installed());
 }
 
+TEST_F(PageWaysTest, FromTheComponentsPageTheLicenceIsLoadedAndAsksInTheWindowsFont) {
+    WithLicence();
+    Start();
+    TFormSetup& w = W();
+    ASSERT_TRUE(backend.Click(w.BtnComponents));
+    ASSERT_TRUE(backend.Click(w.BtnProceed));
+    EXPECT_EQ(PageControls(), kLicence);
+    EXPECT_FALSE(w.TreeComponents.Visible());
+    EXPECT_EQ(w.MemoLicense.Lines(), (Names{"Terms of use", "You may\tcopy."}));
+    EXPECT_EQ(w.LabelLicense.Caption(), "Do you accept?");
+    EXPECT_EQ(w.LabelLicense.Font(), w.Font());
+    EXPECT_TRUE(w.MemoLicense.Focused());
+}
+
 TEST_F(PageWaysTest, TheLicenceIsLoadedOncePerSessionUnlessTheReadmeTookTheViewOver) {
     AddStartupFile(spec, 9, "readme.txt", "Read me first");  // the start-up files in their fields' order
     WithLicence();
