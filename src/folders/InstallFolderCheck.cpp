@@ -21,11 +21,12 @@ bool IsDeviceName(const std::string& name) {
 
 // Why Windows cannot create a folder of this name; empty when it can.
 std::string NameFault(const std::string& name) {
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*", c))
-            return "the character " + (static_cast<unsigned char>(c) < 32 ? std::string("of code ") + std::to_string(int(c))
-                                                                               : Quoted(std::string(1, c))) +
-                   " is not allowed in a folder name";
+    for (char c : name) {
+        const bool control = static_cast<unsigned char>(c) < 32;
+        if (!control && !std::strchr("<>:\"|?*", c)) continue;
+        const std::string shown = control ? "of code " + std::to_string(int(c)) : Quoted(std::string(1, c));
+        return "the character " + shown + " is not allowed in a folder name";
+    }
     if (IsDeviceName(name)) return Quoted(name) + " is the name of a device";
     if (name.back() == '.' || name.back() == ' ') return "a folder name cannot end in a dot or a blank";
     return std::string();

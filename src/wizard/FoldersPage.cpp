@@ -55,7 +55,8 @@ bool FoldersPage::Proceed() {
         if (paths[i].empty()) continue;
         // Checked here, where the user can still change it: the run would
         // fail only after creating the folders above it.
-        std::string refusal = folders::CheckInstallFolder(paths[i], context_.Platform.Files(), context_.Platform.Disks());
+        const std::string refusal =
+            folders::CheckInstallFolder(paths[i], context_.Platform.Files(), context_.Platform.Disks());
         if (refusal.empty()) continue;
         context_.Platform.Dialog().MessageBox(
             {form_.Handle(), refusal, form_.Caption(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});

@@ -12,17 +12,14 @@
 
 namespace harbex::wizard {
 
-using engine::IdentityKey;
 using engine::kAskCompany;
 using engine::kAskName;
 using engine::kIdentityByHooks;
 using engine::kIdentityInRegistry;
-using engine::ParseIdentityKeyPath;
 
 class IdentityPage : public WizardPage {
 public:
-    IdentityPage(TFormSetup& form, WizardContext& context)
-        : form_(form), context_(context) {}
+    IdentityPage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {}
 
     bool Shows() const override { return context_.State.IdentityFlags != 0; }
     // A storage that cannot be reached passes the page over for the rest of

@@ -23,9 +23,6 @@ public:
     Wizard(const Wizard&) = delete;
     Wizard& operator=(const Wizard&) = delete;
 
-    // The page showing now (Run once the run has started).
-    PageId Current() const { return shown_; }
-
     WelcomePage Welcome;
     ReadmePage Readme;
     LicencePage Licence;

@@ -20,7 +20,9 @@ protected:
         state.IdentityFlags = flags;
         return IdentityStore(state, registry, hooks);
     }
-    std::optional<std::string> Stored(const char* value) { return registry.ReadString(RegRoot::CurrentUser, kKey, value, 300); }
+    std::optional<std::string> Stored(const char* value) {
+        return registry.ReadString(RegRoot::CurrentUser, kKey, value, 300);
+    }
 
     platform::fake::FakePlatform fake;
     platform::fake::FakeRegistry& registry = fake.Reg();

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"OneTooLong", k247 + "b", "248 characters long, more than the 247"},
         FolderCase{"Long308", "C:\\" + std::string(305, 'x'), "308 characters long"},
         FolderCase{"Device", "C:\\CON", "\"CON\" is the name of a device"},
-        FolderCase{"DeviceWithExtensionInTheMiddle", "C:\\Apps\\lpt1.tmp\\Tidy", "\"lpt1.tmp\" is the name of a device"},
+        FolderCase{"DeviceWithExtension", "C:\\Apps\\lpt1.tmp\\Tidy", "\"lpt1.tmp\" is the name of a device"},
         FolderCase{"NotADevice", "C:\\Console\\COM10", ""},
         FolderCase{"TrailingDots", "C:\\Programs\\Tidy..", "cannot end in a dot or a blank"},
         FolderCase{"TrailingBlankInTheMiddle", "C:\\Tidy \\Bin", "cannot end in a dot or a blank"},

@@ -148,8 +148,9 @@ TEST_F(AdvancedTest, AFolderThatCannotTakeTheInstallationKeepsThePageWithAMessag
     ASSERT_EQ(edits.size(), 2u);
     // The first row good, the second not: neither is taken.
     backend.TypeText(*edits[0], "C:\\Apps\\Tidy");
-    for (const std::string bad : std::vector<std::string>{"C:\\CON", "\\\\server\\share\\Tidy", "Q:\\Tidy", "C:\\Tidy...",
-                                  "C:\\" + std::string(252, 'x')}) {  // the box holds 255
+    const std::vector<std::string> refused{"C:\\CON", "\\\\server\\share\\Tidy", "Q:\\Tidy", "C:\\Tidy...",
+                                           "C:\\" + std::string(252, 'x')};  // the box holds 255
+    for (const std::string& bad : refused) {
         SCOPED_TRACE(bad);
         fake.Dialog().shown.clear();
         backend.TypeText(*edits[1], bad);
