@@ -13,6 +13,9 @@ bool FileTypesPage::Enter(PageId) {
     form_.LabelIdentity.Show();
     form_.RowLeft = 28;
     form_.RowTop = form_.LabelIdentity.Bottom() + 7;
+    // As wide as the folder rows' boxes, also when the folders page was
+    // passed over.
+    form_.RowWidth = form_.ClientWidth() - form_.ClientWidth() / 3 - 7;
     const auto& types = context_.State.FileTypes;
     checks_.clear();
     for (std::size_t i = 0; i < types.size(); ++i) {

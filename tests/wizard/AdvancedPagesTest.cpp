@@ -236,6 +236,7 @@ TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {
     EXPECT_EQ(boxes[0]->Caption(), session->State().FileTypes[0].DisplayText());
     EXPECT_EQ(boxes[0]->Left(), 28);
     EXPECT_EQ(boxes[0]->Top(), W().LabelIdentity.Bottom() + 7);
+    EXPECT_EQ(boxes[0]->Width(), 511 - 511 / 3 - 7);
     EXPECT_EQ(boxes[1]->Left(), 28);
     EXPECT_EQ(boxes[1]->Top(), boxes[0]->Bottom() + 7);
     EXPECT_TRUE(boxes[0]->Checked());
@@ -259,15 +260,17 @@ TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {
 TEST_F(AdvancedTest, AFileTypeKnownOnlyFromThePreviousLogGetsNoBoxAndKeepsItsChoice) {
     AddFileType(".old", true);
     AddFileType(".tdy", false);
+    spec.info[11] = "";  // the folders page is passed over
     Start();
     auto& types = session->State().FileTypes;
     types[0].LogOnly = true;
     types[0].Register = false;
     Press(W().BtnAdvanced);
-    Press(W().BtnProceed);
+    EXPECT_EQ(Page(), "types");
     auto boxes = TypeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->Caption(), types[1].DisplayText());
+    EXPECT_EQ(boxes[0]->Width(), 511 - 511 / 3 - 7);
     ASSERT_TRUE(backend.Click(*boxes[0]));
     Press(W().BtnProceed);
     EXPECT_FALSE(types[0].Register);  // untouched: no box stood for it
