@@ -181,8 +181,4 @@ void TFormSetup::Repaint() {
     if (background_) background_->PaintPending();
 }
 
-void HideControls(std::initializer_list<ui::TControl*> controls) {
-    for (ui::TControl* control : controls) control->Hide();
-}
-
 }  // namespace harbex::wizard
