@@ -36,7 +36,7 @@ TEST_F(PageWaysTest, DecliningEndsTheProgramWithNothingInstalled) {
     backend.RunPosted(app);
 
     EXPECT_TRUE(W().Closed());
-    EXPECT_EQ(session->ExitCode(), session::kExitInstallUserExit);
+    EXPECT_EQ(session->ExitCode(), harbex::kExitInstallUserExit);
     EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Program Files\\Tidy"));
     EXPECT_FALSE(fake.Reg().ReadValue(platform::RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tidy"));
 }
