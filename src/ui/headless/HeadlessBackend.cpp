@@ -248,7 +248,11 @@ void HeadlessBackend::MoveMouseOver(TControl& control) {
 }
 
 void HeadlessBackend::ClickForm(TForm& form) {
-    if (form.Visible() && !form.BackdropOf()) ActivateForm(form);
+    if (!form.Visible()) return;
+    if (form.BackdropOf())
+        form.Application().Guard([&] { form.DoBackdropClick(); });
+    else
+        ActivateForm(form);
 }
 
 void HeadlessBackend::ActivateForm(TForm& form) {

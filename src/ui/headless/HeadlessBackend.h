@@ -112,7 +112,8 @@ public:
     TForm* ActiveForm() const { return activeForm_; }
     void SetActiveForm(TForm* form) { activeForm_ = form; }
     // The user clicks a form's empty area: it is activated and its
-    // OnActivate runs, unless it is a backdrop, which a click never activates.
+    // OnActivate runs, unless it is a backdrop, which a click never
+    // activates: its front form comes forward instead.
     void ClickForm(TForm& form);
     // The system activates a form (the user switched to it).
     void ActivateForm(TForm& form);

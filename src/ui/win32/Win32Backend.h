@@ -83,6 +83,8 @@ inline constexpr const char* kGaugeClass = "HarbexGauge";
 inline constexpr const char* kPostClass = "HarbexPost";
 inline constexpr UINT kPostedWork = WM_APP + 1;
 inline constexpr UINT kActivated = WM_APP + 2;
+// Posted by a backdrop to itself when the user clicked it.
+inline constexpr UINT kBackdropClicked = WM_APP + 3;
 
 inline HWND ToHwnd(platform::WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 inline platform::WindowHandle FromHwnd(HWND hwnd) { return reinterpret_cast<platform::WindowHandle>(hwnd); }
