@@ -168,9 +168,11 @@ private:
     static std::size_t Index(char letter);
     // Searches path (with trailing backslash) and calls found for every
     // folder that passes the filters, until it returns false.
-    void SearchFolders(const std::string& path, const std::function<bool(const std::string& name)>& found);
+    void SearchFolders(const std::string& path, const std::function<bool(const platform::FoundEntry& folder)>& found);
     ui::TTreeNode& AddDriveNode(const std::string& root, std::size_t* insertAt = nullptr);
-    ui::TTreeNode& AddFolderNode(ui::TTreeNode* parent, const std::string& path, void* userData);
+    // found: the folder's entry from its parent's search, when there is one.
+    ui::TTreeNode& AddFolderNode(ui::TTreeNode* parent, const std::string& path, void* userData,
+                                 const platform::FoundEntry* found = nullptr);
     void Attach(ui::TTreeNode& node, std::string path, void* userData);
     void SetNodeIcons(ui::TTreeNode& node, int icon);
     std::string LongFolderPath(const std::string& path);
