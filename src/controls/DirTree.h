@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,7 @@ private:
     std::string LongFolderPath(const std::string& path);
     void ClearTree();
     void InsertDriveNode(const std::string& root);
+    void GoToDirectory(const std::string& path);
     void DeviceChanged();
     void RefreshDrive(ui::TTreeNode& drive);
     ui::TTreeNode* RootWithPath(const std::string& path);
@@ -186,6 +188,14 @@ private:
     void SetOverlays(bool show);
     int DriveTypeOf(char letter);
     bool DirectoryExists(const std::string& path);
+    // A folder of thousands takes seconds to read and probe (more on a slow
+    // network drive): every kLetThrough entries the window's messages are
+    // let through, so that it keeps painting and answering. What the user
+    // asks of the tree meanwhile (another folder, opening a node, a click,
+    // a drive that came) is refused or waits for the end of the read.
+    static constexpr std::size_t kLetThrough = 64;
+    void LetMessagesThrough(std::size_t done);
+    void RunDeferred();
 
     platform::Platform& platform_;
     Options options_;
@@ -202,6 +212,11 @@ private:
     bool restorePending_ = false;
     bool loaded_ = false;       // the first window was made and the start folder chosen
     bool destroying_ = false;
+    bool lettingThrough_ = false;  // inside LetMessagesThrough
+    bool changeDeferred_ = false;
+    bool deviceChangeDeferred_ = false;
+    std::optional<std::string> directoryDeferred_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // lets posted work see a destroyed tree
 };
 
 }  // namespace harbex::controls

@@ -186,7 +186,8 @@ void TDirTree::SearchFolders(const std::string& path,
                              const std::function<bool(const platform::FoundEntry& folder)>& found) {
     Search search(platform_.Disks(), *this, path);
     platform::FoundEntry entry;
-    while (search.Next(entry)) {
+    for (std::size_t seen = 1; search.Next(entry); ++seen) {
+        LetMessagesThrough(seen);
         if (!(entry.attributes & kAttrDirectory) || entry.name == "." || entry.name == "..") continue;
         // The veto is asked before the attribute filter, for every folder.
         if (!AcceptFolderPath(path + entry.name + "\\") || !MatchesDirTypes(entry.attributes)) continue;
@@ -209,7 +210,38 @@ void TDirTree::ReadChildren(ui::TTreeNode* node) {
     std::stable_sort(folders.begin(), folders.end(), [](const platform::FoundEntry& a, const platform::FoundEntry& b) {
         return AnsiCompareText(a.name, b.name) < 0;
     });
-    for (const auto& folder : folders) AddFolderNode(node, path + folder.name, userData, &folder);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        AddFolderNode(node, path + folders[i].name, userData, &folders[i]);
+        LetMessagesThrough(i + 1);
+    }
+}
+
+void TDirTree::LetMessagesThrough(std::size_t done) {
+    if (done % kLetThrough != 0 || lettingThrough_) return;
+    lettingThrough_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{lettingThrough_};
+    Form().Application().ProcessMessages();
+}
+
+void TDirTree::RunDeferred() {
+    if (lettingThrough_) return;
+    if (deviceChangeDeferred_) {
+        deviceChangeDeferred_ = false;
+        DeviceChanged();
+    }
+    if (directoryDeferred_) {
+        const std::string path = *directoryDeferred_;
+        directoryDeferred_.reset();
+        changeDeferred_ = false;  // the new folder's selection reports itself
+        SetDirectory(path);
+    }
+    if (changeDeferred_) {
+        changeDeferred_ = false;
+        Change(Selected());
+    }
 }
 
 void TDirTree::ProbeSubfolders(ui::TTreeNode* node) {

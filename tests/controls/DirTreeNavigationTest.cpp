@@ -296,5 +296,43 @@ TEST_F(DirTreeTest, TheFolderFilterSettersRebuildTheTreeAndKeepTheSelection) {
     }
 }
 
+// Reading a folder of thousands lets the window's messages through in
+// slices; what the user does meanwhile waits for the end of the read, or
+// is refused, and never touches the nodes being made.
+TEST_F(DirTreeTest, AFolderOfThousandsIsReadInSlicesAndWhatTheUserDoesMeanwhileWaits) {
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) fake.Files().MakeFolders("D:\\Many\\Folder " + std::to_string(i));
+    TDirTree& tree = MakeTree();
+    tree.SetDirectory("C:\\Program Files");
+    ui::TTreeNode* c = tree.FindNodeByPath("C:\\");
+    ui::TTreeNode* users = tree.FindNodeByPath("C:\\Users\\");
+    ASSERT_TRUE(users);
+    bool refused = false, driveWaited = false;
+    backend.OnProcessMessages = [&] {
+        if (backend.ProcessMessagesCount() != 2) return;
+        // A drive arrives, the user types another folder and opens a node.
+        fake.Files().AddDrive('F');
+        backend.BroadcastDeviceChange(app);
+        driveWaited = !tree.FindNodeByPath("F:\\");
+        tree.SetDirectory("C:\\Users\\Me");
+        refused = !users->Owner().DoExpanding(*users);
+        c->Collapse(false);
+    };
+    changes.clear();
+    const int before = backend.ProcessMessagesCount();
+    tree.SetDirectory("D:\\Many");
+    EXPECT_GE(backend.ProcessMessagesCount() - before, count / 64);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(driveWaited);
+    ui::TTreeNode* many = tree.FindNodeByPath("D:\\Many\\");
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->Count(), std::size_t(count));
+    // Then what waited: the new drive, and the folder typed last.
+    EXPECT_TRUE(tree.FindNodeByPath("F:\\"));
+    EXPECT_EQ(tree.GetDirectory(), "C:\\Users\\Me\\");
+    EXPECT_EQ(changes.back(), "C:\\Users\\Me\\");
+    EXPECT_EQ(tree.UpdateCount(), 0);
+}
+
 }  // namespace
 }  // namespace harbex::controls::testing

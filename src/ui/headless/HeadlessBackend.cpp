@@ -208,6 +208,12 @@ void HeadlessBackend::DropFiles(TTreeView& tree, int x, int y, const std::vector
     tree.Form().Application().Guard([&] { tree.DoDropFiles(x, y, files, shift); });
 }
 
+void HeadlessBackend::ProcessMessages(TApplication& app) {
+    ++processMessagesCount_;
+    RunPosted(app);
+    if (OnProcessMessages) app.Guard([&] { OnProcessMessages(); });
+}
+
 void HeadlessBackend::RunPosted(TApplication& app) {
     while (!posted_.empty()) {
         auto work = std::move(posted_.front());

@@ -33,6 +33,7 @@ public:
     TPicture LoadResourcePicture(const std::string& name) override;
     TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
     void RunLoop(TApplication& app) override;
+    void ProcessMessages(TApplication& app) override;
     void RunModal(TForm& form) override;
     void SetWaitCursor(bool wait) override;
     TImageList SharedImageList(std::uintptr_t handle, int width, int height) override;
