@@ -191,8 +191,8 @@ private:
     // A folder of thousands takes seconds to read and probe (more on a slow
     // network drive): every kLetThrough entries the window's messages are
     // let through, so that it keeps painting and answering. What the user
-    // asks of the tree meanwhile (another folder, opening a node, a click,
-    // a drive that came) is refused or waits for the end of the read.
+    // asks of the tree meanwhile (another folder, opening a node, a drive
+    // that came) waits for the end of the read; a click is not taken.
     static constexpr std::size_t kLetThrough = 64;
     void LetMessagesThrough(std::size_t done);
     void RunDeferred();
@@ -216,6 +216,7 @@ private:
     bool changeDeferred_ = false;
     bool deviceChangeDeferred_ = false;
     std::optional<std::string> directoryDeferred_;
+    std::optional<std::string> expandDeferred_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // lets posted work see a destroyed tree
 };
 

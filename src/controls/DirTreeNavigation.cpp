@@ -44,8 +44,11 @@ private:
 }  // namespace
 
 bool TDirTree::CanExpand(ui::TTreeNode& node) {
-    // Opening another node while one is read: the user may try again.
-    if (lettingThrough_) return false;
+    // Opening another node while one is read: it opens after the read.
+    if (lettingThrough_) {
+        if (TDirEntry* entry = EntryOf(&node)) expandDeferred_ = entry->Path;
+        return false;
+    }
     {
         ui::TWaitCursor wait(Form().Application());
         ReadChildren(&node);
@@ -55,7 +58,7 @@ bool TDirTree::CanExpand(ui::TTreeNode& node) {
         }
     }
     // Not in the middle of the node's opening: from the message loop.
-    if (changeDeferred_ || deviceChangeDeferred_ || directoryDeferred_)
+    if (changeDeferred_ || deviceChangeDeferred_ || directoryDeferred_ || expandDeferred_)
         Form().Application().Post([this, alive = std::weak_ptr<int>(alive_)] {
             if (!alive.expired()) RunDeferred();
         });

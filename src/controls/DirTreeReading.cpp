@@ -198,7 +198,6 @@ void TDirTree::SearchFolders(const std::string& path,
 void TDirTree::ReadChildren(ui::TTreeNode* node) {
     TDirEntry* entry = EntryOf(node);
     if (!entry || entry->Read) return;
-    node->DeleteChildren();
     entry->Read = true;
     const std::string path = entry->Path;
     void* userData = entry->UserData;
@@ -207,6 +206,9 @@ void TDirTree::ReadChildren(ui::TTreeNode* node) {
         folders.push_back(folder);
         return true;
     });
+    // The placeholder stays while the folder is listed: the node keeps its
+    // button for a user who opens it meanwhile.
+    node->DeleteChildren();
     std::stable_sort(folders.begin(), folders.end(), [](const platform::FoundEntry& a, const platform::FoundEntry& b) {
         return AnsiCompareText(a.name, b.name) < 0;
     });
@@ -231,6 +233,11 @@ void TDirTree::RunDeferred() {
     if (deviceChangeDeferred_) {
         deviceChangeDeferred_ = false;
         DeviceChanged();
+    }
+    if (expandDeferred_) {
+        const std::string path = *expandDeferred_;
+        expandDeferred_.reset();
+        if (ui::TTreeNode* node = FindNodeByPath(path)) node->Expand(false);
     }
     if (directoryDeferred_) {
         const std::string path = *directoryDeferred_;

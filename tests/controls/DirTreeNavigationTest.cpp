@@ -297,25 +297,29 @@ TEST_F(DirTreeTest, TheFolderFilterSettersRebuildTheTreeAndKeepTheSelection) {
 }
 
 // Reading a folder of thousands lets the window's messages through in
-// slices; what the user does meanwhile waits for the end of the read, or
-// is refused, and never touches the nodes being made.
+// slices; what the user does meanwhile waits for the end of the read and
+// never touches the nodes being made.
 TEST_F(DirTreeTest, AFolderOfThousandsIsReadInSlicesAndWhatTheUserDoesMeanwhileWaits) {
     const int count = 3000;
     for (int i = 0; i < count; ++i) fake.Files().MakeFolders("D:\\Many\\Folder " + std::to_string(i));
     TDirTree& tree = MakeTree();
     tree.SetDirectory("C:\\Program Files");
     ui::TTreeNode* c = tree.FindNodeByPath("C:\\");
-    ui::TTreeNode* users = tree.FindNodeByPath("C:\\Users\\");
-    ASSERT_TRUE(users);
-    bool refused = false, driveWaited = false;
+    ui::TTreeNode* tool = tree.FindNodeByPath("C:\\Program Files\\Tool\\");
+    ASSERT_TRUE(tool);
+    tree.FindNodeByPath("D:\\")->Expand(false);
+    ui::TTreeNode* many = tree.FindNodeByPath("D:\\Many\\");
+    ASSERT_TRUE(many);
+    bool refused = false, driveWaited = false, keptButton = false;
     backend.OnProcessMessages = [&] {
         if (backend.ProcessMessagesCount() != 2) return;
+        keptButton = many->HasChildren();  // while its folder is listed
         // A drive arrives, the user types another folder and opens a node.
         fake.Files().AddDrive('F');
         backend.BroadcastDeviceChange(app);
         driveWaited = !tree.FindNodeByPath("F:\\");
         tree.SetDirectory("C:\\Users\\Me");
-        refused = !users->Owner().DoExpanding(*users);
+        refused = !tool->Owner().DoExpanding(*tool);
         c->Collapse(false);
     };
     changes.clear();
@@ -324,11 +328,12 @@ TEST_F(DirTreeTest, AFolderOfThousandsIsReadInSlicesAndWhatTheUserDoesMeanwhileW
     EXPECT_GE(backend.ProcessMessagesCount() - before, count / 64);
     EXPECT_TRUE(refused);
     EXPECT_TRUE(driveWaited);
-    ui::TTreeNode* many = tree.FindNodeByPath("D:\\Many\\");
-    ASSERT_TRUE(many);
+    EXPECT_TRUE(keptButton);
     EXPECT_EQ(many->Count(), std::size_t(count));
-    // Then what waited: the new drive, and the folder typed last.
+    // Then what waited: the new drive, the node opened, the folder typed.
     EXPECT_TRUE(tree.FindNodeByPath("F:\\"));
+    EXPECT_TRUE(tool->Expanded());
+    EXPECT_EQ(Captions(tool, tree), std::vector<std::string>{"bin"});
     EXPECT_EQ(tree.GetDirectory(), "C:\\Users\\Me\\");
     EXPECT_EQ(changes.back(), "C:\\Users\\Me\\");
     EXPECT_EQ(tree.UpdateCount(), 0);
