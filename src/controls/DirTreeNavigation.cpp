@@ -242,6 +242,7 @@ void TDirTree::DeviceChanged() {
         if (!UpdateDrives()) CheckMediaChange();
     }
     Change(Selected());
+    RunDeferred();
 }
 
 void TDirTree::CheckMediaChange() {
@@ -299,6 +300,7 @@ void TDirTree::WindowCreated() {
                                                                  : platform_.Disks().CurrentDirectory());
     }
     SetAcceptFiles(options_.AcceptDropFiles);
+    RunDeferred();
 }
 
 void TDirTree::WindowDestroying() {
