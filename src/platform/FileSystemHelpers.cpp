@@ -8,6 +8,14 @@ namespace harbex::platform {
 
 bool FileSystem::CreatePrivateFolder(const std::string& path) { return CreateDirectory(path); }
 
+bool FileSystem::MakePrivateFolder(const std::string& path) {
+    if (CreatePrivateFolder(path)) return true;
+    if (Query(path)) return false;
+    throw EHarbex("Cannot create folder \"" + path + "\".", ErrorKind::InOut);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenPinned(const std::string& path) { return OpenRead(path); }
+
 std::unique_ptr<OutputFile> FileSystem::CreateNewFile(const std::string& path) {
     if (Query(path)) throw EHarbex("Cannot create file \"" + path + "\". The file exists.", ErrorKind::InOut);
     return CreateFile(path);

@@ -21,7 +21,8 @@ std::unique_ptr<Drives> CreateDrives();
 std::unique_ptr<Printers> CreatePrinters();
 std::string SystemRandomBytes(std::size_t count);
 std::optional<std::uint32_t> RunProgramAndWait(const std::string& program, const std::string& commandLine);
-// A folder whose only access rule gives the current user full control.
+// A folder whose access rules give full control to the current user only,
+// or, elevated, to the administrators and the system only.
 bool CreateUserOnlyFolder(const std::string& path);
 // The system's own SHA-256 (CryptoAPI); nullptr where it has none.
 std::unique_ptr<Sha256> CreateSha256();
