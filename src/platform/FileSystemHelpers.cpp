@@ -11,7 +11,7 @@ bool FileSystem::CreatePrivateFolder(const std::string& path) { return CreateDir
 bool FileSystem::MakePrivateFolder(const std::string& path) {
     if (CreatePrivateFolder(path)) return true;
     if (Query(path)) return false;
-    throw EHarbex("Cannot create folder \"" + path + "\".", ErrorKind::InOut);
+    throw EHarbex("The folder could not be made.", ErrorKind::InOut);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenPinned(const std::string& path) { return OpenRead(path); }

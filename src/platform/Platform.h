@@ -113,7 +113,8 @@ public:
     // folder.
     virtual bool CreatePrivateFolder(const std::string& path);
     // CreatePrivateFolder that says why: false when something of that name
-    // exists; throws EHarbex with the system's reason for any other failure.
+    // exists; throws EHarbex with the system's reason alone (no path) for
+    // any other failure.
     virtual bool MakePrivateFolder(const std::string& path);
     virtual bool RemoveDirectory(const std::string& path) = 0;
     virtual bool DeleteFile(const std::string& path) = 0;

@@ -11,6 +11,9 @@
 #            /log=FILE, which names each file kept and why
 #   cut      a setup.exe cut short: 1603, with the message in a box, or on
 #            the error stream with /noprompt
+#   temp     a TEMP that names a device (NUL) or a folder too long for the
+#            private folder (254 characters): 1603, and the message says so
+#            or gives the system's reason
 #   swap     another program of the user watches the temporary folder and
 #            overwrites the engine's copy with its own program as soon as
 #            it can write it: that program never runs in the engine's
@@ -23,6 +26,7 @@
 #
 # usage: setupexe.sh WINE_RUN HARBEX_BUILD.exe HARBEX_INFO.exe UIDRIVER.exe SAMPLE_DIR WORK_DIR SWAPWATCH.exe
 set -euo pipefail
+trap 'echo "setupexe.sh line $LINENO: $BASH_COMMAND" >&2' ERR
 
 wine_run=$1 builder=$2 info=$3 driver=$4 sample=$5 work=$6 swapwatch=$7
 # shellcheck source=../wine/e2e-lib.sh
@@ -93,6 +97,25 @@ answer-msgbox OK
 expect-exit 1603
 UID
 grep -q "^error: This setup program is damaged" "$work/cut.log" || fail "the cut setup.exe wrote no error line"
+# ------------------------------------------------------------ temp
+win_setup=$(winpath "$work/download/setup.exe")
+long_parent="$(winpath "$work")\\"
+long_name=$(printf 'T%.0s' $(seq $((254 - ${#long_parent}))))
+mkdir -p "$work/$long_name"
+temp_run() {  # TEMP; prints the error stream and the exit code
+  "$wine_run" 'C:\windows\syswow64\cmd.exe' /c "set TEMP=$1&& set TMP=$1&& $win_setup /silent /noprompt & echo rc=%errorlevel%" 2>&1 | tr -d '\r' || true
+}
+out=$(temp_run NUL)
+grep -qx 'rc=1603' <<<"$out" || fail "TEMP=NUL: $out"
+grep -qF 'error: The setup program cannot unpack into the temporary folder: TEMP names a device. Set TEMP to a folder.' \
+  <<<"$out" || fail "TEMP=NUL: $out"
+out=$(temp_run "$long_parent$long_name")
+grep -qx 'rc=1603' <<<"$out" || fail "a long TEMP: $out"
+grep -qF "error: The setup program could not make a private folder in $long_parent$long_name\\: " <<<"$out" ||
+  fail "a long TEMP: $out"
+grep -q 'folder in .*: [A-Z][a-z]' <<<"$out" || fail "a long TEMP gives no reason: $out"
+rm -rf "${work:?}/$long_name"
+
 # ------------------------------------------------------------ swap
 rm -f "$work/swap-ready" "$work/swap-stop" "$work/swap-trace.txt"
 "$wine_run" "$work/bin/swapwatch.exe" watch "$(winpath "$temp_unix")" "$(winpath "$work/swap-ready")" \

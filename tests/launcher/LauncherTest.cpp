@@ -204,16 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "The filename or extension is too long."},
         TempCase{"Denied",
                  [](platform::fake::FakePlatform& f) { f.Files().DenyWrites("C:\\TEMP"); },
-                 "could not make a private folder in C:\\TEMP\\: Cannot create folder"},
+                 "could not make a private folder in C:\\TEMP\\: Access is denied."},
         TempCase{"ADevice",
                  [](platform::fake::FakePlatform& f) { f.Files().SetTempPath("\\\\.\\NUL\\"); },
-                 "temporary folder \"\\\\.\\NUL\\\": it is no folder"},
+                 "temporary folder: TEMP names a device. Set TEMP to a folder."},
         TempCase{"AFile",
                  [](platform::fake::FakePlatform& f) {
                      f.Files().PutFile("C:\\TEMP\\file", "");
                      f.Files().SetTempPath("C:\\TEMP\\file");
                  },
-                 "it is no folder"}),
+                 "temporary folder: \"C:\\TEMP\\file\\\" is no folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, OptionsAreOnlyThoseGivenInTheEnginesOrder) {

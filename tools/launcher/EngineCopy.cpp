@@ -26,9 +26,13 @@ void EngineCopy::MakeFolder() {
     std::string base = platform_.Files().TempPath();
     if (base.empty()) throw EHarbex("The setup program found no temporary folder to unpack into.");
     base = IncludeTrailingBackslash(base);
-    if (!platform_.Files().DirectoryExists(base))
-        throw EHarbex("The setup program cannot unpack into the temporary folder \"" + base +
-                      "\": it is no folder. Set TEMP to a folder.");
+    if (!platform_.Files().DirectoryExists(base)) {
+        // TEMP=NUL comes back as the device's path, which would mean nothing to the user.
+        const bool device = base.rfind("\\\\.\\", 0) == 0 || base.rfind("\\\\?\\", 0) == 0;
+        throw EHarbex("The setup program cannot unpack into the temporary folder: " +
+                      (device ? std::string("TEMP names a device") : "\"" + base + "\" is no folder") +
+                      ". Set TEMP to a folder.");
+    }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string random = platform_.Sys().RandomBytes(8);
         if (random.size() != 8) throw EHarbex("The setup program could not make a private folder name.");

@@ -166,7 +166,7 @@ bool FakeFileSystem::MakePrivateFolder(const std::string& path) {
     const char* reason = path.size() > kMaxFolderPath ? kTooLong
                          : key && store_->IsDenied(*key) ? kDenied
                                                          : kPathNotFound;
-    throw EHarbex(std::string("Cannot create folder \"") + path + "\". " + reason, ErrorKind::InOut);
+    throw EHarbex(reason, ErrorKind::InOut);
 }
 
 bool FakeFileSystem::CreateDirectory(const std::string& path) {

@@ -53,7 +53,7 @@ public:
     bool MakePrivateFolder(const std::string& path) override {
         if (CreateUserOnlyFolder(path)) return true;
         if (GetLastError() == ERROR_ALREADY_EXISTS) return false;
-        ThrowLastError("Cannot create folder \"" + path + "\"");
+        ThrowLastError("");  // the caller names the folder
     }
     // OpenInputFile shares reading only.
     std::unique_ptr<InputFile> OpenPinned(const std::string& path) override { return OpenInputFile(path); }
