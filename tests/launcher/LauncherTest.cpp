@@ -11,6 +11,7 @@
 #include "package/ByteWriter.h"
 #include "package/Format.h"
 #include "package/LauncherLayout.h"
+#include "package/PackageWriter.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace harbex::launcher::testing {
@@ -18,17 +19,18 @@ namespace {
 
 constexpr const char* kSetup = "C:\\Downloads\\setup.exe";
 
-// A launcher of 256 bytes, the engine, then setup data of 64 bytes.
+// A launcher of 256 bytes, the engine, then the setup data of a small
+// package with one stored file.
 std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 256) {
-    std::string image(engineOffset, '\0');
-    image[0] = 'M';
-    image[1] = 'Z';
-    package::launcher::WriteRecord(image, engineOffset, static_cast<std::uint32_t>(engine.size()));
-    image += engine;
-    const std::uint32_t dataOffset = static_cast<std::uint32_t>(image.size());
-    package::SetU32(image, package::format::kDataOffsetPosition, dataOffset);
-    image += std::string(64, 'D');
-    return image;
+    std::string stub(engineOffset, '\0');
+    stub[0] = 'M';
+    stub[1] = 'Z';
+    package::launcher::WriteRecord(stub, engineOffset, static_cast<std::uint32_t>(engine.size()));
+    package::PackageSpec spec;
+    spec.stub = stub + engine;
+    spec.info[2] = "Tidy";
+    spec.storedFiles.push_back({"uninstall.exe", std::string(5000, 'U')});
+    return package::WritePackage(spec).volumes[0];
 }
 
 class LauncherTest : public ::testing::Test {
@@ -258,6 +260,7 @@ TEST_P(DamagedSetupTest, SaysSoAndRunsNothing) {
     EXPECT_EQ(fake.Dialog().shown[0].text, kDamagedMessage);
     EXPECT_TRUE(fake.Sys().runs.empty());
     EXPECT_TRUE(fake.Files().privateFolders.empty());
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
 
     // With /noprompt the message goes to the error stream instead.
     EXPECT_EQ(Run({"/silent", "/noprompt"}), 1603);
@@ -270,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamageCase{"TheEngineAlone", [](std::string& i) { i = i.substr(256, 300); }},
                       DamageCase{"CutInTheEngine", [](std::string& i) { i.resize(400); }},
                       DamageCase{"CutBeforeTheData", [](std::string& i) { i.resize(256 + 300 + 2); }},
+                      DamageCase{"CutInTheSections", [](std::string& i) { i.resize(256 + 300 + 4 + 30); }},
+                      DamageCase{"CutInTheStoredData", [](std::string& i) { i.resize(i.size() - 1); }},
                       DamageCase{"NoRecord", [](std::string& i) { i[40] = 'X'; }},
                       DamageCase{"EngineInsideTheHeaders", [](std::string& i) { i[44] = 100; }},
                       DamageCase{"EngineNotAProgram", [](std::string& i) { i[256] = 'X'; }},

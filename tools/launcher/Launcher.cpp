@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "package/LauncherLayout.h"
 #include "tools/launcher/EngineCopy.h"
+#include "tools/launcher/SetupDataCheck.h"
 
 namespace harbex::launcher {
 namespace {
@@ -93,7 +94,7 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
     Reporter report(platform, options.noPrompt, errors);
     const std::string self = platform.Sys().ModuleFileName();
     const auto record = ReadOwnRecord(platform.Files(), self);
-    if (!record) return report.Fail(kDamagedMessage);
+    if (!record || !SetupDataWhole(platform.Files(), self)) return report.Fail(kDamagedMessage);
 
     EngineCopy copy(platform);
     try {

@@ -53,6 +53,8 @@ bool RunningElevated() {
 }  // namespace
 
 bool CreateUserOnlyFolder(const std::string& path) {
+    // The 9x family has no access rules: every folder is everyone's.
+    if (GetVersion() & 0x80000000u) return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
     // P: protected from the parent's rules; OICI: inherited by files and folders.
     // Elevated, the user keeps reading (a readme shown by a program that
     // runs without elevation), which changes nothing.
