@@ -9,6 +9,11 @@ void Shell::RegisterTypeLibraryChecked(const std::string& path) {
     if (!RegisterTypeLibrary(path)) throw EHarbex("Error loading type library/DLL.");
 }
 
+void Shell::ExecuteAsUser(WindowHandle owner, const std::string& verb, const std::string& file,
+                          const std::string& parameters, const std::string& folder, ShowCommand show) {
+    Execute(owner, verb, file, parameters, folder, show);
+}
+
 // A shell without icons, names or sharing.
 Shell::ItemLook Shell::SmallIcon(const std::string&, bool) { return {}; }
 std::uintptr_t Shell::SmallSystemImageList() { return 0; }

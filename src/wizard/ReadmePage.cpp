@@ -10,9 +10,11 @@ void ReadmePage::BtnReadmeClick() {
     const std::string extension = AnsiUpperCase(ExtensionPart(context_.ReadmePath));
     if (extension != ".RTF" && extension != ".TXT") {
         // A web page or a word processor's document: its own program shows
-        // it, and the welcome screen stays.
-        context_.Platform.ShellApi().Execute(form_.Handle(), "open", context_.ReadmePath, "", "",
-                                             platform::ShowCommand::Maximised);
+        // it, and the welcome screen stays. That program is whatever the
+        // user's machine associates with the extension: it gets the user's
+        // rights, not the engine's.
+        context_.Platform.ShellApi().ExecuteAsUser(form_.Handle(), "open", context_.ReadmePath, "", "",
+                                                   platform::ShowCommand::Maximised);
         return;
     }
     form_.HideWelcome();

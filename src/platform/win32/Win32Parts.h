@@ -21,6 +21,13 @@ std::unique_ptr<Drives> CreateDrives();
 std::unique_ptr<Printers> CreatePrinters();
 std::string SystemRandomBytes(std::size_t count);
 std::optional<std::uint32_t> RunProgramAndWait(const std::string& program, const std::string& commandLine);
+// The process runs with an elevated token; false where the system does not
+// tell (before Vista).
+bool RunningElevated();
+// Asks the desktop's shell (Explorer, unelevated) to start file: the program
+// runs with Explorer's rights. False when there is no such shell or it fails.
+bool ShellExecuteAsDesktopUser(const std::string& verb, const std::string& file, const std::string& parameters,
+                               const std::string& folder, int show);
 // A folder whose access rules give full control to the current user only,
 // or, elevated, to the administrators and the system only.
 bool CreateUserOnlyFolder(const std::string& path);

@@ -35,6 +35,8 @@ std::string CurrentUserSid() {
     return result;
 }
 
+}  // namespace
+
 // The process runs with an elevated token (administrator rights granted
 // through the consent prompt, or an account that is never filtered). False
 // where the system does not tell (before Vista): there the folder is the
@@ -49,8 +51,6 @@ bool RunningElevated() {
     CloseHandle(token);
     return elevated;
 }
-
-}  // namespace
 
 bool CreateUserOnlyFolder(const std::string& path) {
     // The 9x family has no access rules: every folder is everyone's.
