@@ -288,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LauncherTest, AnEngineThatCannotStartIsReportedAndItsCopyRemoved) {
     fake.Sys().runFails = true;
     EXPECT_EQ(Run({"/silent", "/noprompt"}), 1603);
-    EXPECT_NE(errors.str().find("could not be started"), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find("could not be started from C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7\\HarbexSetup.exe."),
+              std::string::npos)
+        << errors.str();
     EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
 }
 

@@ -107,9 +107,10 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
     if (options.silent) commandLine += " /silent";
     if (options.noPrompt) commandLine += " /noprompt";
     if (!options.log.empty()) commandLine += " " + Quoted("/log=" + options.log);
-    const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(copy.Path(), commandLine);
+    const std::string engine = copy.Path();
+    const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(engine, commandLine);
     copy.Remove();
-    if (!exitCode) return report.Fail("The setup engine could not be started from " + copy.Path() + ".");
+    if (!exitCode) return report.Fail("The setup engine could not be started from " + engine + ".");
     return static_cast<int>(DocumentedExitCode(*exitCode));
 }
 
