@@ -59,10 +59,12 @@ leftovers() {
 known=$(leftovers)
 
 # ------------------------------------------------------------ leave
+# By the keyboard: a pointer left over the Exit button would show its hint
+# in the next program's window that opens beneath it.
 drive leave <<UID
 start $setup
 wait-window caption="$title" timeout=90000
-click text=Exit
+key alt+x
 expect-exit 1602
 UID
 [ "$(listing)" = "$before" ] || fail "the download folder changed: $(listing)"
