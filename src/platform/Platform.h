@@ -120,6 +120,11 @@ public:
     virtual std::optional<std::string> CreateTempFile(const std::string& folder, const std::string& prefix) = 0;
     // The 8.3 form of an existing path; the path itself when there is none.
     virtual std::string ShortPath(const std::string& path) = 0;
+    // The one spelling of a path that names the same file as every other:
+    // full, each existing part in its long form, without "\\?\" and
+    // without the dots and blanks the system drops from a name's end. The
+    // path itself when the system cannot say.
+    virtual std::string FullLongPath(const std::string& path) { return path; }
 
     // Free bytes on the drive of root ("C:\"); nullopt when the query fails.
     virtual std::optional<std::uint64_t> FreeSpace(const std::string& root) = 0;

@@ -85,7 +85,9 @@ bool ReplaceLog(platform::Platform& platform, const std::string& logPath, const 
         files.DeleteFile(*temp);
         return false;
     }
-    engine::RecordLogDigest(platform.Reg(), logPath, engine::DigestOf(platform.Sys(), text));
+    // Only a log that a product's index names has a record to keep up.
+    if (const auto product = engine::ProductOfLog(platform, logPath))
+        engine::RecordLogDigest(platform, *product, engine::DigestOf(platform.Sys(), text));
     return true;
 }
 

@@ -63,6 +63,7 @@ public:
     std::string TempPath() override { return tempPath_; }
     std::optional<std::string> CreateTempFile(const std::string& folder, const std::string& prefix) override;
     std::string ShortPath(const std::string& path) override;
+    std::string FullLongPath(const std::string& path) override;
     std::optional<std::uint64_t> FreeSpace(const std::string& root) override;
     std::optional<Version> FileVersion(const std::string& path) override;
 
@@ -120,6 +121,10 @@ public:
     std::shared_ptr<FileStore> Store() { return store_; }
 
 private:
+    // The store's key of path, with its 8.3 short names taken for the long
+    // names they stand for, as the system does.
+    std::optional<std::string> KeyOf(const std::string& path, std::string* spelled = nullptr);
+    std::string ShortNameOf(const std::string& key);
     FileNode* NodeOf(const std::string& path);
     std::unique_ptr<OutputFile> Create(const std::string& path, bool onlyNew);
     bool CanCreateIn(const std::string& key);
