@@ -3,9 +3,10 @@
 #
 #   changed   the log, in an application folder anyone may write, is given a
 #             line naming someone's file: the uninstaller removes nothing and
-#             names the log (1610); an update removes no obsolete file and
-#             takes nothing over; installed again, the product comes off and
-#             the file stays
+#             names the log (1610), however the log's path is spelled (its
+#             short name, "." and "..", a trailing dot, "\\?\"); an update
+#             removes no obsolete file and takes nothing over; installed
+#             again, the product comes off and the file stays
 #   escape    a package whose file is named "..\..\evil.txt": 1603, nothing
 #             written anywhere
 #   link      an installed subfolder replaced by a link to someone's folder:
@@ -109,6 +110,18 @@ expect_code "$changed" "removing Guarded with a changed log" remove "Hbx Guarded
 grep -qF "was changed" "$app_unix/UnHarbex-report.txt" || fail "the report does not say the log was changed"
 grep -qiF "$log" "$app_unix/UnHarbex-report.txt" || fail "the report does not name the log"
 echo "changed: the uninstaller refused the changed log"
+# Every other spelling of the same log is the same log.
+short=$("$wine_run" winepath -s "$log" 2>/dev/null | tr -d '\r')
+[ -n "$short" ] && [ "${short^^}" != "${log^^}" ] || fail "no short spelling of $log ($short)"
+app_win=${log%\\*} log_name=${log##*\\}
+for spelling in "$short" "$app_win\\..\\${app_win##*\\}\\$log_name" "$app_win\\.\\$log_name" "$log." \
+                "\\\\?\\$log"; do
+  code=0
+  "$wine_run" 'C:\windows\UnHarbex.exe' "$spelling" /silent /noprompt >"$work/remove.txt" 2>&1 || code=$?
+  [ "$code" = "$changed" ] || { cat "$work/remove.txt"; fail "removing Guarded as $spelling ended with $code, not $changed"; }
+  [ -f "$mine" ] || fail "the uninstaller deleted the file the changed log named, given $spelling"
+done
+echo "changed: refused however the log's path is spelled"
 
 expect_code 0 "updating Guarded over a changed log" setup "$work/guarded2.pkg"
 [ -f "$app_unix/old.txt" ] || fail "the update removed an obsolete file its changed log named"

@@ -58,14 +58,16 @@ void CheckStop(const UninstallLog& log, int headerLines) {
 
 UninstallLog LoadUninstallLog(platform::Platform& platform, const std::string& path) {
     UninstallLog log;
-    log.Path = path;
+    // One spelling for everything the log is compared with (the index, the
+    // uninstall entry, its own folders), however it was given.
+    log.Path = platform.Files().FullLongPath(path);
     std::unique_ptr<platform::InputFile> file;
     try {
-        file = platform.Files().OpenRead(path);
+        file = platform.Files().OpenRead(log.Path);
     } catch (const EHarbex& error) {
         throw EHarbex("The installation log \"" + path + "\" cannot be opened: " + error.Message(), ErrorKind::InOut);
     }
-    engine::DigestedLogInput input(platform, path, std::move(file));
+    engine::DigestedLogInput input(platform, log.Path, std::move(file));
     engine::LogReader reader(input);
     engine::ReadLogHeader(reader, log.Model);
     const int headerLines = reader.LinesRead();
