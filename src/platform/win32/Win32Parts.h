@@ -23,6 +23,8 @@ std::string SystemRandomBytes(std::size_t count);
 std::optional<std::uint32_t> RunProgramAndWait(const std::string& program, const std::string& commandLine);
 // A folder whose only access rule gives the current user full control.
 bool CreateUserOnlyFolder(const std::string& path);
+// The computer's one lock of setup and removal sessions.
+SessionLockAttempt TakeMachineSessionLock(bool nt);
 // The system's own SHA-256 (CryptoAPI); nullptr where it has none.
 std::unique_ptr<Sha256> CreateSha256();
 
