@@ -57,6 +57,15 @@ std::size_t ShareEnd(std::string_view path, std::size_t start) {
 
 }  // namespace
 
+bool IsDeviceName(std::string_view name) {
+    std::string base(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 std::size_t RootLength(std::string_view path) {
     const auto drive = [&](std::size_t at) {
         return path.size() >= at + 2 && path[at + 1] == ':' ? at + 2 : std::string_view::npos;

@@ -20,6 +20,10 @@ FileProbe FileSystem::Probe(const std::string& path) {
     return probe;
 }
 
+std::unique_ptr<OutputFile> FileSystem::OpenToAppend(const std::string& path) {
+    throw EHarbex("Cannot open file \"" + path + "\" to add to it.", ErrorKind::InOut);
+}
+
 std::string FileSystem::LinkAbove(const std::string& path,
                                   const std::function<bool(const std::string&)>& trusted) {
     for (std::string folder = ParentFolder(path); folder.size() > RootLength(folder) && !trusted(folder);

@@ -97,6 +97,11 @@ public:
     // when something does or the file cannot be made. For targets that are
     // expected to be new: no attribute query first, and nothing to truncate.
     virtual std::unique_ptr<OutputFile> CreateNewFile(const std::string& path);
+    // Opens a regular file to add to its end, or creates it where nothing
+    // of that name exists; throws EHarbex(InOut) for anything else: a link
+    // (the name itself a reparse point), a file with more than one name, a
+    // device, a read-only file. Refuses by default.
+    virtual std::unique_ptr<OutputFile> OpenToAppend(const std::string& path);
     // Opens an existing file for writing and sets its date; false on any failure.
     virtual bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) = 0;
 

@@ -16,6 +16,8 @@
 #             installation, and what was installed comes off
 #   doubled   a component folder written with a doubled separator: installed
 #             and removed
+#   oplog     /log=FILE naming a link to someone's file, a second name of it,
+#             a device: nothing written there, said once, the run goes on
 #
 # Exit codes arrive as their low byte: 1603 as 67, 1610 as 74.
 #
@@ -193,5 +195,30 @@ grep -qF '\\' "$doubled_log" && fail "the log holds a doubled separator"
 expect_code 0 "removing Doubled" remove "Hbx Doubled"
 [ -e "$programs_unix/Hbx Doubled" ] && fail "Doubled left its folder"
 echo "doubled: installed and removed"
+
+# ------------------------------------------------------------ oplog
+# /log=FILE names a link to someone's file, a second name of it, a device:
+# the file stays whole, the log is said once to be unwritable, the run goes
+# on (to its 1619: the package is missing).
+victim="$work/victim.txt"
+mkdir -p "$work/logs"
+for planted in link hard device; do
+  echo "someone's own" >"$victim"
+  case $planted in
+    link) ln -sf "$victim" "$work/logs/op.log"; oplog="$(winpath "$work/logs")\\op.log" ;;
+    hard) rm -f "$work/logs/op.log"; ln "$victim" "$work/logs/op.log"; oplog="$(winpath "$work/logs")\\op.log" ;;
+    device) oplog=COM1 ;;
+  esac
+  code=0
+  cp "$work/bin/HarbexSetup.exe" "$work/bin/oplog.exe"
+  "$wine_run" "$work/bin/oplog.exe" "$(winpath "$work")\\missing.pkg" /silent /noprompt "/log=$oplog" \
+      >"$work/oplog.txt" 2>&1 || code=$?
+  [ "$code" = 83 ] || { cat "$work/oplog.txt"; fail "the run with /log=$oplog ($planted) ended with $code, not 1619"; }
+  [ "$(cat "$victim")" = "someone's own" ] || fail "/log= wrote through the $planted"
+  [ "$(grep -c "operation log cannot be written" "$work/oplog.txt")" = 1 ] ||
+    { cat "$work/oplog.txt"; fail "the unwritable log ($planted) was not said once"; }
+  rm -f "$work/logs/op.log"
+done
+echo "oplog: no link, second name or device written"
 
 echo "hostile: all checks passed"

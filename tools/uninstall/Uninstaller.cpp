@@ -232,6 +232,13 @@ UninstallResult Uninstaller::Run() {
         remover.ScheduleFolders();
         return result;
     }
+    // A log reached through a link is not deleted there; it stays listed,
+    // with its record, so that it can still be found and read.
+    if (const std::string link = remover.LinkOnTheWay(log_.Path); !link.empty()) {
+        result.NotRemoved.push_back(BehindLink(log_.Path, "", link));
+        remover.ScheduleFolders();
+        return result;
+    }
     UndoListing(result);
     const FileOutcome logRemoved = remover.Remove(log_.Path);
     switch (logRemoved) {

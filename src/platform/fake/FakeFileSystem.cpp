@@ -2,6 +2,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "common/Paths.h"
 #include "platform/fake/FakeOpenFiles.h"
 
 namespace harbex::platform::fake {
@@ -11,6 +12,7 @@ const char* kNotFound = "The system cannot find the file specified.";
 const char* kPathNotFound = "The system cannot find the path specified.";
 const char* kInUse = "The process cannot access the file because it is being used by another process.";
 const char* kDenied = "Access is denied.";
+const char* kInvalidName = "The filename, directory name, or volume label syntax is incorrect.";
 const char* kExists = "The file exists.";
 
 [[noreturn]] void Fail(const char* verb, const std::string& path, const char* reason) {
@@ -94,6 +96,23 @@ std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path) {
 std::unique_ptr<OutputFile> FakeFileSystem::CreateFile(const std::string& path) { return Create(path, false); }
 
 std::unique_ptr<OutputFile> FakeFileSystem::CreateNewFile(const std::string& path) { return Create(path, true); }
+
+std::unique_ptr<OutputFile> FakeFileSystem::OpenToAppend(const std::string& path) {
+    ++counters.creates;
+    std::string spelled;
+    auto key = KeyOf(path, &spelled);
+    if (!key || IsDeviceName(FileNamePart(*key))) Fail("open", path, kInvalidName);
+    if (store_->IsDenied(*key)) Fail("open", path, kDenied);
+    auto it = store_->nodes.find(*key);
+    if (it == store_->nodes.end()) {
+        if (!CanCreateIn(*key)) Fail("create", path, kPathNotFound);
+        return MakeFakeOutputFile(store_, NewFile(*key, spelled));
+    }
+    const FileNode& node = *it->second;
+    if (node.directory || node.readOnly || node.reparsePoint || node.links > 1) Fail("open", path, kDenied);
+    if (store_->IsBusy(*key)) Fail("open", path, kInUse);
+    return MakeFakeOutputFile(store_, it->second);
+}
 
 std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, bool onlyNew) {
     ++counters.creates;

@@ -49,6 +49,7 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateFile(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override;
+    std::unique_ptr<OutputFile> OpenToAppend(const std::string& path) override;
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override;
     bool CreateDirectory(const std::string& path) override;
     // Records the folder in privateFolders.
@@ -100,6 +101,8 @@ public:
     // The existing folder (or file) is a symbolic link or junction. The fake
     // does not redirect what lies below it; only queries tell.
     void MarkReparsePoint(const std::string& path);
+    // A second name for the existing file: both name the same content.
+    void AddHardLink(const std::string& existing, const std::string& path);
     // Reads of the file that reach offset fail with an I/O error; nullopt ends that.
     void FailReadsAt(const std::string& path, std::optional<std::uint64_t> offset);
 

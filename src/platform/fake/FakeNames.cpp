@@ -1,5 +1,6 @@
 // Names the system makes up: temporary file names and 8.3 short forms.
 #include "common/AnsiCase.h"
+#include "common/Paths.h"
 #include "platform/fake/FakeFileSystem.h"
 
 #include <cstdio>
@@ -106,6 +107,11 @@ std::optional<std::string> FakeFileSystem::KeyOf(const std::string& path, std::s
 }
 
 std::string FakeFileSystem::FullLongPath(const std::string& path) {
+    if (IsDeviceName(FileNamePart(path))) {
+        std::string device = FileNamePart(path).substr(0, 4);
+        while (!device.empty() && (device.back() == '.' || device.back() == ' ')) device.pop_back();
+        return "\\\\.\\" + AnsiUpperCase(device);
+    }
     std::string spelled;
     auto key = KeyOf(path, &spelled);
     if (!key) return path;

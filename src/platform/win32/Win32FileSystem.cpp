@@ -36,6 +36,7 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override { return OpenInputFile(path); }
     std::unique_ptr<OutputFile> CreateFile(const std::string& path) override { return CreateOutputFile(path); }
     std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override { return CreateNewOutputFile(path); }
+    std::unique_ptr<OutputFile> OpenToAppend(const std::string& path) override { return OpenAppendFile(path); }
 
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override {
         FILETIME time;
