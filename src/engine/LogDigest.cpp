@@ -46,12 +46,12 @@ std::optional<std::string> ProductOfLog(platform::Platform& platform, const std:
     return std::nullopt;
 }
 
-bool RecordLogDigest(platform::Platform& platform, const std::string& product, const std::string& digest) {
+bool RecordLogDigest(platform::Platform& platform, const std::string& name, const std::string& digest) {
     if (digest.empty()) {
-        platform.Reg().DeleteValue(RegRoot::LocalMachine, kLogDigestsKey, product);
+        platform.Reg().DeleteValue(RegRoot::LocalMachine, kLogDigestsKey, name);
         return false;
     }
-    return platform.Reg().WriteString(RegRoot::LocalMachine, kLogDigestsKey, product, digest);
+    return platform.Reg().WriteString(RegRoot::LocalMachine, kLogDigestsKey, name, digest);
 }
 
 void ForgetLogDigest(platform::Platform& platform, const std::string& product, const std::string& logPath) {

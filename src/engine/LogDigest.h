@@ -34,10 +34,11 @@ std::string CanonicalLogPath(platform::FileSystem& files, const std::string& log
 // spelling of either; nullopt when none does.
 std::optional<std::string> ProductOfLog(platform::Platform& platform, const std::string& logPath);
 
-// Records digest as the product's log's; an empty digest (none could be
-// made) forgets the product's record instead. False when the registry
-// refuses.
-bool RecordLogDigest(platform::Platform& platform, const std::string& product, const std::string& digest);
+// Records digest under name: the product's, or CanonicalLogPath for a log
+// that no index names (as earlier releases named every record). An empty
+// digest (none could be made) forgets that record instead. False when the
+// registry refuses.
+bool RecordLogDigest(platform::Platform& platform, const std::string& name, const std::string& digest);
 // Removes the product's record, a record of the log's path that an earlier
 // release wrote, and the digests' key once it holds none.
 void ForgetLogDigest(platform::Platform& platform, const std::string& product, const std::string& logPath);
