@@ -78,6 +78,11 @@ public:
     // deletion at restart. Runs once, also from the destructor.
     void FormDestroy();
 
+    // Whether preparation inflates every stored file of the volumes present
+    // before anything is changed (on unless "/nocheck"); the volumes'
+    // lengths are always checked.
+    void SetVerifyStoredFiles(bool verify) { verifyStoredFiles_ = verify; }
+
     // Install: the installation run, with the window as its view.
     void Install();
 
@@ -109,6 +114,8 @@ private:
     int ExtractStartupField(const std::string& name);
     std::string Text(int n) const;
     void ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome);
+    // Throws EHarbex for a package that cannot be installed whole.
+    void CheckPackageWhole();
     void ReportAndFail(std::exception_ptr error);
 
     platform::Platform& platform_;
@@ -129,6 +136,7 @@ private:
     bool prepared_ = false;
     bool componentsAvailable_ = false;
     bool destroyed_ = false;
+    bool verifyStoredFiles_ = true;
     int exitCode_ = kExitUserLeft;
     // Last: destroyed first, while everything they show still exists; the
     // backdrop after the window, which closes it.
