@@ -127,7 +127,8 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
     out << "\nUninstall: main program "
         << (in.uninstall.mainProgramFile ? FileName(in, in.uninstall.mainProgramFile) : std::string("(none)"))
         << ", shortcut " << (in.uninstall.uninstallShortcut ? "yes" : "no") << "\n";
-    out << "Update:    flags " << int(in.update.flags) << ", minimum release day " << in.update.minimumRelease << "\n";
+    out << "Update:    flags " << int(in.update.flags) << ", minimum release day " << in.update.minimumRelease
+        << ", rollback " << (in.update.Rollback() ? "on" : "off") << "\n";
     for (const auto& line : in.update.refusalLines) out << "           " << Cp1252ToUtf8(line) << "\n";
 }
 
