@@ -24,9 +24,12 @@ namespace {
 
 constexpr std::int64_t kLengthField = static_cast<std::int64_t>(package::format::kBlockLengthSize);
 // Pieces the reader hands to the workers, and how much may wait for them:
-// enough to keep every processor busy, little against any package.
-constexpr std::size_t kPiece = std::size_t(1) << 18;
+// enough to keep every processor busy while one of them inflates a large
+// file, little against any package.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
 constexpr std::size_t kPiecesPerWorker = 4;
+constexpr std::size_t kLeastBudget = 16 * kPiece;
+constexpr std::size_t kMostBudget = 48 * kPiece;
 
 [[noreturn]] void TooShort() { throw EHarbex(harbex::messages::kReadBeyondEnd, ErrorKind::InOut); }
 [[noreturn]] void OutsideItsVolume() { throw EHarbex(package::messages::kBadPosition, ErrorKind::InOut); }
@@ -117,64 +120,129 @@ void CheckVolumeLengths(package::PackageReader& reader, platform::FileSystem& fi
 
 namespace {
 
-// One stored file on its way through a worker.
-struct Job {
+// One stored file's stream inflated as its bytes come, its size and CRC-32
+// compared at the end.
+class StreamCheck {
+public:
+    StreamCheck(std::uint32_t size, std::uint32_t crc)
+        : size_(size), crc_(crc), sum_(crc32(0L, Z_NULL, 0)), ok_(inflateInit(&z_) == Z_OK) {}
+    ~StreamCheck() { inflateEnd(&z_); }
+    StreamCheck(const StreamCheck&) = delete;
+    StreamCheck& operator=(const StreamCheck&) = delete;
+
+    void Feed(const unsigned char* data, std::size_t length, std::vector<unsigned char>& out) {
+        fed_ += length;
+        z_.next_in = const_cast<unsigned char*>(data);
+        z_.avail_in = static_cast<uInt>(length);
+        // Whatever follows the end of the stream is not read by the run
+        // either.
+        while (z_.avail_in > 0 && !ended_ && ok_) {
+            z_.next_out = out.data();
+            z_.avail_out = static_cast<uInt>(out.size());
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            const std::size_t got = out.size() - z_.avail_out;
+            produced_ += got;
+            sum_ = crc32(sum_, out.data(), static_cast<uInt>(got));
+            if (rc == Z_STREAM_END) ended_ = true;
+            else if (rc != Z_OK) ok_ = false;
+        }
+    }
+    // An empty stored file has no stream at all.
+    bool Sound() const { return ok_ && (ended_ || fed_ == 0) && produced_ == size_ && sum_ == crc_; }
+
+private:
+    z_stream z_{};
+    std::uint32_t size_, crc_;
+    uLong sum_;
+    bool ok_;
+    bool ended_ = false;
+    std::uint64_t fed_ = 0, produced_ = 0;
+};
+
+struct FileCheck {
     StoredPlace place;
     std::uint32_t size = 0;
     std::uint32_t crc = 0;
-    std::deque<std::vector<unsigned char>> pieces;
-    bool allQueued = false;  // the reader has handed over its last piece
-    bool done = false;
+    std::vector<unsigned char> data;  // the whole stream, for a file handed over whole
     bool damaged = false;
 };
 
-// The workers and what they share with the reader's thread.
+// What a worker takes at once: small files together, whole, so that a
+// package of many files costs few hand-overs; or one large file whose pieces
+// follow as they are read.
+struct Job {
+    std::vector<FileCheck> files;
+    std::size_t bytes = 0;  // of the files' data
+    bool streaming = false;
+    std::deque<std::vector<unsigned char>> pieces;
+    bool allQueued = false;
+    std::condition_variable piecesArrived;
+};
+
+// The workers and what they share with the reader's thread. Every wait has
+// a condition of its own, and nobody is woken who has nothing to do: under
+// Wine each wake-up is a call to the server.
 class Verifier {
 public:
-    explicit Verifier(unsigned threads) : budget_(threads * kPiecesPerWorker * kPiece) {
+    explicit Verifier(unsigned threads) : budget_(std::clamp(threads * kPiecesPerWorker * kPiece, kLeastBudget, kMostBudget)) {
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
     ~Verifier() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
+            for (auto& job : jobs_) job->allQueued = true;
         }
-        changed_.notify_all();
+        work_.notify_all();
+        for (auto& job : jobs_) job->piecesArrived.notify_all();
         for (auto& worker : workers_) worker.join();
     }
 
-    Job& Start(StoredPlace place, std::uint32_t size, std::uint32_t crc) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::make_unique<Job>());
-        Job& job = *jobs_.back();
-        job.place = place;
-        job.size = size;
-        job.crc = crc;
-        waiting_.push_back(&job);
-        changed_.notify_all();
-        return job;
+    // Small files gather here until they are worth a hand-over.
+    void AddWhole(FileCheck file) {
+        if (!gathering_) gathering_ = std::make_unique<Job>();
+        gathering_->bytes += file.data.size();
+        gathering_->files.push_back(std::move(file));
+        if (gathering_->bytes >= kPiece) HandGathered();
     }
-    // Waits while the workers hold their share; false once a file was found
-    // damaged (the rest need not be read).
-    bool WaitForRoom() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return anyDamaged_ || inFlight_ < budget_; });
-        return !anyDamaged_;
+    void HandGathered() {
+        if (!gathering_) return;
+        WaitForRoom(gathering_->bytes);
+        std::lock_guard<std::mutex> lock(mutex_);
+        inFlight_ += gathering_->bytes;
+        gathering_->allQueued = true;
+        Queue(std::move(gathering_));
+    }
+    // A large file: handed over at once, its pieces following.
+    Job& StartStreaming(FileCheck file) {
+        HandGathered();
+        auto job = std::make_unique<Job>();
+        job->streaming = true;
+        job->files.push_back(std::move(file));
+        Job& started = *job;
+        std::lock_guard<std::mutex> lock(mutex_);
+        Queue(std::move(job));
+        return started;
     }
     void Hand(Job& job, std::vector<unsigned char> piece) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        inFlight_ += piece.size();
-        job.pieces.push_back(std::move(piece));
-        changed_.notify_all();
+        WaitForRoom(piece.size());
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inFlight_ += piece.size();
+            job.pieces.push_back(std::move(piece));
+        }
+        job.piecesArrived.notify_one();
     }
     void Finish(Job& job, bool readFailed) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (readFailed) {
-            job.damaged = true;
-            anyDamaged_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (readFailed) {
+                job.files.front().damaged = true;
+                anyDamaged_ = true;
+            }
+            job.allQueued = true;
         }
-        job.allQueued = true;
-        changed_.notify_all();
+        job.piecesArrived.notify_one();
     }
     bool AnyDamaged() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -182,78 +250,101 @@ public:
     }
     // Waits for every file handed over; the first damaged one in package
     // order, if any.
-    const Job* FirstDamaged() {
+    std::optional<std::size_t> FirstDamaged() {
+        HandGathered();
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] {
-            return std::all_of(jobs_.begin(), jobs_.end(), [](const auto& job) { return job->done; });
-        });
+        mainWaiting_ = true;
+        allDone_.wait(lock, [this] { return done_ == jobs_.size(); });
+        mainWaiting_ = false;
+        std::optional<StoredPlace> first;
         for (const auto& job : jobs_)
-            if (job->damaged) return job.get();
-        return nullptr;
+            for (const auto& file : job->files)
+                if (file.damaged && (!first || file.place.position < first->position)) first = file.place;
+        if (!first) return std::nullopt;
+        return first->index;
     }
 
 private:
+    // Called with mutex_ held.
+    void Queue(std::unique_ptr<Job> job) {
+        waiting_.push_back(job.get());
+        jobs_.push_back(std::move(job));
+        work_.notify_one();
+    }
+    void WaitForRoom(std::size_t bytes) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        mainWaiting_ = true;
+        room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + bytes <= budget_; });
+        mainWaiting_ = false;
+    }
+    void Released(std::size_t bytes) {  // with mutex_ held
+        inFlight_ -= bytes;
+        if (mainWaiting_) room_.notify_one();
+    }
+
     void Work() {
+        std::vector<unsigned char> out(package::format::kStreamRefill);
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+            work_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
             if (waiting_.empty()) return;
             Job& job = *waiting_.front();
             waiting_.pop_front();
-            Inflate(job, lock);
+            if (job.streaming) {
+                Stream(job, lock, out);
+            } else {
+                lock.unlock();
+                bool damaged = false;
+                for (FileCheck& file : job.files) {
+                    StreamCheck check(file.size, file.crc);
+                    check.Feed(file.data.data(), file.data.size(), out);
+                    file.damaged = file.damaged || !check.Sound();
+                    damaged = damaged || file.damaged;
+                    std::vector<unsigned char>().swap(file.data);
+                }
+                lock.lock();
+                anyDamaged_ = anyDamaged_ || damaged;
+                Released(job.bytes);
+            }
+            ++done_;
+            if (mainWaiting_) {
+                room_.notify_one();
+                allDone_.notify_one();
+            }
         }
     }
 
-    // Inflates job's pieces as they come, with the lock released meanwhile.
-    void Inflate(Job& job, std::unique_lock<std::mutex>& lock) {
-        z_stream z{};
-        bool ok = inflateInit(&z) == Z_OK;
-        bool ended = false;
-        std::uint64_t produced = 0;
-        uLong crc = crc32(0L, Z_NULL, 0);
-        std::vector<unsigned char> out(package::format::kStreamRefill);
+    // Inflates a large file's pieces as they come, with the lock released
+    // meanwhile.
+    void Stream(Job& job, std::unique_lock<std::mutex>& lock, std::vector<unsigned char>& out) {
+        FileCheck& file = job.files.front();
+        StreamCheck check(file.size, file.crc);
         for (;;) {
-            changed_.wait(lock, [&] { return !job.pieces.empty() || job.allQueued || stop_; });
+            job.piecesArrived.wait(lock, [&] { return !job.pieces.empty() || job.allQueued; });
             if (job.pieces.empty()) break;
             std::vector<unsigned char> piece = std::move(job.pieces.front());
             job.pieces.pop_front();
-            const bool skip = !ok || ended || job.damaged;
+            // Judged whole even when a later file was found damaged first:
+            // the first in package order is the one named.
+            const bool skip = file.damaged;
             lock.unlock();
-            if (!skip) {
-                z.next_in = piece.data();
-                z.avail_in = static_cast<uInt>(piece.size());
-                // Whatever follows the end of the stream is not read by the
-                // run either.
-                while (z.avail_in > 0 && !ended && ok) {
-                    z.next_out = out.data();
-                    z.avail_out = static_cast<uInt>(out.size());
-                    const int rc = inflate(&z, Z_NO_FLUSH);
-                    const std::size_t got = out.size() - z.avail_out;
-                    produced += got;
-                    crc = crc32(crc, out.data(), static_cast<uInt>(got));
-                    if (rc == Z_STREAM_END) ended = true;
-                    else if (rc != Z_OK) ok = false;
-                }
-            }
+            if (!skip) check.Feed(piece.data(), piece.size(), out);
             lock.lock();
-            inFlight_ -= piece.size();
-            changed_.notify_all();
+            Released(piece.size());
         }
-        inflateEnd(&z);
-        // An empty stored file has no stream at all.
-        const bool empty = produced == 0 && z.total_in == 0;
-        if (!(ok && (ended || empty) && produced == job.size && crc == job.crc)) job.damaged = true;
-        if (job.damaged) anyDamaged_ = true;
-        job.done = true;
-        changed_.notify_all();
+        if (!check.Sound()) file.damaged = true;
+        anyDamaged_ = anyDamaged_ || file.damaged;
     }
 
     const std::size_t budget_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable work_, room_, allDone_;
     std::vector<std::unique_ptr<Job>> jobs_;
     std::deque<Job*> waiting_;
+    std::unique_ptr<Job> gathering_;  // the reader's thread's own
     std::size_t inFlight_ = 0;
+    std::size_t done_ = 0;
+    bool mainWaiting_ = false;
     bool anyDamaged_ = false;
     bool stop_ = false;
     std::vector<std::thread> workers_;
@@ -274,6 +365,9 @@ void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& fil
     };
 
     Verifier verifier(threads);
+    // The files before it were handed over: one of them may be the first
+    // damaged.
+    const auto failAt = [&](std::size_t index) { fail(verifier.FirstDamaged().value_or(index)); };
     for (const StoredPlace& place : places) {
         if (verifier.AnyDamaged()) break;
         if (!sizes.Present(package::LocatePosition(place.position, span).volume)) continue;
@@ -283,9 +377,9 @@ void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& fil
             length = reader.ReadInt32();
         } catch (const EHarbex& e) {
             if (e.Kind() == ErrorKind::MissingVolume) throw;
-            fail(place.index);
+            failAt(place.index);
         }
-        if (length < 0) fail(place.index);
+        if (length < 0) failAt(place.index);
         // A file that goes on in a volume not present is checked as it is
         // installed.
         bool present = true;
@@ -294,26 +388,48 @@ void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& fil
             present = present && sizes.Present(v);
         if (!present) continue;
 
-        Job& job = verifier.Start(place, table.Size[place.index], table.Crc32[place.index]);
+        FileCheck file;
+        file.place = place;
+        file.size = table.Size[place.index];
+        file.crc = table.Crc32[place.index];
         package::TSetupDataFileStream source(reader, length);
-        bool readFailed = false;
-        while (source.Remaining() > 0 && verifier.WaitForRoom()) {
-            std::vector<unsigned char> piece(std::min<std::size_t>(kPiece, static_cast<std::size_t>(source.Remaining())));
+        const auto read = [&](std::vector<unsigned char>& into) {
             try {
-                source.Read(piece.data(), piece.size());
+                source.Read(into.data(), into.size());
+                return true;
             } catch (const EHarbex& e) {
-                if (e.Kind() == ErrorKind::MissingVolume) {
-                    verifier.Finish(job, true);
-                    throw;
-                }
-                readFailed = true;
-                break;
+                if (e.Kind() == ErrorKind::MissingVolume) throw;
+                return false;
             }
-            verifier.Hand(job, std::move(piece));
+        };
+        if (static_cast<std::size_t>(length) <= kPiece) {
+            file.data.resize(static_cast<std::size_t>(length));
+            if (!read(file.data)) {
+                file.data.clear();
+                file.damaged = true;
+            }
+            verifier.AddWhole(std::move(file));
+            continue;
+        }
+        Job& job = verifier.StartStreaming(std::move(file));
+        bool readFailed = false;
+        try {
+            // Read to its end: a file is judged whole or not at all.
+            while (source.Remaining() > 0) {
+                std::vector<unsigned char> piece(std::min<std::size_t>(kPiece, static_cast<std::size_t>(source.Remaining())));
+                if (!read(piece)) {
+                    readFailed = true;
+                    break;
+                }
+                verifier.Hand(job, std::move(piece));
+            }
+        } catch (...) {
+            verifier.Finish(job, true);
+            throw;
         }
         verifier.Finish(job, readFailed);
     }
-    if (const Job* job = verifier.FirstDamaged()) fail(job->place.index);
+    if (const auto index = verifier.FirstDamaged()) fail(*index);
 }
 
 }  // namespace harbex::engine

@@ -46,10 +46,12 @@ void CheckVolumeLengths(package::PackageReader& reader, platform::FileSystem& fi
 
 // Inflates every stored file whose data lies wholly in the volumes present
 // and compares its size and CRC-32 with the file table. The reader (on the
-// calling thread) hands the compressed bytes in pieces to worker threads,
-// each inflating whole files, with a bounded amount in flight. threads 0:
-// one per processor. Throws EHarbex(Decompression) with damaged(index) as
-// its message for the first damaged file in package order.
+// calling thread, the only one that touches the platform) hands the
+// compressed bytes to worker threads, each inflating whole files: small
+// files a batch at a time, a large one in pieces as they are read, with at
+// most a few megabytes in flight. threads 0: one per processor. Throws
+// EHarbex(Decompression) with damaged(index) as its message for the first
+// damaged file in package order.
 void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& files,
                        const package::FileTable& table, std::size_t firstStored,
                        const std::function<std::string(std::size_t)>& damaged, unsigned threads = 0);

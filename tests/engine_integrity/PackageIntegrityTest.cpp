@@ -33,9 +33,10 @@ protected:
         spec.texts = {"T0"};
         spec.components.push_back({});
         spec.components[0].name = "Core";
-        // Larger than a piece handed to the workers, a small one, an empty
-        // one, the uninstaller last.
-        spec.storedFiles = {{"big.bin", Noise(700000, 1)}, {"small.txt", "small"}, {"empty.txt", ""},
+        // Larger than a piece handed to the workers (its pieces follow one
+        // another), small ones handed over together, an empty one, the
+        // uninstaller last.
+        spec.storedFiles = {{"big.bin", Noise(2500000, 1)}, {"small.txt", "small"}, {"empty.txt", ""},
                             {"uninstall.exe", Noise(3000, 2)}};
     }
 
@@ -139,8 +140,9 @@ TEST_F(PackageIntegrityTest, ChangedContentIsFoundInEachFileAndTheFirstIsNamed) 
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"a damaged stream in the large file", 0, nullptr, "damaged 0"},
+        {"a damaged stream in a small file", 1, nullptr, "damaged 1"},
         {"a damaged stream in the last file", 3, nullptr, "damaged 3"},
+        {"another CRC of the large file", std::nullopt, [](auto& t) { t.Crc32[0] ^= 1; }, "damaged 0"},
         {"another CRC", std::nullopt, [](auto& t) { t.Crc32[1] ^= 1; }, "damaged 1"},
         {"another size", std::nullopt, [](auto& t) { t.Size[2] = 1; }, "damaged 2"},
         {"two files: the first in package order", std::nullopt,
