@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/InstallationState.h"
+#include "engine/JournalingPlatform.h"
 #include "engine/PreviousInstallation.h"
 #include "package/DialogVolumePrompt.h"
 #include "package/InfoRecord.h"
@@ -117,7 +118,13 @@ private:
     // Throws EHarbex for a package that cannot be installed whole.
     void CheckPackageWhole();
     void ReportAndFail(std::exception_ptr error);
+    // Ends the journal of a transactional run: kept when it succeeded, else
+    // undone, with what could not be given back said in a box.
+    void EndTransaction(bool succeeded);
 
+    // First: everything below reaches the machine through it, so that a
+    // transactional run records what it changes.
+    engine::JournalingPlatform journaling_;
     platform::Platform& platform_;
     ui::TApplication& app_;
     engine::InstallationState state_;
