@@ -59,7 +59,9 @@ machine() {
     rm -f "$work/export.reg"
     "$wine_run" 'C:\windows\syswow64\reg.exe' export "$root" "$(winpath "$work/export.reg")" /y >/dev/null 2>&1 ||
       fail "the registry under $root could not be exported"
+    # Wine's own keys (its desktop's settings) change with any program run.
     iconv -f UTF-16LE -t UTF-8 "$work/export.reg" | tr -d '\r' | grep -v -e '^"Setup"=' -e '^$' |
+      awk '/^\[/ { wine = index($0, "[HKEY_CURRENT_USER\\Software\\Wine") == 1 } !wine' |
       grep -v -x -F -e '[HKEY_LOCAL_MACHINE\Software\Ulverin]' -e '[HKEY_LOCAL_MACHINE\Software\Ulverin\Harbex]'
   done
 }
