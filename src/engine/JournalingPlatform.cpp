@@ -19,6 +19,30 @@ auto Guarded(RunJournal& journal, std::size_t mark, Change change) -> decltype(c
     }
 }
 
+// A file the run writes: once it is closed, the journal notes how it was left.
+class WrittenFile : public platform::OutputFile {
+public:
+    WrittenFile(std::unique_ptr<platform::OutputFile> inner, RunJournal& journal, std::string path)
+        : inner_(std::move(inner)), journal_(journal), path_(std::move(path)) {}
+    void Write(const void* data, std::size_t count) override { inner_->Write(data, count); }
+    bool SetLastWriteDos(std::uint32_t dosDateTime) override { return inner_->SetLastWriteDos(dosDateTime); }
+    void Close() override {
+        inner_->Close();
+        journal_.Written(path_);
+    }
+
+private:
+    std::unique_ptr<platform::OutputFile> inner_;
+    RunJournal& journal_;
+    std::string path_;
+};
+
+std::unique_ptr<platform::OutputFile> Watched(std::unique_ptr<platform::OutputFile> file, RunJournal& journal,
+                                              const std::string& path) {
+    if (!file) return file;
+    return std::make_unique<WrittenFile>(std::move(file), journal, path);
+}
+
 }  // namespace
 
 JournalingPlatform::JournalingPlatform(platform::Platform& inner)
@@ -34,7 +58,7 @@ std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::Create
     if (!journal_.Active()) return inner_.CreateFile(path);
     const std::size_t mark = journal_.Mark();
     journal_.BeforeFileChange(path);
-    return Guarded(journal_, mark, [&] { return inner_.CreateFile(path); });
+    return Watched(Guarded(journal_, mark, [&] { return inner_.CreateFile(path); }), journal_, path);
 }
 
 std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::CreateNewFile(const std::string& path) {
@@ -43,7 +67,7 @@ std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::Create
     // and the caller replaces it by other means, which are recorded then.
     auto made = inner_.CreateNewFile(path);
     journal_.FileCreated(path);
-    return made;
+    return Watched(std::move(made), journal_, path);
 }
 
 bool JournalingPlatform::JournaledFiles::CreateDirectory(const std::string& path) {
@@ -77,7 +101,9 @@ bool JournalingPlatform::JournaledFiles::CopyFile(const std::string& from, const
     if (!journal_.Active()) return inner_.CopyFile(from, to);
     const std::size_t mark = journal_.Mark();
     journal_.BeforeFileChange(to);
-    return Guarded(journal_, mark, [&] { return inner_.CopyFile(from, to); });
+    const bool copied = Guarded(journal_, mark, [&] { return inner_.CopyFile(from, to); });
+    if (copied) journal_.Written(to);
+    return copied;
 }
 
 bool JournalingPlatform::JournaledFiles::MoveFile(const std::string& from, const std::string& to) {
@@ -86,7 +112,9 @@ bool JournalingPlatform::JournaledFiles::MoveFile(const std::string& from, const
     // A file of the machine that the run moves away comes back from a copy.
     journal_.KeepCopy(from);
     journal_.BeforeFileChange(to);
-    return Guarded(journal_, mark, [&] { return inner_.MoveFile(from, to); });
+    const bool moved = Guarded(journal_, mark, [&] { return inner_.MoveFile(from, to); });
+    if (moved) journal_.Written(to);
+    return moved;
 }
 
 bool JournalingPlatform::JournaledFiles::SetReadOnly(const std::string& path, bool readOnly) {
@@ -137,6 +165,7 @@ void JournalingPlatform::JournaledShell::CreateShellLink(const platform::ShellLi
         journal_.ChangeFailed(mark);
         throw;
     }
+    journal_.Written(link.path);
 }
 
 bool JournalingPlatform::JournaledShell::RegisterServer(const std::string& path) {

@@ -34,7 +34,9 @@ private:
         std::unique_ptr<platform::OutputFile> CreateFile(const std::string& path) override;
         std::unique_ptr<platform::OutputFile> CreateNewFile(const std::string& path) override;
         bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override {
-            return inner_.SetLastWriteDos(path, dosDateTime);
+            const bool set = inner_.SetLastWriteDos(path, dosDateTime);
+            if (set) journal_.Written(path);
+            return set;
         }
         bool CreateDirectory(const std::string& path) override;
         bool CreatePrivateFolder(const std::string& path) override;

@@ -77,6 +77,23 @@ bool RunJournal::KeepCopy(const std::string& path) {
     return true;
 }
 
+void RunJournal::Written(const std::string& path) {
+    if (!active_) return;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if ((it->kind == Kind::FileCreated || it->kind == Kind::FileSaved) && AnsiSameText(it->path, path)) {
+            it->written = inner_.Files().Query(path);
+            return;
+        }
+    }
+}
+
+bool RunJournal::ChangedSinceWritten(const Entry& entry) {
+    if (!entry.written) return false;
+    auto now = inner_.Files().Query(entry.path);
+    return now && !now->directory &&
+           (now->size != entry.written->size || now->lastWriteDos != entry.written->lastWriteDos);
+}
+
 void RunJournal::ChangeFailed(std::size_t mark) {
     std::vector<std::string> ignored;
     while (active_ && entries_.size() > mark) {
@@ -172,12 +189,21 @@ void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
     auto& reg = inner_.Reg();
     switch (entry.kind) {
     case Kind::FileCreated:
+        if (ChangedSinceWritten(entry)) {
+            left.push_back(entry.path + " (changed since the installation wrote it; kept)");
+            break;
+        }
         if (files.FileExists(entry.path) && !files.DeleteFile(entry.path)) {
             inner_.Restart().MoveAtRestart(entry.path, "");
             left.push_back(entry.path + " (removed at the next restart)");
         }
         break;
     case Kind::FileSaved:
+        if (ChangedSinceWritten(entry)) {
+            left.push_back(entry.path + " (changed since the installation wrote it; kept, the previous file waits in " +
+                           entry.saved + ")");
+            break;
+        }
         if (files.FileExists(entry.path) && !files.DeleteFile(entry.path)) {
             left.push_back(entry.path + " (the previous file waits in " + entry.saved + ")");
             break;

@@ -36,6 +36,9 @@ public:
     bool KeepCopy(const std::string& path);
     void FileCreated(const std::string& path);
     std::size_t Mark() const { return entries_.size(); }
+    // The run has finished writing path: its size and time as written, so
+    // that a roll-back keeps (and names) a file someone changed since.
+    void Written(const std::string& path);
     void ChangeFailed(std::size_t mark);
     void FolderCreated(const std::string& path);
     void FolderRemoved(const std::string& path);
@@ -72,6 +75,7 @@ private:
         Kind kind;
         std::string path;   // a file or folder, or a registry key
         std::string saved;  // where the previous file waits
+        std::optional<platform::FileInfo> written;  // FileCreated, FileSaved: as the run left it
         bool flag = false;  // ReadOnly: the previous attribute
         platform::RegRoot root = platform::RegRoot::LocalMachine;
         std::string name;
@@ -83,6 +87,7 @@ private:
     std::string SavedName(const std::string& path);
     void Snapshot(platform::RegRoot root, const std::string& key, Entry& entry);
     void Undo(const Entry& entry, std::vector<std::string>& left);
+    bool ChangedSinceWritten(const Entry& entry);
     static std::string RegPath(platform::RegRoot root, const std::string& key);
 
     platform::Platform& inner_;

@@ -104,6 +104,28 @@ TEST_F(JournalingPlatformTest, WhatOthersPutInAKeyOrFolderOfTheRunStays) {
     EXPECT_NE(left[0].find("C:\\App\\New"), std::string::npos) << left[0];
 }
 
+TEST_F(JournalingPlatformTest, AFileChangedSinceTheRunWroteItIsKeptAndNamed) {
+    journaling.Journal().Begin();
+    auto created = journaling.Files().CreateNewFile("C:\\App\\notes.txt");
+    created->Write("run", 3);
+    created->Close();
+    auto rewritten = journaling.Files().CreateFile("C:\\App\\rewritten.txt");
+    rewritten->Write("run", 3);
+    rewritten->Close();
+    // The user edits both before the run ends.
+    fake.Files().PutFile("C:\\App\\notes.txt", "the user's notes");
+    fake.Files().PutFile("C:\\App\\rewritten.txt", "the user's text");
+    const std::vector<std::string> left = journaling.Journal().RollBack();
+    EXPECT_EQ(fake.Files().Content("C:\\App\\notes.txt"), std::optional<std::string>("the user's notes"));
+    EXPECT_EQ(fake.Files().Content("C:\\App\\rewritten.txt"), std::optional<std::string>("the user's text"));
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_NE(left[0].find("C:\\App\\rewritten.txt (changed since"), std::string::npos) << left[0];
+    EXPECT_NE(left[1].find("C:\\App\\notes.txt (changed since"), std::string::npos) << left[1];
+    // The previous file is not lost either: it waits where the message says.
+    const std::string saved = left[0].substr(left[0].find("waits in ") + 9);
+    EXPECT_EQ(fake.Files().Content(saved.substr(0, saved.size() - 1)), std::optional<std::string>("old rewritten"));
+}
+
 TEST_F(JournalingPlatformTest, WithoutBeginEverythingPassesThrough) {
     ASSERT_TRUE(journaling.Files().DeleteFile("C:\\App\\deleted.txt"));
     journaling.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new");
