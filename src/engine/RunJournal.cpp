@@ -263,9 +263,21 @@ std::vector<std::string> RunJournal::RollBack() {
 
 void RunJournal::Commit() {
     active_ = false;
-    for (const Entry& entry : entries_)
-        if (entry.kind == Kind::FileSaved && !inner_.Files().DeleteFile(entry.saved))
+    auto& files = inner_.Files();
+    for (const Entry& entry : entries_) {
+        if (entry.kind != Kind::FileSaved) continue;
+        if (!files.DeleteFile(entry.saved)) {
             inner_.Restart().MoveAtRestart(entry.saved, "");
+            continue;
+        }
+        // A file the run deleted took its folders with it where they became
+        // empty; the file waiting there kept them until now.
+        if (files.FileExists(entry.path)) continue;
+        for (std::string folder = StripTrailingBackslash(FolderPart(entry.path));
+             folder.size() > 3 && files.RemoveDirectory(folder);
+             folder = StripTrailingBackslash(FolderPart(folder))) {
+        }
+    }
     entries_.clear();
     touched_.clear();
     touchedKeys_.clear();

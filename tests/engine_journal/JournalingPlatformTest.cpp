@@ -80,6 +80,18 @@ TEST_F(JournalingPlatformTest, CommitKeepsTheChangesAndNothingAside) {
     EXPECT_FALSE(fake.Files().FileExists("C:\\App\\kept.txt"));
 }
 
+TEST_F(JournalingPlatformTest, AFolderEmptiedByTheRunGoesWhenItCommits) {
+    fake.Files().PutFile("C:\\App\\Old\\Deeper\\obsolete.txt", "obsolete");
+    journaling.Journal().Begin();
+    ASSERT_TRUE(journaling.Files().DeleteFile("C:\\App\\Old\\Deeper\\obsolete.txt"));
+    // As the run removes the folders a deletion empties: here they still
+    // hold the file waiting aside.
+    EXPECT_FALSE(journaling.Files().RemoveDirectory("C:\\App\\Old\\Deeper"));
+    journaling.Journal().Commit();
+    EXPECT_FALSE(fake.Files().DirectoryExists("C:\\App\\Old"));
+    EXPECT_TRUE(fake.Files().FileExists("C:\\App\\kept.txt"));
+}
+
 TEST_F(JournalingPlatformTest, AChangeThatFailsLeavesTheFileInItsPlace) {
     journaling.Journal().Begin();
     // The source is missing: the move fails, and the target is where it was.
