@@ -54,12 +54,12 @@ drive_c=$(unix_of 'C:\')
 # registry's software keys without the engine's own "Setup" value (and the
 # keys that hold it, which it makes when the uninstaller removed them).
 machine() {
-  # Other tests use the temporary folders meanwhile: only what the launcher
-  # and the engine make there (hbx*) counts.
+  # Other tests use the temporary folders meanwhile: only the launcher's
+  # private folders there (hbx-*) count.
   (cd "$drive_c" && find . -type f -printf 'file %P %s %T@\n' -o -type d -printf 'folder %P\n') |
     awk '{ n = split(tolower($2), part, "/") }
-         part[1] == "users" && part[3] == "temp" && part[4] !~ /^hbx/ { next }
-         part[1] == "windows" && part[2] == "temp" && part[3] !~ /^hbx/ { next }
+         part[1] == "users" && part[3] == "temp" && part[4] !~ /^hbx-/ { next }
+         part[1] == "windows" && part[2] == "temp" && part[3] !~ /^hbx-/ { next }
          { print }' | sort
   for root in 'HKLM\Software' 'HKCU\Software'; do
     rm -f "$work/export.reg"
