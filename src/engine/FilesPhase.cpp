@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "engine/ComponentFolders.h"
 #include "engine/InstallFile.h"
 #include "engine/ObsoleteFiles.h"
 #include "package/ExtractStoredFile.h"
@@ -70,10 +69,17 @@ private:
     std::unique_ptr<package::StoredFilePrefetch> prefetch_;
 };
 
-// The files of the selection, as the components page sizes them.
-std::uint64_t GaugeMaximum(InstallationState& state) {
-    state.SelectionSize = ComputeSelectionSize(state);
-    return state.SelectionSize;
+// What the phase writes: every entry of the work list, the uninstaller (the
+// first, and for a small product the largest) and a file placed in two
+// folders twice, just as the gauge advances. The selection's size that the
+// components page shows leaves the uninstaller out, and would fill the bar
+// before the product's own files begin.
+std::uint64_t GaugeMaximum(const InstallationState& state, const WorkLists& lists) {
+    const auto& table = state.Files;
+    std::uint64_t bytes = 0;
+    for (const auto& entry : lists.FileEntries)
+        if (table.Valid(entry.FileIndex) && entry.FileIndex < table.Size.size()) bytes += table.Size[entry.FileIndex];
+    return bytes;
 }
 
 }  // namespace
@@ -89,7 +95,7 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
         [&] {
             if (!lists.FileEntries.empty()) {
                 ProgressRow& row = ui.AddProgressRow(std::string());
-                row.SetMax(GaugeMaximum(state));
+                row.SetMax(GaugeMaximum(state, lists));
                 installer.SetProgressRow(&row);
                 FilesGauge gauge(state.Extraction, row);
                 FilesPrefetch prefetch(state, platform, lists);

@@ -67,11 +67,10 @@ TEST_F(RunInstallationTest, ACompletedRunWritesEveryPhaseInOrder) {
 
     ASSERT_EQ(ui.rows.size(), 3u);  // files, shortcuts, registry
     EXPECT_EQ(ui.rows[0]->captions.front(), "Copying " + kUninstaller);
-    // The selection's size, as the components page shows it: the
-    // uninstaller is not part of it, but it is written all the same.
-    EXPECT_EQ(ui.rows[0]->max, 4u + 4 + 4);
-    EXPECT_EQ(state.SelectionSize, 4u + 4 + 4);
-    EXPECT_EQ(ui.rows[0]->position, 4u + 4 + 4 + 11);
+    // What the phase writes: the uninstaller first, and data.txt once in
+    // each of its two folders; the bar is full only at the end.
+    EXPECT_EQ(ui.rows[0]->max, 11u + 4 + 4 + 4);
+    EXPECT_EQ(ui.rows[0]->position, ui.rows[0]->max);
     EXPECT_EQ(ui.rows[1]->max, 1u);
     EXPECT_EQ(ui.rows[2]->max, 4u);
     EXPECT_EQ(ui.frees, 1);
