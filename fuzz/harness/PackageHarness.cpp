@@ -5,6 +5,7 @@
 #include "Harnesses.h"
 #include "common/Errors.h"
 #include "package/DecompressionStream.h"
+#include "package/EntryNames.h"
 #include "package/ExtractStartupFile.h"
 #include "package/ExtractionContext.h"
 #include "package/FolderTrees.h"
@@ -111,6 +112,9 @@ void ReadWholePackage(std::string_view input) {
     package::FileTable table = sections.ReadFileTable(context.StartupFileNames);
     PlainExpander expander;
     sections.ReadFolderTrees(components, expander);
+    // The names the package would install, checked as the session checks
+    // them before the run.
+    package::InstalledNameProblems(components, table, context.StartupFileNames.size());
     sections.ReadRegistryData();
     sections.ReadFileTypes();
     sections.ReadFinishOptions();
