@@ -16,10 +16,13 @@ namespace {
 // is left pointing at the row once the phase is over.
 class FilesGauge {
 public:
-    FilesGauge(package::ExtractionContext& context, ProgressRow& row) : context_(context) {
-        context_.AdvanceFilesGauge = [this, &row](std::uint64_t bytes) {
+    FilesGauge(package::ExtractionContext& context, ProgressRow& row, RunUi& ui) : context_(context) {
+        // It advances after every piece of a file written: the window
+        // answers there too, however large the file.
+        context_.AdvanceFilesGauge = [this, &row, &ui](std::uint64_t bytes) {
             position_ += bytes;
             row.SetPosition(position_);
+            ui.AnswerMessages();
         };
     }
     ~FilesGauge() { context_.AdvanceFilesGauge = nullptr; }
@@ -97,7 +100,7 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
                 ProgressRow& row = ui.AddProgressRow(std::string());
                 row.SetMax(GaugeMaximum(state, lists));
                 installer.SetProgressRow(&row);
-                FilesGauge gauge(state.Extraction, row);
+                FilesGauge gauge(state.Extraction, row, ui);
                 FilesPrefetch prefetch(state, platform, lists);
                 for (const auto& entry : lists.FileEntries) installer.InstallFile(entry);
             }

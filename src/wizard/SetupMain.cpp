@@ -179,7 +179,10 @@ void TFormSetup::Repaint() {
     // The backdrop shows nothing that the run changes: only what another
     // window uncovered needs painting.
     if (background_) background_->PaintPending();
+    AnswerMessages();
 }
+
+void TFormSetup::AnswerMessages() { Application().AnswerWhileBusy(); }
 
 void HideControls(std::initializer_list<ui::TControl*> controls) {
     for (ui::TControl* control : controls) control->Hide();

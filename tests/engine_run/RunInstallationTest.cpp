@@ -6,6 +6,7 @@
 
 #include "common/AnsiCase.h"
 #include "engine/ComponentStates.h"
+#include "package/ExtractStoredFile.h"
 
 #include "RunFixture.h"
 
@@ -315,6 +316,24 @@ TEST(RunOutcomeTest, ExitCodes) {
         {{RunEnd::Aborted, true, false}, 1602},    {{RunEnd::Failed, false, false}, 1603},
     };
     for (const auto& c : cases) EXPECT_EQ(ExitCodeFor(c.outcome), c.code);
+}
+
+// The run keeps the message loop waiting: the window answers between the
+// pieces of a large file, not only after it.
+class RunAnswersTest : public RunFixture {};
+
+TEST_F(RunAnswersTest, TheWindowAnswersAfterEveryPieceOfAFile) {
+    const std::size_t pieces = 5;
+    Package({{"big.dat", std::string(pieces * package::kExtractPiece, 'b'), kPackageDate},
+             {"UnHarbex.exe", "uninstaller", kPackageDate}});
+    AddComponent({File(0)});
+    RecordingUi ui;
+    RecordingPage page;
+    RecordingLog log;
+    StandInPhases phases{log};
+    RunInstallation(state, fake, ui, phases, page, [](const std::string&) {});
+    EXPECT_EQ(fake.Files().Content(kApp + "\\big.dat")->size(), pieces * package::kExtractPiece);
+    EXPECT_GE(ui.answers, static_cast<int>(pieces));
 }
 
 }  // namespace
