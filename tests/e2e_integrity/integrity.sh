@@ -122,7 +122,10 @@ PY
     diff <(echo "$before") <(echo "$after") >&2 || true
     fail "$name changed the machine"
   fi
+  # setup.exe refuses a download cut short before it starts the engine: the
+  # launcher's line is on the error stream, and no engine wrote a report.
   local report="$file.noprompt.log"
+  [ -f "$report" ] || report="$work/$name.err"
   [ "$(grep -c '^error: ' "$report")" = 1 ] || { cat "$report" >&2; fail "$name: not one error line"; }
   echo "$name: refused, nothing changed ($(grep '^error: ' "$report" | cut -c1-80))"
 }
