@@ -173,7 +173,8 @@ private:
             break;
         case format::kRegText:
             if (auto text = ReadName()) {
-                std::string value = text->empty() ? std::string() : folders_->ExpandFolder(*text).first;
+                // Expanded only for writing: a walk that lists the roots has no folders.
+                std::string value = text->empty() || !folders_ ? *text : folders_->ExpandFolder(*text).first;
                 value.push_back('\0');
                 Write(level, valueName, platform::RegType::String, std::move(value));
                 Log(level, valueName);
