@@ -137,6 +137,10 @@ std::set<std::string> PendingDeletions() {
         for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
             std::string source = strings[i];
             if (source.rfind("\\??\\", 0) == 0) source.erase(0, 4);
+            // The restart list may name a path by its short form.
+            char longPath[MAX_PATH + 1] = {};
+            const DWORD length = GetLongPathNameA(source.c_str(), longPath, MAX_PATH);
+            if (length > 0 && length <= MAX_PATH) source = longPath;
             if (!source.empty() && strings[i + 1].empty()) paths.insert(Upper(source));
         }
     }
@@ -206,10 +210,16 @@ protected:
         // uninstaller's own file, which goes at the restart since it runs,
         // is no reason to ask for one.
         const std::string program = Upper(command.substr(0, command.find(" \"")));
+        // One user's uninstaller lives in the product's folder, which then
+        // goes with it, with the folders it leaves empty.
         bool leftForRestart = false;
         for (const auto& path : PendingDeletions())
-            if (!pendingBefore.count(path) && path != program) leftForRestart = true;
-        EXPECT_EQ(code, leftForRestart ? 3010 : 0) << command << " /silent";
+            if (!pendingBefore.count(path) && path != program && program.rfind(path + "\\", 0) != 0)
+                leftForRestart = true;
+        std::string pending;
+        for (const auto& path : PendingDeletions())
+            if (!pendingBefore.count(path)) pending += "\n  left for the restart: " + path;
+        EXPECT_EQ(code, leftForRestart ? 3010 : 0) << command << " /silent" << pending;
     }
 
     // A product left behind by an earlier, interrupted run goes first, so
@@ -293,10 +303,10 @@ protected:
     // the index. Whether earlier tests ran a setup decides whether it is
     // there before: the state before starts from a machine where no product
     // is installed and no setup ran.
-    static void ForgetIndexWithoutProducts() {
+    static void ForgetIndexWithoutProducts(HKEY root = HKEY_LOCAL_MACHINE) {
         const char* index = "Software\\Ulverin\\Harbex";
         HKEY key;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, index, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
+        if (RegOpenKeyExA(root, index, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
         DWORD subkeys = 0, values = 0;
         RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
                          nullptr, nullptr);
@@ -311,8 +321,8 @@ protected:
         if (onlyTheCheck && hasDigests) RegDeleteTreeA(key, "LogDigests");
         RegCloseKey(key);
         if (!onlyTheCheck) return;
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, index);
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Ulverin");  // only when empty
+        RegDeleteKeyA(root, index);
+        RegDeleteKeyA(root, "Software\\Ulverin");  // only when empty
     }
 
     static DWORD SharedCount(const std::string& path) {
@@ -621,7 +631,15 @@ TEST_F(RoundTrip, OneUsersProductKeepsToThatUser) {
     ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                            "Local AppData", local));
     EnsureSharedList();
+    // Every Windows gives each user these; a new Wine prefix only when
+    // something is first put there. Made first, so that they are no difference.
+    for (const char* key : {"Software\\Classes", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}) {
+        HKEY made;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &made, nullptr) == ERROR_SUCCESS)
+            RegCloseKey(made);
+    }
     ForgetIndexWithoutProducts();
+    ForgetIndexWithoutProducts(HKEY_CURRENT_USER);
     const auto before = ReadMachineState();
     ASSERT_NO_FATAL_FAILURE(Install(package));
 

@@ -211,6 +211,9 @@ void Uninstaller::TidyIndex() {
         registry.SubKeys(listingRoot_, kIndexKey).empty())
         registry.DeleteValue(listingRoot_, kIndexKey, names.front());
     RemoveEmptyKeys(registry, listingRoot_, kIndexKey);
+    // The digests of logs stay with the machine for every installation; a
+    // per-user one's may have been the last thing there.
+    if (listingRoot_ != RegRoot::LocalMachine) RemoveEmptyKeys(registry, RegRoot::LocalMachine, kIndexKey);
 }
 
 void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {
