@@ -23,9 +23,12 @@ namespace harbex::engine {
 // unchanged. The values found before the product first registered a type
 // are carried over from the previous log when it recorded the type.
 //
+// perUser: the classes go to the user's own, HKEY_CURRENT_USER\Software\Classes,
+// which that user's programs see through HKEY_CLASSES_ROOT.
 // progress(i) follows the i-th type (counting from 1), skipped or not.
 // The caller closes the section with "%%%", also when this throws.
 void WriteFileTypes(const std::vector<package::TFileType>& fileTypes, const TargetPaths& fileTargets,
-                    platform::Registry& registry, LogSink& log, const std::function<void(std::size_t)>& progress);
+                    platform::Registry& registry, LogSink& log, const std::function<void(std::size_t)>& progress,
+                    bool perUser = false);
 
 }  // namespace harbex::engine

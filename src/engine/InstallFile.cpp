@@ -78,6 +78,9 @@ bool IsSameFile(platform::FileSystem& files, const std::string& path, std::uint6
 }
 
 void FileInstaller::OpenCountKey() {
+    // The counts are the machine's: files of one user's products are never
+    // shared with other users' products, so they are neither counted nor read.
+    if (state_.Target.PerUser()) return;
     countKeyOpen_ = platform_.Reg().CreateKey(platform::RegRoot::LocalMachine, kSharedDllsKey);
     counts_ = platform_.Reg().OpenKeyReader(platform::RegRoot::LocalMachine, kSharedDllsKey);
     countValues_.reset();
@@ -188,6 +191,7 @@ void FileInstaller::PlaceAndCount(TFileEntry& entry) {
 }
 
 void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
+    if (state_.Target.PerUser()) return;
     auto& registry = platform_.Reg();
     std::uint32_t count;
     // The product holds one reference, however often it is installed: a

@@ -36,6 +36,7 @@ struct InstallationState {
     // From the package.
     package::TextTable Texts;
     ProductInfo Product;
+    package::InstallTarget Target;  // for whom, and for which processor
     package::Settings Settings;
     std::vector<package::Component> Components;
     package::FileTable Files;

@@ -131,25 +131,31 @@ std::optional<std::string> JournalingPlatform::JournaledFiles::CreateTempFile(co
 
 // --------------------------------------------------------------- registry
 
+platform::Registry& JournalingPlatform::JournaledRegistry::View64() {
+    if (view64_) return *this;
+    if (!view64Registry_) view64Registry_ = std::make_unique<JournaledRegistry>(inner_.View64(), journal_, true);
+    return *view64Registry_;
+}
+
 bool JournalingPlatform::JournaledRegistry::CreateKey(platform::RegRoot root, const std::string& key) {
-    journal_.BeforeKeyCreate(root, key);
+    journal_.BeforeKeyCreate(root, key, view64_);
     return inner_.CreateKey(root, key);
 }
 
 bool JournalingPlatform::JournaledRegistry::WriteValue(platform::RegRoot root, const std::string& key,
                                                        const std::string& name, const platform::RegValue& value) {
-    journal_.BeforeValueChange(root, key, name);
+    journal_.BeforeValueChange(root, key, name, view64_);
     return inner_.WriteValue(root, key, name, value);
 }
 
 bool JournalingPlatform::JournaledRegistry::DeleteValue(platform::RegRoot root, const std::string& key,
                                                         const std::string& name) {
-    journal_.BeforeValueChange(root, key, name);
+    journal_.BeforeValueChange(root, key, name, view64_);
     return inner_.DeleteValue(root, key, name);
 }
 
 bool JournalingPlatform::JournaledRegistry::DeleteKey(platform::RegRoot root, const std::string& key) {
-    journal_.BeforeKeyDelete(root, key);
+    journal_.BeforeKeyDelete(root, key, view64_);
     return inner_.DeleteKey(root, key);
 }
 

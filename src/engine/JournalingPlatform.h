@@ -67,7 +67,10 @@ private:
 
     class JournaledRegistry : public platform::Registry {
     public:
-        JournaledRegistry(platform::Registry& inner, RunJournal& journal) : inner_(inner), journal_(journal) {}
+        JournaledRegistry(platform::Registry& inner, RunJournal& journal, bool view64 = false)
+            : inner_(inner), journal_(journal), view64_(view64) {}
+        // The 64-bit view, journaled as that view.
+        platform::Registry& View64() override;
         bool KeyExists(platform::RegRoot root, const std::string& key) override { return inner_.KeyExists(root, key); }
         bool CreateKey(platform::RegRoot root, const std::string& key) override;
         bool KeyWritable(platform::RegRoot root, const std::string& key) override {
@@ -94,6 +97,8 @@ private:
     private:
         platform::Registry& inner_;
         RunJournal& journal_;
+        bool view64_;
+        std::unique_ptr<JournaledRegistry> view64Registry_;
     };
 
     class JournaledShell : public platform::Shell {

@@ -35,13 +35,17 @@ std::string CanonicalLogPath(platform::FileSystem& files, const std::string& log
 std::optional<std::string> ProductOfLog(platform::Platform& platform, const std::string& logPath) {
     auto& registry = platform.Reg();
     const std::string log = CanonicalLogPath(platform.Files(), logPath);
-    for (const auto& product : registry.ValueNames(RegRoot::LocalMachine, kInstallationIndexKey)) {
-        if (AnsiSameText(product, kSetupProbeValue)) continue;
-        const auto value = registry.ReadValue(RegRoot::LocalMachine, kInstallationIndexKey, product);
-        if (!value) continue;
-        std::string indexed = value->data;
-        if (const auto zero = indexed.find('\0'); zero != std::string::npos) indexed.resize(zero);
-        if (!indexed.empty() && CanonicalLogPath(platform.Files(), indexed) == log) return product;
+    // The machine's index first; a product installed for the user is
+    // indexed under the user's key.
+    for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser}) {
+        for (const auto& product : registry.ValueNames(root, kInstallationIndexKey)) {
+            if (AnsiSameText(product, kSetupProbeValue)) continue;
+            const auto value = registry.ReadValue(root, kInstallationIndexKey, product);
+            if (!value) continue;
+            std::string indexed = value->data;
+            if (const auto zero = indexed.find('\0'); zero != std::string::npos) indexed.resize(zero);
+            if (!indexed.empty() && CanonicalLogPath(platform.Files(), indexed) == log) return product;
+        }
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/FormatText.h"
+#include "engine/InstallPlaces.h"
 #include "engine/LogDigest.h"
 #include "engine/UninstallRegistration.h"
 
@@ -15,12 +16,12 @@ using Button = PreviousInstallationOutcome::Button;
 // another type is not one.
 constexpr std::size_t kIndexValueMaxBytes = 256;
 
-std::optional<std::string> ReadIndexValue(platform::Registry& registry, const std::string& productName) {
-    using platform::RegRoot;
+std::optional<std::string> ReadIndexValue(platform::Registry& registry, platform::RegRoot root,
+                                          const std::string& productName) {
     // The key must be writable too: a user who could not update the index
     // could not complete an update either, so that counts as no installation.
-    if (!registry.KeyWritable(RegRoot::LocalMachine, kInstallationIndexKey)) return std::nullopt;
-    auto value = registry.ReadValue(RegRoot::LocalMachine, kInstallationIndexKey, productName);
+    if (!registry.KeyWritable(root, kInstallationIndexKey)) return std::nullopt;
+    auto value = registry.ReadValue(root, kInstallationIndexKey, productName);
     if (!value || value->data.size() > kIndexValueMaxBytes) return std::nullopt;
     if (value->type != platform::RegType::String && value->type != platform::RegType::ExpandString)
         return std::nullopt;
@@ -105,7 +106,7 @@ PreviousInstallationOutcome PreviousInstallation(InstallationState& state, platf
     state.InstallBlocked = state.Update.UpdateOnly();
     state.LogFileName.clear();
 
-    if (auto path = ReadIndexValue(platform.Reg(), state.Product.ProductName); path && !path->empty()) {
+    if (auto path = ReadIndexValue(platform.Reg(), RegistrationRoot(state.Target), state.Product.ProductName); path && !path->empty()) {
         if (platform.Files().FileExists(*path)) {
             state.LogFileName = *path;
             outcome.PreviousLog = ReadLogFile(platform, *path);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/AnsiCase.h"
+#include "engine/InstallPlaces.h"
 #include "package/Format.h"
 
 namespace harbex::engine {
@@ -19,9 +20,11 @@ constexpr std::size_t kDeepestKey = 512;
 
 class RegistryWalk {
 public:
-    RegistryWalk(const std::string& data, platform::Registry& registry, const folders::FolderSet& folders,
-                 SortedTextList& logLines, const std::function<void(std::size_t)>& gauge)
-        : data_(data), registry_(registry), folders_(folders), logLines_(logLines), gauge_(gauge) {}
+    RegistryWalk(const std::string& data, platform::Registry* registry, const folders::FolderSet* folders,
+                 SortedTextList& logLines, const std::function<void(std::size_t)>& gauge, bool view64,
+                 std::vector<std::string>* rootNames = nullptr)
+        : data_(data), registry_(registry), folders_(folders), logLines_(logLines), gauge_(gauge),
+          view64_(view64), rootNames_(rootNames) {}
 
     void Run() {
         // Positions count from 1, as the data's layout describes them.
@@ -40,12 +43,15 @@ public:
                 break;
             }
             root_.reset();
-            if (AnsiSameText(name, "HKEY_CURRENT_USER"))
+            if (rootNames_)
+                rootNames_->push_back(name);  // only listed: nothing written or logged
+            else if (AnsiSameText(name, "HKEY_CURRENT_USER"))
                 root_ = RegRoot::CurrentUser;
             else if (AnsiSameText(name, "HKEY_LOCAL_MACHINE"))
                 root_ = RegRoot::LocalMachine;
             key_.clear();
-            logPath_ = name;
+            // The view goes into the log's root name, for the uninstaller.
+            logPath_ = root_ && view64_ ? LogRootName(*root_, true) : name;
             WriteRegistryKey();
         }
     }
@@ -107,7 +113,7 @@ private:
         value.type = type;
         value.data = std::move(bytes);
         // "(Default)" is the data's spelling of the key's unnamed value.
-        registry_.WriteValue(*root_, key_, AnsiSameText(valueName, "(Default)") ? "" : valueName, value);
+        registry_->WriteValue(*root_, key_, AnsiSameText(valueName, "(Default)") ? "" : valueName, value);
     }
 
     // One root's content up to and including its end byte. Subkeys are
@@ -147,7 +153,7 @@ private:
                 if (!key_.empty()) key_ += "\\";
                 key_ += *name;
                 logPath_ += "\\" + *name;
-                const bool open = parentOpen && registry_.CreateKey(*root_, key_);
+                const bool open = parentOpen && registry_->CreateKey(*root_, key_);
                 levels.push_back({key_.size(), logPath_.size(), open, true, {}});
                 continue;
             }
@@ -167,7 +173,8 @@ private:
             break;
         case format::kRegText:
             if (auto text = ReadName()) {
-                std::string value = text->empty() ? std::string() : folders_.ExpandFolder(*text).first;
+                // Expanded only for writing: a walk that lists the roots has no folders.
+                std::string value = text->empty() || !folders_ ? *text : folders_->ExpandFolder(*text).first;
                 value.push_back('\0');
                 Write(level, valueName, platform::RegType::String, std::move(value));
                 Log(level, valueName);
@@ -197,10 +204,12 @@ private:
     }
 
     const std::string& data_;
-    platform::Registry& registry_;
-    const folders::FolderSet& folders_;
+    platform::Registry* registry_;
+    const folders::FolderSet* folders_;
     SortedTextList& logLines_;
     const std::function<void(std::size_t)>& gauge_;
+    bool view64_;
+    std::vector<std::string>* rootNames_;
     std::size_t position_ = 1;
     std::optional<RegRoot> root_;
     std::string key_;
@@ -210,8 +219,17 @@ private:
 }  // namespace
 
 void WriteRegistryTree(const std::string& data, platform::Registry& registry, const folders::FolderSet& folders,
-                       SortedTextList& registryLogLines, const std::function<void(std::size_t)>& gauge) {
-    RegistryWalk(data, registry, folders, registryLogLines, gauge).Run();
+                       SortedTextList& registryLogLines, const std::function<void(std::size_t)>& gauge,
+                       bool view64) {
+    RegistryWalk(data, &registry, &folders, registryLogLines, gauge, view64).Run();
+}
+
+std::vector<std::string> RegistryRootNames(const std::string& data) {
+    std::vector<std::string> names;
+    SortedTextList unused;
+    const std::function<void(std::size_t)> noGauge;
+    RegistryWalk(data, nullptr, nullptr, unused, noGauge, false, &names).Run();
+    return names;
 }
 
 }  // namespace harbex::engine

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/SortedTextList.h"
 #include "folders/FolderSet.h"
@@ -24,7 +25,13 @@ namespace harbex::engine {
 // Data that ends inside an item ends the walk there; nothing past the end
 // is ever read. gauge receives the 1-based position of each key's end byte
 // (at most the data's length) as the walk leaves that key.
+// view64: registry is the 64-bit view, which the log lines' root names say
+// (see LogRootName).
 void WriteRegistryTree(const std::string& data, platform::Registry& registry, const folders::FolderSet& folders,
-                       SortedTextList& registryLogLines, const std::function<void(std::size_t)>& gauge);
+                       SortedTextList& registryLogLines, const std::function<void(std::size_t)>& gauge,
+                       bool view64 = false);
+
+// The root names of the data, in order, as the walk reads them.
+std::vector<std::string> RegistryRootNames(const std::string& data);
 
 }  // namespace harbex::engine

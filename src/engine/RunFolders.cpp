@@ -8,7 +8,11 @@ namespace harbex::engine {
 
 std::string ApplicationFolder(const InstallationState& state) {
     std::string folder = state.Folders.ExpandFolder("%APPFOLDER%").first;
-    if (folder == "%APPFOLDER%") return state.Folders.Known.WindowsFolder;
+    if (folder != "%APPFOLDER%") return folder;
+    // A per-user installation never falls back on a folder of the machine.
+    if (state.Target.PerUser())
+        return state.Folders.Known.LocalAppDataFolder + "\\Programs\\" + state.Product.ProductName;
+    return state.Folders.Known.WindowsFolder;
     return folder;
 }
 

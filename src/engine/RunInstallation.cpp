@@ -8,6 +8,7 @@
 #include "engine/RunFolders.h"
 #include "engine/RunLog.h"
 #include "engine/RunTexts.h"
+#include "engine/InstallPlaces.h"
 #include "engine/WorkLists.h"
 #include "package/extraction/ExtractionFolders.h"
 
@@ -51,6 +52,11 @@ void RunFileTypesPhase(InstallationState& state, RunUi& ui, RunPhases& phases, R
 // the lists freed on every way out; the caller frees the progress rows.
 void RunPhasesInOrder(InstallationState& state, platform::Platform& platform, RunUi& ui, RunPhases& phases,
                       ErrorPrompt& prompt) {
+    // Checked here, where the folders are final (the advanced page and the
+    // support library may have changed them), before anything is written.
+    if (const std::string machine = MachinePlaceNamed(state); !machine.empty())
+        throw EHarbex("This package installs for the current user only, but it names " + machine +
+                      ", which every user of this computer shares. Nothing was installed.");
     state.Extraction.FinishFlags |= state.Finish.flags;
     const std::string appFolder = ApplicationFolder(state);
     ChooseLogFileName(state, appFolder);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/Paths.h"
+#include "engine/InstallPlaces.h"
 
 namespace harbex::engine {
 namespace {
@@ -22,8 +23,10 @@ const char* RootName(platform::RegRoot root) {
 
 }  // namespace
 
-std::string RunJournal::RegPath(platform::RegRoot root, const std::string& key) {
-    return key.empty() ? RootName(root) : std::string(RootName(root)) + "\\" + key;
+std::string RunJournal::RegPath(platform::RegRoot root, const std::string& key, bool view64) {
+    // As the log names the 64-bit view.
+    const std::string rootName = std::string(RootName(root)) + (view64 ? kView64Mark : "");
+    return key.empty() ? rootName : rootName + "\\" + key;
 }
 
 void RunJournal::Begin() {
@@ -125,16 +128,18 @@ void RunJournal::ReadOnlyChanging(const std::string& path) {
     entries_.push_back(std::move(entry));
 }
 
-void RunJournal::BeforeKeyCreate(platform::RegRoot root, const std::string& key) {
+void RunJournal::BeforeKeyCreate(platform::RegRoot root, const std::string& key, bool view64) {
     if (!active_) return;
     // Every missing key down to this one, parents first: undone children first.
     std::size_t at = 0;
     for (;;) {
         at = key.find('\\', at);
         const std::string part = at == std::string::npos ? key : key.substr(0, at);
-        if (!part.empty() && touchedKeys_.insert(RegPath(root, part)).second && !inner_.Reg().KeyExists(root, part)) {
+        if (!part.empty() && touchedKeys_.insert(RegPath(root, part, view64)).second &&
+            !Reg(view64).KeyExists(root, part)) {
             Entry entry{Kind::KeyCreated, part};
             entry.root = root;
+            entry.view64 = view64;
             entries_.push_back(std::move(entry));
         }
         if (at == std::string::npos) break;
@@ -142,33 +147,37 @@ void RunJournal::BeforeKeyCreate(platform::RegRoot root, const std::string& key)
     }
 }
 
-void RunJournal::BeforeValueChange(platform::RegRoot root, const std::string& key, const std::string& name) {
+void RunJournal::BeforeValueChange(platform::RegRoot root, const std::string& key, const std::string& name,
+                                   bool view64) {
     if (!active_) return;
-    BeforeKeyCreate(root, key);
-    if (!touchedKeys_.insert(RegPath(root, key) + "\t" + name).second) return;
+    BeforeKeyCreate(root, key, view64);
+    if (!touchedKeys_.insert(RegPath(root, key, view64) + "\t" + name).second) return;
     Entry entry{Kind::ValueChanged, key};
     entry.root = root;
+    entry.view64 = view64;
     entry.name = name;
-    entry.old = inner_.Reg().ReadValue(root, key, name);
+    entry.old = Reg(view64).ReadValue(root, key, name);
     entries_.push_back(std::move(entry));
 }
 
 void RunJournal::Snapshot(platform::RegRoot root, const std::string& key, Entry& entry) {
     const std::string below = key.substr(std::min(key.size(), entry.path.size() + 1));
     entry.keys.push_back(below);
-    for (const std::string& name : inner_.Reg().ValueNames(root, key))
-        if (auto value = inner_.Reg().ReadValue(root, key, name)) entry.values.push_back({below, name, *value});
-    for (const std::string& sub : inner_.Reg().SubKeys(root, key)) Snapshot(root, key + "\\" + sub, entry);
+    auto& reg = Reg(entry.view64);
+    for (const std::string& name : reg.ValueNames(root, key))
+        if (auto value = reg.ReadValue(root, key, name)) entry.values.push_back({below, name, *value});
+    for (const std::string& sub : reg.SubKeys(root, key)) Snapshot(root, key + "\\" + sub, entry);
 }
 
-void RunJournal::BeforeKeyDelete(platform::RegRoot root, const std::string& key) {
-    if (!active_ || !inner_.Reg().KeyExists(root, key)) return;
+void RunJournal::BeforeKeyDelete(platform::RegRoot root, const std::string& key, bool view64) {
+    if (!active_ || !Reg(view64).KeyExists(root, key)) return;
     Entry entry{Kind::KeyDeleted, key};
     entry.root = root;
+    entry.view64 = view64;
     Snapshot(root, key, entry);
     entries_.push_back(std::move(entry));
     // What the run writes there afterwards is new: a value to delete again.
-    const std::string prefix = RegPath(root, key);
+    const std::string prefix = RegPath(root, key, view64);
     for (auto it = touchedKeys_.begin(); it != touchedKeys_.end();) {
         const bool below = it->size() >= prefix.size() && AnsiSameText(it->substr(0, prefix.size()), prefix) &&
                            (it->size() == prefix.size() || (*it)[prefix.size()] == '\\' || (*it)[prefix.size()] == '\t');
@@ -186,7 +195,7 @@ void RunJournal::TypeLibraryRegistered(const std::string& path) {
 
 void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
     auto& files = inner_.Files();
-    auto& reg = inner_.Reg();
+    auto& reg = Reg(entry.view64);
     switch (entry.kind) {
     case Kind::FileCreated:
         if (ChangedSinceWritten(entry)) {
@@ -225,13 +234,13 @@ void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
         // Only when nothing else came into it meanwhile.
         if (reg.KeyExists(entry.root, entry.path) && reg.SubKeys(entry.root, entry.path).empty() &&
             reg.ValueNames(entry.root, entry.path).empty() && !reg.DeleteKey(entry.root, entry.path))
-            left.push_back(RegPath(entry.root, entry.path));
+            left.push_back(RegPath(entry.root, entry.path, entry.view64));
         break;
     case Kind::ValueChanged: {
         const bool done = entry.old ? reg.WriteValue(entry.root, entry.path, entry.name, *entry.old)
                                     : (!reg.ReadValue(entry.root, entry.path, entry.name) ||
                                        reg.DeleteValue(entry.root, entry.path, entry.name));
-        if (!done) left.push_back(RegPath(entry.root, entry.path) + "\t" + entry.name);
+        if (!done) left.push_back(RegPath(entry.root, entry.path, entry.view64) + "\t" + entry.name);
         break;
     }
     case Kind::KeyDeleted: {
@@ -239,7 +248,7 @@ void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
         for (const std::string& below : entry.keys) reg.CreateKey(entry.root, full(below));
         for (const SavedValue& value : entry.values)
             if (!reg.WriteValue(entry.root, full(value.key), value.name, value.value))
-                left.push_back(RegPath(entry.root, full(value.key)) + "\t" + value.name);
+                left.push_back(RegPath(entry.root, full(value.key), entry.view64) + "\t" + value.name);
         break;
     }
     case Kind::ServerRegistered:

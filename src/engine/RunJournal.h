@@ -45,10 +45,11 @@ public:
     void ReadOnlyChanging(const std::string& path);
     bool Touched(const std::string& path) const { return touched_.count(path) != 0; }
 
-    // Registry.
-    void BeforeValueChange(platform::RegRoot root, const std::string& key, const std::string& name);
-    void BeforeKeyCreate(platform::RegRoot root, const std::string& key);
-    void BeforeKeyDelete(platform::RegRoot root, const std::string& key);
+    // Registry; view64: the change goes to the 64-bit view.
+    void BeforeValueChange(platform::RegRoot root, const std::string& key, const std::string& name,
+                           bool view64 = false);
+    void BeforeKeyCreate(platform::RegRoot root, const std::string& key, bool view64 = false);
+    void BeforeKeyDelete(platform::RegRoot root, const std::string& key, bool view64 = false);
 
     // Registrations that only their own call undoes.
     void ServerRegistered(const std::string& path);
@@ -78,6 +79,7 @@ private:
         std::optional<platform::FileInfo> written;  // FileCreated, FileSaved: as the run left it
         bool flag = false;  // ReadOnly: the previous attribute
         platform::RegRoot root = platform::RegRoot::LocalMachine;
+        bool view64 = false;
         std::string name;
         std::optional<platform::RegValue> old;
         std::vector<std::string> keys;     // KeyDeleted: every key of the tree, parents first
@@ -86,9 +88,10 @@ private:
 
     std::string SavedName(const std::string& path);
     void Snapshot(platform::RegRoot root, const std::string& key, Entry& entry);
+    platform::Registry& Reg(bool view64) { return view64 ? inner_.Reg().View64() : inner_.Reg(); }
     void Undo(const Entry& entry, std::vector<std::string>& left);
     bool ChangedSinceWritten(const Entry& entry);
-    static std::string RegPath(platform::RegRoot root, const std::string& key);
+    static std::string RegPath(platform::RegRoot root, const std::string& key, bool view64 = false);
 
     platform::Platform& inner_;
     bool active_ = false;

@@ -1,5 +1,6 @@
 // The run's steps as the engine's modules carry them out.
 #include "engine/FileTypesPhase.h"
+#include "engine/InstallPlaces.h"
 #include "engine/LogHeader.h"
 #include "engine/LogWriter.h"
 #include "engine/RegistrationsPhase.h"
@@ -30,10 +31,12 @@ public:
     }
 
     void WriteRegistryData(InstallationState& state, ProgressRow* row) override {
-        WriteRegistryTree(state.RegistryData, platform_.Reg(), state.Folders, state.RegistryLogLines,
+        WriteRegistryTree(state.RegistryData, ProductView(state.Target, platform_.Reg()), state.Folders,
+                          state.RegistryLogLines,
                           [row](std::size_t position) {
                               if (row) row->SetPosition(position);
-                          });
+                          },
+                          state.Target.x64);
     }
 
     void RegisterUninstall(InstallationState& state) override {
@@ -44,7 +47,7 @@ public:
         WriteFileTypes(state.FileTypes, state.FileTargets, platform_.Reg(), log, [&ui, row](std::size_t handled) {
             if (row) row->SetPosition(handled);
             ui.Repaint();
-        });
+        }, state.Target.PerUser());
     }
 
     void RegisterFiles(InstallationState& state, LogSink& log) override {

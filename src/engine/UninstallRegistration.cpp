@@ -1,5 +1,7 @@
 #include "engine/UninstallRegistration.h"
 
+#include "engine/InstallPlaces.h"
+
 namespace harbex::engine {
 
 using platform::RegRoot;
@@ -13,14 +15,18 @@ std::string UninstallCommand(const InstallationState& state) {
 
 void WriteUninstallRegistration(InstallationState& state, platform::Registry& registry) {
     const std::string& product = state.Product.ProductName;
-    registry.WriteString(RegRoot::LocalMachine, kInstallationIndexKey, product, state.LogFileName);
-    state.RegistryLogLines.Add(std::string(kLocalMachineLogRoot) + kInstallationIndexKey + "\t" + product);
+    const RegRoot root = RegistrationRoot(state.Target);
+    const std::string indexRoot = LogRootName(root, false) + "\\";
+    registry.WriteString(root, kInstallationIndexKey, product, state.LogFileName);
+    state.RegistryLogLines.Add(indexRoot + kInstallationIndexKey + "\t" + product);
 
     const std::string uninstallKey = std::string(kUninstallListKey) + product;
-    registry.WriteString(RegRoot::LocalMachine, uninstallKey, "DisplayName", state.Product.FullTitle);
-    registry.WriteString(RegRoot::LocalMachine, uninstallKey, "UninstallString", UninstallCommand(state));
-    state.RegistryLogLines.Add(kLocalMachineLogRoot + uninstallKey + "\tDisplayName");
-    state.RegistryLogLines.Add(kLocalMachineLogRoot + uninstallKey + "\tUninstallString");
+    platform::Registry& entry = ProductView(state.Target, registry);
+    const std::string entryRoot = LogRootName(root, state.Target.x64) + "\\";
+    entry.WriteString(root, uninstallKey, "DisplayName", state.Product.FullTitle);
+    entry.WriteString(root, uninstallKey, "UninstallString", UninstallCommand(state));
+    state.RegistryLogLines.Add(entryRoot + uninstallKey + "\tDisplayName");
+    state.RegistryLogLines.Add(entryRoot + uninstallKey + "\tUninstallString");
 }
 
 void WriteRegistrySection(LogSink& log, const InstallationState& state) {

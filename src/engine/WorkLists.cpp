@@ -1,5 +1,7 @@
 #include "engine/WorkLists.h"
 
+#include "engine/RunFolders.h"
+
 #include <algorithm>
 #include <type_traits>
 #include <variant>
@@ -102,9 +104,12 @@ WorkLists BuildWorkLists(InstallationState& state) {
 
     const auto last = static_cast<std::uint16_t>(state.Files.Count() - 1);
     TFileEntry uninstaller;
-    uninstaller.Path = state.Folders.Known.WindowsFolder + "\\" + kUninstallerName;
+    // One user's uninstaller stays in that product's folder, where another
+    // publisher's product, installing its own, never replaces or runs it.
+    const bool perUser = state.Target.PerUser();
+    uninstaller.Path = (perUser ? ApplicationFolder(state) : state.Folders.Known.WindowsFolder) + "\\" + kUninstallerName;
     uninstaller.FileIndex = last;
-    uninstaller.Shared = true;
+    uninstaller.Shared = !perUser;
     uninstaller.Mode = 1;
     lists.FileEntries.insert(lists.FileEntries.begin(), std::move(uninstaller));
 

@@ -16,6 +16,7 @@ struct BuiltIn {
 // Tested in this order.
 const BuiltIn kBuiltIns[] = {
     {"%PROGRAMFILES%", &KnownFolders::ProgramFilesFolder, false},
+    {"%PROGRAMFILES64%", &KnownFolders::ProgramFiles64Folder, false},
     {"%COMMONFILES%", &KnownFolders::CommonFilesFolder, true},
     {"%STARTMENU%", &KnownFolders::StartMenuFolder, false},
     {"%PROGRAMSMENU%", &KnownFolders::ProgramsMenuFolder, false},
@@ -27,6 +28,8 @@ const BuiltIn kBuiltIns[] = {
     {"%WINDOWS%", &KnownFolders::WindowsFolder, true},
     {"%SYSTEM%", &KnownFolders::SystemFolder, true},
     {"%SYSTEMDRIVE%", &KnownFolders::SystemDrive, false},
+    {"%LOCALAPPDATA%", &KnownFolders::LocalAppDataFolder, false},
+    {"%USERPROFILE%", &KnownFolders::UserProfileFolder, false},
 };
 
 }  // namespace

@@ -14,6 +14,9 @@ using platform::RegRoot;
 
 constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// Kept by the system for the logged-on user: the profile of the user, not of
+// whoever runs a program.
+constexpr const char* kUserEnvironmentKey = "Volatile Environment";
 // The size of the query buffer: a longer value does not fit and counts as absent.
 constexpr std::size_t kValueBuffer = 261;
 
@@ -39,7 +42,7 @@ void TakeExistingFolder(platform::Platform& platform, const char* name, std::str
 
 }  // namespace
 
-KnownFolders DiscoverKnownFolders(platform::Platform& platform) {
+KnownFolders DiscoverKnownFolders(platform::Platform& platform, bool perUser) {
     KnownFolders k;
     auto& reg = platform.Reg();
 
@@ -58,6 +61,10 @@ KnownFolders DiscoverKnownFolders(platform::Platform& platform) {
         if (!TakeValue(reg, RegRoot::LocalMachine, kCurrentVersionKey, "CommonFilesDir", k.CommonFilesFolder))
             k.CommonFilesFolder = k.ProgramFilesFolder + "\\Common Files";
     }
+    // A 32-bit program reads the 32-bit programs' folder by itself; the
+    // 64-bit view names the other one. One view, one folder.
+    k.ProgramFiles64Folder = k.ProgramFilesFolder;
+    TakeValue(reg.View64(), RegRoot::LocalMachine, kCurrentVersionKey, "ProgramFilesDir", k.ProgramFiles64Folder);
 
     // The 9x layout below the Windows folder, for whatever the user's shell
     // folders do not name.
@@ -69,6 +76,9 @@ KnownFolders DiscoverKnownFolders(platform::Platform& platform) {
     // From the drive, not the Windows folder: C:\WINNT gives C:\My Documents.
     k.MyDocumentsFolder = k.SystemDrive + "\\My Documents";
     k.AppDataFolder = k.WindowsFolder + "\\Application Data";
+    // The 9x family has no profiles; its users' files live below the Windows folder.
+    k.UserProfileFolder = k.WindowsFolder;
+    TakeValue(reg, RegRoot::CurrentUser, kUserEnvironmentKey, "USERPROFILE", k.UserProfileFolder);
 
     if (reg.KeyExists(RegRoot::CurrentUser, kShellFoldersKey)) {
         const RegRoot user = RegRoot::CurrentUser;
@@ -82,8 +92,11 @@ KnownFolders DiscoverKnownFolders(platform::Platform& platform) {
         TakeValue(reg, user, kShellFoldersKey, "Personal", k.MyDocumentsFolder);
         TakeValue(reg, user, kShellFoldersKey, "AppData", k.AppDataFolder);
     }
+    // Where the system keeps no separate local folder, the roaming one serves.
+    k.LocalAppDataFolder = k.AppDataFolder;
+    TakeValue(reg, RegRoot::CurrentUser, kShellFoldersKey, "Local AppData", k.LocalAppDataFolder);
 
-    if (platform.Sys().Family() == platform::OsFamily::WinNT &&
+    if (!perUser && platform.Sys().Family() == platform::OsFamily::WinNT &&
         reg.KeyExists(RegRoot::LocalMachine, kShellFoldersKey)) {
         TakeExistingFolder(platform, "Common Start Menu", k.StartMenuFolder);
         TakeExistingFolder(platform, "Common Programs", k.ProgramsMenuFolder);

@@ -22,11 +22,15 @@ struct KnownFolders {
     std::string SendToFolder;
     std::string MyDocumentsFolder;
     std::string AppDataFolder;
+    std::string LocalAppDataFolder;   // the user's application data that does not roam
+    std::string UserProfileFolder;
+    std::string ProgramFiles64Folder; // where 64-bit programs go; ProgramFilesFolder on a 32-bit system
 };
 
 // Asks the system and the registry; never fails, every folder has a fallback.
 // On the NT family the all-users Start menu, Programs, Startup and desktop
-// are preferred whenever they exist.
-KnownFolders DiscoverKnownFolders(platform::Platform& platform);
+// are preferred whenever they exist, unless the installation is for the
+// current user only (perUser): it keeps to that user's own.
+KnownFolders DiscoverKnownFolders(platform::Platform& platform, bool perUser = false);
 
 }  // namespace harbex::folders

@@ -81,7 +81,7 @@ inline constexpr int kTextCount = 75;
 // takes the memory. Texts and fields are at most kMaxText bytes.
 inline constexpr std::size_t kMaxText = 65536;
 inline constexpr std::size_t kMaxTextTable = kTextCount * (kMaxText + 2);
-inline constexpr std::size_t kMaxInfoRecord = 17 * (kMaxText + 1) + 1;
+inline constexpr std::size_t kMaxInfoRecord = 19 * (kMaxText + 1) + 1;
 inline constexpr std::size_t kMaxSmallBlock = kMaxText;            // key paths, parameters, refusal lines
 inline constexpr std::size_t kMaxComponentRecord = 3 + 255 + 255 + kMaxText;
 inline constexpr std::size_t kMaxFileNames = 65535 * (255 + 2);    // every index, names of 255 bytes
@@ -99,6 +99,19 @@ inline constexpr int kTextExtractionClosing = 70;
 //
 // Up to 17 fields, each ended by the byte 12; the record's last byte is
 // IdentityFlags (taken independently of how many fields are read).
+//
+// Two optional fields may follow field 17, where engines that know only the
+// 17 never look; a package that leaves both empty writes neither, so its
+// bytes are those of a package made before they existed:
+//   18 InstallScope: "" the machine (every user; the default), "user" the
+//      current user only (registrations under HKEY_CURRENT_USER, folders in
+//      the user's profile, nothing under HKEY_LOCAL_MACHINE), "choice" the
+//      user's choice between the two, which for now installs for the machine.
+//   19 ProductArch: "" a 32-bit product, "x64" a 64-bit one: its registry
+//      data and uninstall entry go to the 64-bit registry view. The engine
+//      stays a 32-bit program either way.
+// Fields 18 and 19 need fields 15 to 17 before them, empty without the
+// background window. Any other text in them is refused.
 inline constexpr std::uint8_t kFieldEnd = 12;
 enum InfoField : int {
     kPublisherName = 1,
@@ -118,8 +131,14 @@ enum InfoField : int {
     kBackgroundImageFile,   // start-up file when not empty and the background window is on
     kBackgroundTopText,
     kBackgroundBottomText,
+    kInstallScope,          // optional: "", "user", "choice"
+    kProductArch,           // optional: "", "x64"
 };
-inline constexpr int kInfoFieldCount = 17;
+inline constexpr int kInfoFieldCount = 17;    // the fields every package has
+inline constexpr int kInfoFieldCountMax = 19;  // with the optional ones
+inline constexpr const char* kScopeUser = "user";
+inline constexpr const char* kScopeChoice = "choice";
+inline constexpr const char* kArchX64 = "x64";
 
 // IdentityFlags bits.
 inline constexpr std::uint8_t kIdentityAskName = 1;

@@ -13,6 +13,16 @@
 
 namespace harbex::package {
 
+// Whom the product is installed for and whether it is a 64-bit product:
+// the information record's optional fields 18 and 19.
+enum class InstallScope { Machine, User, Choice };
+struct InstallTarget {
+    InstallScope scope = InstallScope::Machine;
+    bool x64 = false;
+    // "choice" installs for the machine until the user can make the choice.
+    bool PerUser() const { return scope == InstallScope::User; }
+};
+
 // Three raw bytes after the information record (and identity data).
 struct Settings {
     bool advancedEnabled = false;

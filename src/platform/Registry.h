@@ -55,6 +55,12 @@ public:
     virtual std::vector<std::string> SubKeys(RegRoot root, const std::string& key) = 0;
     virtual std::vector<std::string> ValueNames(RegRoot root, const std::string& key) = 0;
 
+    // The same registry through the 64-bit view of a 64-bit Windows, the one
+    // its 64-bit programs read (HKEY_LOCAL_MACHINE\Software as it is, not
+    // redirected to Software\Wow6432Node); this registry itself where there
+    // is only one view. Lives as long as this registry.
+    virtual Registry& View64() = 0;
+
     // Convenience on top of the above.
     // A string value that is present, not empty and at most maxBytes long
     // including its terminating zero (the 261-byte buffers of the rules).

@@ -4,9 +4,8 @@
 
 namespace harbex::session {
 
-bool CheckInstallAllowed(platform::Platform& platform) {
+bool CheckInstallAllowed(platform::Platform& platform, platform::RegRoot root) {
     auto& reg = platform.Reg();
-    const auto root = platform::RegRoot::LocalMachine;
     const std::string path = platform.Sys().ModuleFileName();
     if (!reg.CreateKey(root, kProductKey)) return false;
     if (!reg.WriteString(root, kProductKey, kSetupValue, path)) return false;

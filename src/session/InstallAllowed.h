@@ -9,9 +9,11 @@ namespace harbex::session {
 
 inline constexpr const char* kSetupValue = "Setup";
 
-// Writes the program's own path as "Setup" under HKLM\Software\Ulverin\Harbex
+// Writes the program's own path as "Setup" under root\Software\Ulverin\Harbex
 // and reads it back: allowed only when exactly that path comes back. The
-// value stays in the registry.
-bool CheckInstallAllowed(platform::Platform& platform);
+// value stays in the registry. root is where the installation registers
+// itself: HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER for a per-user one.
+bool CheckInstallAllowed(platform::Platform& platform,
+                         platform::RegRoot root = platform::RegRoot::LocalMachine);
 
 }  // namespace harbex::session

@@ -57,16 +57,27 @@ platform::MsgAnswer LoggingPlatform::LoggedDialogs::MessageBox(const platform::M
     return answer;
 }
 
+platform::Registry& LoggingPlatform::LoggedRegistry::View64() {
+    platform::Registry& inner = inner_.View64();
+    if (&inner == &inner_) return *this;
+    if (!view64_) view64_ = std::make_unique<LoggedRegistry>(inner, log_, " (64-bit view)");
+    return *view64_;
+}
+
+std::string LoggingPlatform::LoggedRegistry::Place(platform::RegRoot root, const std::string& key) const {
+    return RootName(root) + "\\" + key + view_;
+}
+
 bool LoggingPlatform::LoggedRegistry::CreateKey(platform::RegRoot root, const std::string& key) {
     const bool done = inner_.CreateKey(root, key);
-    log_.Line("registry key created: " + RootName(root) + "\\" + key + Outcome(done));
+    log_.Line("registry key created: " + Place(root, key) + Outcome(done));
     return done;
 }
 
 bool LoggingPlatform::LoggedRegistry::WriteValue(platform::RegRoot root, const std::string& key,
                                                  const std::string& name, const platform::RegValue& value) {
     const bool done = inner_.WriteValue(root, key, name, value);
-    log_.Line("registry value written: " + RootName(root) + "\\" + key + " \"" + name + "\" = " + ValueText(value) +
+    log_.Line("registry value written: " + Place(root, key) + " \"" + name + "\" = " + ValueText(value) +
               Outcome(done));
     return done;
 }
@@ -74,14 +85,14 @@ bool LoggingPlatform::LoggedRegistry::WriteValue(platform::RegRoot root, const s
 bool LoggingPlatform::LoggedRegistry::DeleteValue(platform::RegRoot root, const std::string& key,
                                                   const std::string& name) {
     const bool done = inner_.DeleteValue(root, key, name);
-    log_.Line("registry value deleted: " + RootName(root) + "\\" + key + " \"" + name + "\"" +
+    log_.Line("registry value deleted: " + Place(root, key) + " \"" + name + "\"" +
               (done ? "" : " (nothing deleted)"));
     return done;
 }
 
 bool LoggingPlatform::LoggedRegistry::DeleteKey(platform::RegRoot root, const std::string& key) {
     const bool done = inner_.DeleteKey(root, key);
-    log_.Line("registry key deleted: " + RootName(root) + "\\" + key + (done ? "" : " (nothing deleted)"));
+    log_.Line("registry key deleted: " + Place(root, key) + (done ? "" : " (nothing deleted)"));
     return done;
 }
 

@@ -3,6 +3,9 @@
 // as they happen; everything else passes through untouched.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/OperationLog.h"
 #include "platform/Platform.h"
 
@@ -34,7 +37,9 @@ private:
 
     class LoggedRegistry : public platform::Registry {
     public:
-        LoggedRegistry(platform::Registry& inner, engine::OperationLog& log) : inner_(inner), log_(log) {}
+        LoggedRegistry(platform::Registry& inner, engine::OperationLog& log, std::string view = {})
+            : inner_(inner), log_(log), view_(std::move(view)) {}
+        platform::Registry& View64() override;
         bool KeyExists(platform::RegRoot root, const std::string& key) override { return inner_.KeyExists(root, key); }
         bool CreateKey(platform::RegRoot root, const std::string& key) override;
         bool KeyWritable(platform::RegRoot root, const std::string& key) override {
@@ -59,8 +64,12 @@ private:
         }
 
     private:
+        std::string Place(platform::RegRoot root, const std::string& key) const;
+
         platform::Registry& inner_;
         engine::OperationLog& log_;
+        std::string view_;  // how the log names the view, after the key; empty for the program's own
+        std::unique_ptr<LoggedRegistry> view64_;
     };
 
     class LoggedShell : public platform::Shell {

@@ -29,7 +29,7 @@ bool SetupSession::Prepare() {
     if (background_ && !state_.SilentMode) background_->Show();
 
     auto& folders = state_.Folders;
-    folders.Known = folders::DiscoverKnownFolders(platform_);
+    folders.Known = folders::DiscoverKnownFolders(platform_, state_.Target.PerUser());
     state_.Extraction.WininitPath = folders.Known.WininitPath;
     if (hooks_.HasGetSystemFolders()) folders.SystemFolderText = hooks_.GetSystemFolders();
     if (hooks_.HasGetInstallFolders()) folders::AddInstallFoldersText(folders.Named, hooks_.GetInstallFolders());

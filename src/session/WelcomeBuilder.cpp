@@ -8,6 +8,7 @@
 
 #include "common/Errors.h"
 #include "common/FormatText.h"
+#include "engine/InstallPlaces.h"
 #include "package/extraction/ExtractStartupFile.h"
 #include "session/InstallAllowed.h"
 #include "session/SetupSession.h"
@@ -45,6 +46,7 @@ void SetupSession::BuildWelcomeScreen() {
     product.ProductVersion = info_.NextInfoField();
     product.ReleaseDate = ParseDayNumber(info_.NextInfoField());
     state_.Extraction.PublisherContact = package::PublisherContact(product.PublisherName, product.PublisherUrl);
+    state_.Target = package::ReadInstallTarget(info_);
 
     wizard::WelcomeProduct shown{product.PublisherName, product.PublisherUrl, product.ProductName,
                                  product.ProductUrl, product.ProductVersion};
@@ -88,7 +90,7 @@ void SetupSession::BuildWelcomeScreen() {
     context_.LicencePath = startupFiles_.Licence >= 0 ? paths[startupFiles_.Licence] : std::string();
     startupFiles_.SupportLibrary = ExtractStartupField(info_.NextInfoField());
 
-    installAllowed_ = CheckInstallAllowed(platform_);
+    installAllowed_ = CheckInstallAllowed(platform_, engine::RegistrationRoot(state_.Target));
     if (!installAllowed_) {
         w.ShowRefusal(Text(14), Text(15));
         exitCode_ = kExitInstallPackageRejected;

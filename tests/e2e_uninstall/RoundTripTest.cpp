@@ -81,9 +81,9 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // ------------------------------------------------------------ registry
 
-bool ReadString(HKEY root, const std::string& key, const std::string& name, std::string& text) {
+bool ReadString(HKEY root, const std::string& key, const std::string& name, std::string& text, REGSAM view = 0) {
     HKEY opened;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) return false;
     char data[4096] = {};
     DWORD size = sizeof data - 1, type = 0;
     const bool ok = RegQueryValueExA(opened, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size) ==
@@ -137,6 +137,10 @@ std::set<std::string> PendingDeletions() {
         for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
             std::string source = strings[i];
             if (source.rfind("\\??\\", 0) == 0) source.erase(0, 4);
+            // The restart list may name a path by its short form.
+            char longPath[MAX_PATH + 1] = {};
+            const DWORD length = GetLongPathNameA(source.c_str(), longPath, MAX_PATH);
+            if (length > 0 && length <= MAX_PATH) source = longPath;
             if (!source.empty() && strings[i + 1].empty()) paths.insert(Upper(source));
         }
     }
@@ -188,15 +192,17 @@ protected:
             << "installing " << package;
     }
 
-    static std::string UninstallString(const std::string& product) {
+    // From the machine's list of programs in the 32-bit view, unless told
+    // the user's list or the 64-bit view.
+    static std::string UninstallString(const std::string& product, HKEY root = HKEY_LOCAL_MACHINE, REGSAM view = 0) {
         std::string command;
-        ReadString(HKEY_LOCAL_MACHINE, kUninstallList + product, "UninstallString", command);
+        ReadString(root, kUninstallList + product, "UninstallString", command, view);
         return command;
     }
 
     // The command the list of programs runs, word for word, and /silent.
-    void Uninstall(const std::string& product) {
-        const std::string command = UninstallString(product);
+    void Uninstall(const std::string& product, HKEY root = HKEY_LOCAL_MACHINE, REGSAM view = 0) {
+        const std::string command = UninstallString(product, root, view);
         ASSERT_FALSE(command.empty()) << product << " has no UninstallString";
         const auto pendingBefore = PendingDeletions();
         const int code = RunCommand(command + " /silent");
@@ -204,16 +210,22 @@ protected:
         // uninstaller's own file, which goes at the restart since it runs,
         // is no reason to ask for one.
         const std::string program = Upper(command.substr(0, command.find(" \"")));
+        // One user's uninstaller lives in the product's folder, which then
+        // goes with it, with the folders it leaves empty.
         bool leftForRestart = false;
         for (const auto& path : PendingDeletions())
-            if (!pendingBefore.count(path) && path != program) leftForRestart = true;
-        EXPECT_EQ(code, leftForRestart ? 3010 : 0) << command << " /silent";
+            if (!pendingBefore.count(path) && path != program && program.rfind(path + "\\", 0) != 0)
+                leftForRestart = true;
+        std::string pending;
+        for (const auto& path : PendingDeletions())
+            if (!pendingBefore.count(path)) pending += "\n  left for the restart: " + path;
+        EXPECT_EQ(code, leftForRestart ? 3010 : 0) << command << " /silent" << pending;
     }
 
     // A product left behind by an earlier, interrupted run goes first, so
     // that the state before is one without it.
-    void RemoveIfInstalled(const std::string& product) {
-        const std::string command = UninstallString(product);
+    void RemoveIfInstalled(const std::string& product, HKEY root = HKEY_LOCAL_MACHINE, REGSAM view = 0) {
+        const std::string command = UninstallString(product, root, view);
         if (!command.empty()) RunCommand(command + " /silent /noprompt");
     }
 
@@ -291,10 +303,10 @@ protected:
     // the index. Whether earlier tests ran a setup decides whether it is
     // there before: the state before starts from a machine where no product
     // is installed and no setup ran.
-    static void ForgetIndexWithoutProducts() {
+    static void ForgetIndexWithoutProducts(HKEY root = HKEY_LOCAL_MACHINE) {
         const char* index = "Software\\Ulverin\\Harbex";
         HKEY key;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, index, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
+        if (RegOpenKeyExA(root, index, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
         DWORD subkeys = 0, values = 0;
         RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
                          nullptr, nullptr);
@@ -309,8 +321,8 @@ protected:
         if (onlyTheCheck && hasDigests) RegDeleteTreeA(key, "LogDigests");
         RegCloseKey(key);
         if (!onlyTheCheck) return;
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, index);
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Ulverin");  // only when empty
+        RegDeleteKeyA(root, index);
+        RegDeleteKeyA(root, "Software\\Ulverin");  // only when empty
     }
 
     static DWORD SharedCount(const std::string& path) {
@@ -553,6 +565,166 @@ TEST_F(RoundTrip, ASharedFileStaysUntilItsLastProductGoes) {
     DWORD count;
     EXPECT_FALSE(ReadDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, count));
     ExpectRestored(before, ReadMachineState(), {}, {Folder("CommonFilesDir") + "\\Ulverin Shared Round Trip"});
+}
+
+// ------------------------------------------ one user's product, a 64-bit one
+
+const char* const kOwnProject = R"(
+[package]
+scope = "user"
+
+[product]
+publisher = "Ulverin Proving"
+name = "Round Trip Own"
+version = "1.0"
+release_date = 2025-05-01
+
+[folders]
+app_menu = "%PROGRAMSMENU%\\Round Trip Own"
+
+[[components]]
+name = "Core"
+description = "Everything."
+selectable = false
+
+  [[components.folders]]
+  path = "%APPFOLDER%"
+  files = ["files/Own.exe", "files/own.txt"]
+
+  [[components.folders]]
+  path = "%APPMENU%"
+  shortcuts = [{ target = "%APPFOLDER%\\Own.exe", name = "Round Trip Own" }]
+
+[[registry]]
+key = "HKEY_CURRENT_USER\\Software\\Ulverin Round Trip Own"
+remove_whole_key = true
+values = [{ name = "Folder", text = "%APPFOLDER%" }]
+
+[[file_types]]
+extension = ".hbxown"
+description = "Own round trip document"
+actions = [{ verb = "open", program = "Own.exe", arguments = "\"%1\"" }]
+
+[uninstall]
+shortcut = true
+)";
+
+// Whether a change of the prefix is one user's own: in that user's registry
+// (HKEY_USERS) or below the profile folder.
+bool IsTheUsers(const StateChange& change, const std::string& profile) {
+    const std::string& entry = change.entry;
+    if (entry.rfind("key HKU\\", 0) == 0 || entry.rfind("value HKU\\", 0) == 0) return true;
+    const bool isPath = entry.rfind("file ", 0) == 0 || entry.rfind("folder ", 0) == 0;
+    return isPath && Upper(PathOf(entry) + "\\").rfind(Upper(profile + "\\"), 0) == 0;
+}
+
+// Installed for the current user by a user who may write the machine's
+// places (as every user in Wine may), the product still keeps to that
+// user's: files below the profile, keys of HKEY_USERS, its uninstaller in
+// its own folder, its entry in the user's list of programs.
+TEST_F(RoundTrip, OneUsersProductKeepsToThatUser) {
+    const std::string product = "Round Trip Own";
+    RemoveIfInstalled(product, HKEY_CURRENT_USER);
+    const auto package = BuildPackage(WriteProject("own", kOwnProject, {{"Own.exe", "own"}, {"own.txt", "text"}}), "own");
+    std::string profile, local;
+    ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Volatile Environment", "USERPROFILE", profile));
+    ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                           "Local AppData", local));
+    EnsureSharedList();
+    // Every Windows gives each user these; a new Wine prefix only when
+    // something is first put there. Made first, so that they are no difference.
+    for (const char* key : {"Software\\Classes", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}) {
+        HKEY made;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &made, nullptr) == ERROR_SUCCESS)
+            RegCloseKey(made);
+    }
+    ForgetIndexWithoutProducts();
+    ForgetIndexWithoutProducts(HKEY_CURRENT_USER);
+    const auto before = ReadMachineState();
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+
+    const std::string command = UninstallString(product, HKEY_CURRENT_USER);
+    EXPECT_EQ(command.substr(0, command.find(" \"")), local + "\\Programs\\" + product + "\\UnHarbex.exe");
+    EXPECT_TRUE(UninstallString(product).empty()) << "listed for the machine too";
+    std::string cls;
+    EXPECT_TRUE(ReadString(HKEY_CURRENT_USER, "Software\\Classes\\.hbxown", "", cls) && cls == "hbxownfile") << cls;
+    std::vector<StateChange> machine;
+    for (const auto& change : Compare(before, ReadMachineState())) {
+        if (IsTheUsers(change, profile)) continue;
+        if (change.entry.find("\\Control\\Session Manager\tPendingFileRenameOperations") != std::string::npos) continue;
+        // The digest of the log stays with the machine for now, whoever the
+        // installation is for.
+        if (change.entry.find("\\Ulverin\\Harbex\\LogDigests") != std::string::npos ||
+            change.entry == "key HKLM\\Software\\Wow6432Node\\Ulverin\\Harbex" ||
+            change.entry == "key HKLM\\Software\\Wow6432Node\\Ulverin")
+            continue;
+        machine.push_back(change);
+    }
+    EXPECT_TRUE(machine.empty()) << "the installation changed the machine's places:\n" << Describe(machine);
+
+    ASSERT_NO_FATAL_FAILURE(Uninstall(product, HKEY_CURRENT_USER));
+    ExpectRestored(before, ReadMachineState());
+}
+
+const char* const kWideProject = R"(
+[package]
+arch = "x64"
+
+[product]
+publisher = "Ulverin Proving"
+name = "Round Trip Wide"
+version = "1.0"
+release_date = 2025-05-02
+
+[folders]
+app = "%PROGRAMFILES64%\\Round Trip Wide"
+
+[[components]]
+name = "Core"
+description = "Everything."
+selectable = false
+
+  [[components.folders]]
+  path = "%APPFOLDER%"
+  files = ["files/Wide.exe"]
+
+[[registry]]
+key = "HKEY_LOCAL_MACHINE\\Software\\Ulverin Round Trip Wide"
+remove_whole_key = true
+values = [{ name = "Folder", text = "%APPFOLDER%" }]
+)";
+
+// A 64-bit product: its folder is the 64-bit programs' one, its registry
+// data and its entry in the list of programs are where 64-bit programs and
+// the list read them, not below Wow6432Node; and they go again.
+TEST_F(RoundTrip, A64BitProductLandsInThe64BitPlaces) {
+    const std::string product = "Round Trip Wide";
+    RemoveIfInstalled(product, HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY);
+    const auto package = BuildPackage(WriteProject("wide", kWideProject, {{"Wide.exe", "wide"}}), "wide");
+    std::string programFiles64;
+    ASSERT_TRUE(ReadString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+                           programFiles64, KEY_WOW64_64KEY));
+    ASSERT_NE(Upper(programFiles64), Upper(Folder("ProgramFilesDir"))) << "a 64-bit prefix has two";
+    EnsureSharedList();
+    ForgetIndexWithoutProducts();
+    const auto before = ReadMachineState();
+    ASSERT_NO_FATAL_FAILURE(Install(package));
+
+    const std::string app = programFiles64 + "\\Round Trip Wide";
+    EXPECT_TRUE(Exists(app + "\\Wide.exe")) << app;
+    const auto installed = ReadMachineState();
+    EXPECT_TRUE(installed.count("value HKLM\\Software\\Ulverin Round Trip Wide\tFolder"));
+    EXPECT_FALSE(installed.count("key HKLM\\Software\\Wow6432Node\\Ulverin Round Trip Wide"));
+    EXPECT_TRUE(installed.count("value HKLM\\" + kUninstallList + product + "\tUninstallString"));
+    EXPECT_TRUE(UninstallString(product).empty()) << "listed in the 32-bit view";
+    std::string folder;
+    EXPECT_TRUE(ReadString(HKEY_LOCAL_MACHINE, "Software\\Ulverin Round Trip Wide", "Folder", folder, KEY_WOW64_64KEY) &&
+                folder == app)
+        << folder;
+
+    ASSERT_NO_FATAL_FAILURE(Uninstall(product, HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY));
+    EXPECT_FALSE(Exists(app));
+    ExpectRestored(before, ReadMachineState());
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ protected:
         fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Deleted", "old");
         fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Tree", "A", "a");
         fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Tree\\Sub", "B", "b");
+        // A 64-bit product's keys, apart from the 32-bit ones.
+        fake.Reg().View64().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "old 64");
+        fake.Reg().View64().WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Tree", "A", "a 64");
         files0 = Files();
         values0 = fake.Reg().Dump();
     }
@@ -50,6 +53,10 @@ protected:
         reg.WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Made\\Deeper", "V", "new");
         reg.DeleteKey(RegRoot::LocalMachine, "Software\\Tidy\\Tree");
         reg.WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Tree", "A", "rewritten after the deletion");
+        auto& reg64 = reg.View64();
+        reg64.WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new 64");
+        reg64.WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Made64", "V", "new 64");
+        reg64.DeleteKey(RegRoot::LocalMachine, "Software\\Tidy\\Tree");
     }
 
     platform::fake::FakePlatform fake;

@@ -249,5 +249,45 @@ TEST(InstallationLog, UninstallRegistrationWithoutRegistryRightsStillLogsItsLine
     EXPECT_EQ(f.state.RegistryLogLines.Size(), 3u);
 }
 
+// The index and the entry go to the current user's registry for a per-user
+// installation, the entry to the 64-bit view for a 64-bit product; the log
+// lines say which, so that the uninstaller finds them there.
+TEST(InstallationLog, UninstallRegistrationFollowsTheScopeAndTheView) {
+    const std::string entry = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill";
+    struct Case {
+        package::InstallTarget target;
+        std::vector<std::string> dump, lines;
+    } cases[] = {
+        {{package::InstallScope::Machine, false},
+         {"HKEY_LOCAL_MACHINE" + entry + "\tDisplayName=Ulverin Quill 2.1",
+          "HKEY_LOCAL_MACHINE" + entry + "\tUninstallString=C:\\WINDOWS\\UnHarbex.exe \"" + std::string(kLog) + "\"",
+          "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill=" + std::string(kLog)},
+         {"HKEY_LOCAL_MACHINE" + entry + "\tDisplayName", "HKEY_LOCAL_MACHINE" + entry + "\tUninstallString",
+          "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill"}},
+        {{package::InstallScope::User, true},
+         {"HKEY_CURRENT_USER" + entry + "\tDisplayName=Ulverin Quill 2.1",
+          "HKEY_CURRENT_USER" + entry + "\tUninstallString=C:\\WINDOWS\\UnHarbex.exe \"" + std::string(kLog) + "\"",
+          "HKEY_CURRENT_USER\\Software\\Ulverin\\Harbex\tQuill=" + std::string(kLog)},
+         {"HKEY_CURRENT_USER64" + entry + "\tDisplayName", "HKEY_CURRENT_USER64" + entry + "\tUninstallString",
+          "HKEY_CURRENT_USER\\Software\\Ulverin\\Harbex\tQuill"}},
+        {{package::InstallScope::Machine, true},
+         {"HKEY_LOCAL_MACHINE (64-bit)" + entry + "\tDisplayName=Ulverin Quill 2.1",
+          "HKEY_LOCAL_MACHINE (64-bit)" + entry + "\tUninstallString=C:\\WINDOWS\\UnHarbex.exe \"" + std::string(kLog) + "\"",
+          "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill=" + std::string(kLog)},
+         {"HKEY_LOCAL_MACHINE64" + entry + "\tDisplayName", "HKEY_LOCAL_MACHINE64" + entry + "\tUninstallString",
+          "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill"}},
+    };
+    for (const auto& c : cases) {
+        LogFixture f;
+        f.state.Target = c.target;
+        f.state.Files.Names = {"", "UnHarbex.exe"};
+        f.state.FileTargets = {"", "C:\\WINDOWS\\UnHarbex.exe"};
+        f.state.LogFileName = kLog;
+        WriteUninstallRegistration(f.state, f.fake.Reg());
+        EXPECT_EQ(f.fake.Reg().Dump(), c.dump);
+        EXPECT_EQ(std::vector<std::string>(f.state.RegistryLogLines.begin(), f.state.RegistryLogLines.end()), c.lines);
+    }
+}
+
 }  // namespace
 }  // namespace harbex::engine::testing

@@ -78,6 +78,24 @@ TEST_F(FileTypesPhaseTest, NewExtensionGetsItsOwnClass) {
     EXPECT_EQ(progress, (std::vector<std::size_t>{1}));
 }
 
+// One user's types go to that user's classes: the machine's, and a class of
+// the same name there, are neither read nor changed.
+TEST_F(FileTypesPhaseTest, APerUserInstallationWritesTheUsersOwnClasses) {
+    registry.WriteString(RegRoot::ClassesRoot, ".abc", "", "machineclass");
+    auto& type = types.emplace_back(MakeType(".abc", "ABC document"));
+    AddAction(type, "open", kViewer, "\"%1\"");
+    WriteFileTypes(types, targets, registry, log, {}, true);
+
+    const std::string user = "HKEY_CURRENT_USER\\Software\\Classes\\";
+    EXPECT_EQ(registry.Dump(), (std::vector<std::string>{
+                                   "HKEY_CLASSES_ROOT\\.abc\t=machineclass",
+                                   user + ".abc\t=abcfile",
+                                   user + "abcfile\t=ABC document",
+                                   user + "abcfile\\shell\\open\\command\t=\"C:\\App\\viewer.exe\" \"%1\"",
+                               }));
+    EXPECT_EQ(log.lines.front(), ".abc");
+}
+
 TEST_F(FileTypesPhaseTest, AnExistingClassIsReusedAndItsOldValuesLogged) {
     registry.WriteString(RegRoot::ClassesRoot, ".txt", "", "txtfile");
     registry.WriteString(RegRoot::ClassesRoot, "txtfile", "", "Text Document");

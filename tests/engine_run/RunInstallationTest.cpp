@@ -10,6 +10,7 @@
 #include "package/extraction/ExtractStoredFile.h"
 
 #include "RunFixture.h"
+#include "package/writer/RegistryDataWriter.h"
 
 namespace harbex::engine::testing {
 namespace {
@@ -162,6 +163,61 @@ TEST_F(RunInstallationTest, AnErrorOutsideThePhasesEndsTheRunWithItsMessage) {
     EXPECT_EQ(box.text.rfind("An error occurred while installing Ulverin Tool 2.1:\r\n\r\nThe folder ", 0), 0u);
     EXPECT_EQ(page.calls, (std::vector<std::string>{"text:The installation was aborted.", "exit:Exit"}));
     EXPECT_EQ(ui.frees, 1);
+}
+
+// A per-user installation whose folders or registry data name a place of
+// the machine is refused before anything is made, with what it named.
+TEST_F(RunInstallationTest, APerUserRunNamingAMachinePlaceIsRefusedBeforeAnything) {
+    struct Case {
+        const char* name;
+        std::function<void(InstallationState&)> setUp;
+        const char* named;
+    } cases[] = {
+        {"a component folder by its placeholder",
+         [](InstallationState& s) {
+             s.Components.front().RootFolder->Subfolders.front().second->StoredName = "%PROGRAMFILES%\\Tool";
+         },
+         "names %PROGRAMFILES%,"},
+        {"the application folder by where it lies",
+         [](InstallationState& s) { s.Folders.Named.Find("%APPFOLDER%")->Path = kAppFolder; },
+         "names %APPFOLDER% (C:\\Program Files\\Tool, in %PROGRAMFILES%),"},
+        {"the registry data",
+         [](InstallationState& s) {
+             // A text value first: the roots are found by walking every item.
+             s.RegistryData = package::RegistryDataWriter()
+                                  .Root("HKEY_CURRENT_USER")
+                                  .Subkey("Software")
+                                  .ValueName("Folder")
+                                  .Text("%APPFOLDER%")
+                                  .End()
+                                  .End()
+                                  .Root("hkey_local_machine")
+                                  .End()
+                                  .Data();
+         },
+         "names HKEY_LOCAL_MACHINE,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.Dialog().shown.clear();
+        state.Target.scope = package::InstallScope::User;
+        state.Components.clear();
+        AddComponent({File(0)}, true, "C:\\Users\\Ann\\Tool");
+        state.Components.front().RootFolder->Subfolders.front().second->StoredName = "%APPFOLDER%";
+        state.Folders.Known.ProgramFilesFolder = "C:\\Program Files";
+        state.Folders.Named.Find("%APPFOLDER%")->Path = "C:\\Users\\Ann\\Tool";
+        state.Folders.Named.Find("%APPMENU%")->Path = "C:\\Users\\Ann\\Menu\\Tool";
+        c.setUp(state);
+        RunOutcome outcome = Run();
+        EXPECT_EQ(outcome.End, RunEnd::Failed);
+        EXPECT_TRUE(phases.steps.empty());
+        EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Users\\Ann\\Tool"));
+        EXPECT_FALSE(fake.Files().DirectoryExists(kAppFolder));
+        ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+        EXPECT_NE(fake.Dialog().shown[0].text.find("installs for the current user only, but it " + std::string(c.named)),
+                  std::string::npos)
+            << fake.Dialog().shown[0].text;
+    }
 }
 
 TEST_F(RunInstallationTest, ALogThatCannotBeWrittenEndsTheRunWithoutAPrompt) {

@@ -50,6 +50,16 @@ TEST_F(WorkListsTest, UninstallerFirstThenFileIndexOrderWithDuplicatesInTheOrder
     EXPECT_FALSE(uninstaller.Permanent || uninstaller.Register);
 }
 
+// One user's uninstaller lives in that product's folder and is no shared file.
+TEST_F(WorkListsTest, APerUserUninstallerStaysInTheApplicationFolder) {
+    state.Target.scope = package::InstallScope::User;
+    AddComponent({File(0)});
+    WorkLists lists = BuildWorkLists(state);
+    const TFileEntry& uninstaller = lists.FileEntries.front();
+    EXPECT_EQ(uninstaller.Path, std::string(kAppFolder) + "\\UnHarbex.exe");
+    EXPECT_FALSE(uninstaller.Shared);
+}
+
 // The targets are the entries' own paths while the lists exist, and stay
 // when the lists go; a list moved elsewhere keeps its paths, whatever
 // happens to the one it came from.

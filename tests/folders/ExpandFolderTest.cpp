@@ -24,6 +24,9 @@ KnownFolders SampleFolders() {
     k.SendToFolder = "C:\\SendTo";
     k.MyDocumentsFolder = "C:\\Documents";
     k.AppDataFolder = "C:\\AppData";
+    k.LocalAppDataFolder = "C:\\Users\\Ann\\Local";
+    k.UserProfileFolder = "C:\\Users\\Ann";
+    k.ProgramFiles64Folder = "C:\\Program Files 64";
     return k;
 }
 
@@ -59,6 +62,10 @@ TEST(ExpandFolderTest, SpecialFolders) {
         {"%WINDOWS%Fonts", "C:\\WINDOWSFonts", true},
         {"%System%\\drivers", "C:\\WINDOWS\\SYSTEM32\\drivers", true},
         {"%SYSTEMDRIVE%\\", "C:\\", false},
+        {"%LOCALAPPDATA%\\Programs\\P", "C:\\Users\\Ann\\Local\\Programs\\P", false},
+        {"%UserProfile%", "C:\\Users\\Ann", false},
+        // Not a longer %PROGRAMFILES%: the placeholder ends at its closing sign.
+        {"%PROGRAMFILES64%\\App", "C:\\Program Files 64\\App", false},
     });
 }
 

@@ -205,6 +205,46 @@ TEST(KnownFoldersTest, The9xFamilyNeverReadsTheAllUsersFolders) {
     EXPECT_EQ(p.Files().counters.queries, 0);
 }
 
+TEST(KnownFoldersTest, TheUsersOwnFoldersAndThe64BitProgramFiles) {
+    {
+        SCOPED_TRACE("without values: the roaming data, the Windows folder, the one program files folder");
+        FakePlatform p;
+        UserFolder(p, "AppData", "C:\\Users\\Ann\\Roaming");
+        KnownFolders k = DiscoverKnownFolders(p);
+        EXPECT_EQ(k.LocalAppDataFolder, "C:\\Users\\Ann\\Roaming");
+        EXPECT_EQ(k.UserProfileFolder, "C:\\WINDOWS");
+        EXPECT_EQ(k.ProgramFiles64Folder, "C:\\Program Files");
+    }
+    FakePlatform p;
+    UserFolder(p, "Local AppData", "C:\\Users\\Ann\\AppData\\Local\\");
+    p.Reg().WriteString(RegRoot::CurrentUser, "Volatile Environment", "USERPROFILE", "C:\\Users\\Ann");
+    p.Reg().WriteString(RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir", "C:\\Program Files (x86)");
+    p.Reg().View64().WriteString(RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir", "C:\\Program Files");
+    KnownFolders k = DiscoverKnownFolders(p);
+    EXPECT_EQ(k.LocalAppDataFolder, "C:\\Users\\Ann\\AppData\\Local");
+    EXPECT_EQ(k.UserProfileFolder, "C:\\Users\\Ann");
+    EXPECT_EQ(k.ProgramFilesFolder, "C:\\Program Files (x86)");
+    EXPECT_EQ(k.ProgramFiles64Folder, "C:\\Program Files");
+}
+
+// For one user the menu and the desktop are that user's, even where the
+// all-users ones exist.
+TEST(KnownFoldersTest, APerUserInstallationKeepsToTheUsersMenuAndDesktop) {
+    FakePlatform p;
+    p.Files().MakeFolders("C:\\All\\Menu\\Programs\\Startup");
+    p.Files().MakeFolders("C:\\All\\Desktop");
+    CommonFolder(p, "Common Start Menu", "C:\\All\\Menu");
+    CommonFolder(p, "Common Programs", "C:\\All\\Menu\\Programs");
+    CommonFolder(p, "Common Desktop", "C:\\All\\Desktop");
+    UserFolder(p, "Start Menu", "C:\\Ann\\Menu");
+    UserFolder(p, "Desktop", "C:\\Ann\\Desktop");
+    EXPECT_EQ(DiscoverKnownFolders(p).ProgramsMenuFolder, "C:\\All\\Menu\\Programs");
+    KnownFolders k = DiscoverKnownFolders(p, true);
+    EXPECT_EQ(k.StartMenuFolder, "C:\\Ann\\Menu");
+    EXPECT_EQ(k.ProgramsMenuFolder, "C:\\Ann\\Menu\\Programs");
+    EXPECT_EQ(k.DesktopFolder, "C:\\Ann\\Desktop");
+}
+
 TEST(KnownFoldersTest, KeysThatCannotBeOpenedLeaveTheFallbacks) {
     FakePlatform p;
     UserFolder(p, "Start Menu", "U:\\Menu");

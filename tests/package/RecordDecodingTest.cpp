@@ -73,6 +73,38 @@ TEST(InfoRecord, RecordThatEndsEarlyYieldsEmptyFieldsAndNeverItsFlags) {
     }
 }
 
+// Fields 18 and 19 follow the seventeen; a record without them (every
+// package made before them) installs for the machine, as a 32-bit product.
+TEST(InfoRecord, InstallTargetFromTheOptionalFields) {
+    const Lines seventeen(17, "");
+    struct Case {
+        Lines extra;
+        InstallScope scope;
+        bool x64;
+    } cases[] = {
+        {{}, InstallScope::Machine, false},
+        {{"", ""}, InstallScope::Machine, false},
+        {{"user", ""}, InstallScope::User, false},
+        {{"choice", "x64"}, InstallScope::Choice, true},
+        {{"", "x64"}, InstallScope::Machine, true},
+        {{"user"}, InstallScope::User, false},  // a record that ends after field 18
+    };
+    for (const auto& c : cases) {
+        Lines fields = seventeen;
+        fields.insert(fields.end(), c.extra.begin(), c.extra.end());
+        const InstallTarget target = ReadInstallTarget(InfoRecord(Record(fields, '\0')));
+        EXPECT_EQ(target.scope, c.scope) << fields.size();
+        EXPECT_EQ(target.x64, c.x64) << fields.size();
+    }
+    EXPECT_FALSE((InstallTarget{InstallScope::Choice, false}.PerUser()));
+    // A newer builder's word that this engine does not know is refused, not guessed at.
+    for (const Lines& extra : {Lines{"users", ""}, Lines{"", "arm64"}, Lines{"User", ""}}) {
+        Lines fields = seventeen;
+        fields.insert(fields.end(), extra.begin(), extra.end());
+        EXPECT_THROW(ReadInstallTarget(InfoRecord(Record(fields, '\0'))), EHarbex) << extra[0] << extra[1];
+    }
+}
+
 TEST(InfoRecord, PublisherContact) {
     EXPECT_EQ(PublisherContact("Ulverin", "www.u.example"), "Ulverin (www.u.example)");
     EXPECT_EQ(PublisherContact("Ulverin", ""), "Ulverin");

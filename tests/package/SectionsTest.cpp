@@ -1,6 +1,7 @@
 // Every section read in order through PackageSections, with and without its
 // optional parts.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <zlib.h>
 
 #include "common/Errors.h"
@@ -150,6 +151,31 @@ TEST(PackageSections, ReadsEverySectionWithItsOptionalParts) {
     EXPECT_EQ(update.minimumRelease, 35000);
     EXPECT_EQ(update.refusalLines, spec.update.refusalLines);
     EXPECT_EQ(reader.Position(), image.storedOffsets[0]);
+}
+
+// The install target's fields are written only when they say something: a
+// package for the machine keeps the record's seventeen fields exactly.
+TEST(PackageSections, InstallTargetFieldsOnlyWhenNotTheDefault) {
+    struct Case {
+        std::string scope, arch;
+        long fieldEnds;
+    } cases[] = {{"", "", 17}, {"user", "", 19}, {"", "x64", 19}};
+    for (const auto& c : cases) {
+        platform::fake::FakePlatform fake;
+        PackageSpec spec = MinimalSpec();
+        spec.info[format::kInstallScope - 1] = c.scope;
+        spec.info[format::kProductArch - 1] = c.arch;
+        Install(spec, fake);
+        PackageReader reader(fake.Files(), kPackagePath);
+        reader.OpenPackage();
+        PackageSections sections(reader);
+        const LeadingSections lead = ReadLeadingSections(sections);
+        const std::string& bytes = lead.info.Bytes();
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end() - 1, char(format::kFieldEnd)), c.fieldEnds) << c.scope;
+        const InstallTarget target = ReadInstallTarget(lead.info);
+        EXPECT_EQ(target.PerUser(), c.scope == "user");
+        EXPECT_EQ(target.x64, c.arch == "x64");
+    }
 }
 
 TEST(PackageSections, AbsentOptionalPartsTakeNoBytes) {

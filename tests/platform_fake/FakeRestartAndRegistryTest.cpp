@@ -94,5 +94,35 @@ TEST(FakeRegistry, ScriptedRefusals) {
     EXPECT_TRUE(reg.CreateKey(RegRoot::CurrentUser, "Software\\LockedNot"));
 }
 
+// A 64-bit Windows: HKEY_LOCAL_MACHINE\Software differs between the views,
+// every other key is the same key in both.
+TEST(FakeRegistry, TheViewsShareAllButTheMachinesSoftware) {
+    FakePlatform fake;
+    auto& reg = fake.Reg();
+    Registry& wide = reg.View64();
+    EXPECT_EQ(&wide.View64(), &wide);
+    ASSERT_TRUE(reg.WriteString(RegRoot::LocalMachine, "Software\\A", "v", "32"));
+    ASSERT_TRUE(wide.WriteString(RegRoot::LocalMachine, "Software\\A", "v", "64"));
+    EXPECT_EQ(reg.ReadString(RegRoot::LocalMachine, "Software\\A", "v"), "32");
+    EXPECT_EQ(wide.ReadString(RegRoot::LocalMachine, "Software\\A", "v"), "64");
+    ASSERT_TRUE(wide.WriteString(RegRoot::CurrentUser, "Software\\B", "v", "one"));
+    ASSERT_TRUE(wide.WriteString(RegRoot::LocalMachine, "System\\C", "v", "one"));
+    EXPECT_EQ(reg.ReadString(RegRoot::CurrentUser, "Software\\B", "v"), "one");
+    EXPECT_EQ(reg.ReadString(RegRoot::LocalMachine, "System\\C", "v"), "one");
+    EXPECT_EQ(reg.Dump(), (std::vector<std::string>{
+                              "HKEY_CURRENT_USER\\Software\\B\tv=one",
+                              "HKEY_LOCAL_MACHINE (64-bit)\\Software\\A\tv=64",
+                              "HKEY_LOCAL_MACHINE\\Software\\A\tv=32",
+                              "HKEY_LOCAL_MACHINE\\System\\C\tv=one",
+                          }));
+    EXPECT_TRUE(wide.DeleteKey(RegRoot::LocalMachine, "Software\\A"));
+    EXPECT_FALSE(wide.KeyExists(RegRoot::LocalMachine, "Software\\A"));
+    EXPECT_TRUE(reg.KeyExists(RegRoot::LocalMachine, "Software\\A"));
+    // A user who may not write the machine's keys may write neither view.
+    reg.SetReadOnly(RegRoot::LocalMachine, true);
+    EXPECT_FALSE(wide.WriteString(RegRoot::LocalMachine, "Software\\A", "v", "64"));
+    EXPECT_EQ(reg.writes, 4);
+}
+
 }  // namespace
 }  // namespace harbex::platform::fake

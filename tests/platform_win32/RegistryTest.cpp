@@ -91,5 +91,29 @@ TEST_F(RegistryTest, DeletedValueIsGoneAndTheKeyStays) {
     EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, kBase));
 }
 
+// The prefix is a 64-bit Windows: the machine's Software key has a 64-bit
+// view of its own, and deleting a subtree there (RegDeleteKeyExA) leaves
+// the 32-bit one alone.
+TEST(RegistryViewTest, The64BitViewHasTheMachinesSoftwareOfItsOwn) {
+    auto platform = CreateWin32Platform();
+    Registry& reg = platform->Reg();
+    Registry& wide = reg.View64();
+    ASSERT_NE(&wide, &reg);
+    EXPECT_EQ(&wide.View64(), &wide);
+    const std::string key = "Software\\HarbexPlatformViewTest";
+    for (Registry* r : {&reg, &wide}) r->DeleteKey(RegRoot::LocalMachine, key);
+    ASSERT_TRUE(reg.WriteString(RegRoot::LocalMachine, key, "v", "32"));
+    ASSERT_TRUE(wide.WriteString(RegRoot::LocalMachine, key + "\\Deep", "v", "64"));
+    EXPECT_EQ(reg.ReadString(RegRoot::LocalMachine, key, "v"), "32");
+    EXPECT_FALSE(wide.ReadString(RegRoot::LocalMachine, key, "v"));
+    EXPECT_EQ(wide.ReadString(RegRoot::LocalMachine, key + "\\Deep", "v"), "64");
+    EXPECT_FALSE(reg.KeyExists(RegRoot::LocalMachine, key + "\\Deep"));
+    EXPECT_EQ(wide.SubKeys(RegRoot::LocalMachine, key), std::vector<std::string>{"Deep"});
+    EXPECT_TRUE(wide.DeleteKey(RegRoot::LocalMachine, key));
+    EXPECT_FALSE(wide.KeyExists(RegRoot::LocalMachine, key));
+    EXPECT_EQ(reg.ReadString(RegRoot::LocalMachine, key, "v"), "32");
+    EXPECT_TRUE(reg.DeleteKey(RegRoot::LocalMachine, key));
+}
+
 }  // namespace
 }  // namespace harbex::platform::win32

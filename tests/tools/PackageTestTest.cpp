@@ -55,6 +55,23 @@ TEST_F(PackageCheck, NamesAndShortRecordsAreJudgedAsTheEngineJudgesThem) {
     EXPECT_FALSE(Check(shortRecord).empty());
 }
 
+// A scope or processor the engine does not know is refused by it, so the
+// inspector says so; the ones it knows pass.
+TEST_F(PackageCheck, TheInstallTargetIsJudgedAsTheEngineJudgesIt) {
+    struct Case {
+        const char* scope;
+        const char* arch;
+        bool sound;
+    } cases[] = {{"user", "x64", true}, {"choice", "", true}, {"everyone", "", false}, {"", "ia64", false}};
+    for (const auto& c : cases) {
+        auto spec = SmallSpec();
+        spec.info[package::format::kInstallScope - 1] = c.scope;
+        spec.info[package::format::kProductArch - 1] = c.arch;
+        const auto problems = Check(spec);
+        EXPECT_EQ(problems.empty(), c.sound) << c.scope << c.arch << (problems.empty() ? "" : problems[0]);
+    }
+}
+
 TEST_F(PackageCheck, EveryDamageIsFound) {
     struct Case {
         const char* what;

@@ -134,6 +134,20 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[texts]\n4 = \"a\\u001b[2J\"\n", "5: texts.4 holds the control character U+001B"},
         {"[folders]\nplaceholders = [\"%\xE6\x97\xA5%\"]\n",
          "5: folders.placeholders holds a character that Windows-1252 cannot spell"},
+        {"[package]\nscope = \"users\"\n", "5: package.scope is \"machine\", \"user\" or \"choice\""},
+        {"[package]\narch = \"amd64\"\n", "5: package.arch is \"x86\" or \"x64\""},
+        // A package for one user writes nowhere that the machine's users share.
+        {"[package]\nscope = \"user\"\n" + kComponent, "9: the folder \"%PROGRAMFILES%\\A\" lies in %PROGRAMFILES%"},
+        {"[package]\nscope = \"user\"\n[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%PROGRAMFILES64%\\\\A\"\n",
+         "9: the folder \"%PROGRAMFILES64%\\A\" lies in %PROGRAMFILES64%"},
+        {"[package]\nscope = \"user\"\n[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"C:\\\\A\"\n",
+         "9: the folder \"C:\\A\" is named by its drive"},
+        {"[package]\nscope = \"user\"\n[folders]\napp_common = \"%COMMONFILES%\\\\U\"\n",
+         "6: the folder \"%COMMONFILES%\\U\" lies in %COMMONFILES%"},
+        {"[package]\nscope = \"user\"\n[[registry]]\nkey = \"HKEY_LOCAL_MACHINE\\\\Software\\\\X\"\n",
+         "6: a package with package.scope = \"user\" writes nothing under HKEY_LOCAL_MACHINE"},
+        {"[package]\nscope = \"user\"\n[identity]\nvia_registry = true\nkey = \"HKEY_LOCAL_MACHINE\\\\Software\\\\P\"\n",
+         "5: identity.key lies under HKEY_LOCAL_MACHINE"},
     };
     for (const auto& c : cases) {
         const auto lines = Mistakes(c.body);
@@ -248,6 +262,33 @@ TEST_F(ProjectErrors, AMissingUninstallerIsNamed) {
     EXPECT_EQ(RunBuild(options, out, err), 1);
     EXPECT_NE(err.str().find("UnHarbex.exe\" is missing"), std::string::npos) << err.str();
     EXPECT_FALSE(std::filesystem::exists(options.output));
+}
+
+// [package] scope and arch reach the information record's fields 18 and 19;
+// a per-user product's folder defaults to the user's own programs.
+TEST_F(ProjectErrors, ScopeAndArchReachThePackage) {
+    Write("UnHarbex.exe", "uninstaller");
+    struct Case {
+        std::string package;
+        std::string scope, arch, appFolder;
+    } cases[] = {
+        {"", "", "", ""},
+        {"[package]\nscope = \"machine\"\narch = \"x86\"\n", "", "", ""},
+        {"[package]\nscope = \"user\"\n", "user", "", "%LOCALAPPDATA%\\Programs\\P"},
+        {"[package]\nscope = \"user\"\n[folders]\napp = \"%USERPROFILE%\\\\P\"\n", "user", "", "%USERPROFILE%\\P"},
+        {"[package]\nscope = \"choice\"\narch = \"x64\"\n", "choice", "x64", ""},
+    };
+    for (const auto& c : cases) {
+        const auto project = Write("project.toml", kHead + c.package);
+        Diagnostics diagnostics("project.toml");
+        Project p = LoadProject(project, diagnostics);
+        ASSERT_TRUE(p.parsed);
+        const Assembly out = AssemblePackage(p, Dir() / "UnHarbex.exe", diagnostics);
+        EXPECT_TRUE(diagnostics.Empty()) << c.package << (diagnostics.Empty() ? "" : diagnostics.Lines().front());
+        EXPECT_EQ(out.spec.info[package::format::kInstallScope - 1], c.scope) << c.package;
+        EXPECT_EQ(out.spec.info[package::format::kProductArch - 1], c.arch) << c.package;
+        EXPECT_EQ(out.spec.info[package::format::kAppFolderPath - 1], c.appFolder) << c.package;
+    }
 }
 
 }  // namespace

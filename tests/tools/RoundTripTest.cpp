@@ -41,7 +41,8 @@ TEST_F(RoundTrip, ProductSettingsAndBackground) {
         "support_library_file": "support.dll", "app_folder_path": "%PROGRAMFILES%\\Tool Box",
         "app_common_folder_path": "%COMMONFILES%\\Ulverin", "app_menu_path": "%PROGRAMSMENU%\\Tool Box",
         "background_image_file": "back.bmp", "background_top_text": "Tool Box",
-        "background_bottom_text": "by Ulverin", "identity_flags": 35})j"));
+        "background_bottom_text": "by Ulverin", "install_scope": "machine", "product_arch": "x86",
+        "identity_flags": 35})j"));
     EXPECT_EQ(doc_["identity_key_path"], "HKEY_CURRENT_USER\\Software\\Ulverin\\Identity");
     EXPECT_EQ(doc_["settings"], json::parse(R"j({"advanced_enabled": true, "gradient_background": false,
                                                 "background_window_enabled": true})j"));

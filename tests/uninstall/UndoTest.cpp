@@ -174,6 +174,54 @@ TEST_F(UninstallTest, TheIndexGoesWithTheLastProduct) {
     }
 }
 
+// Where the log says the product was listed and its values written: the
+// current user's registry for a per-user installation, the 64-bit view for
+// a 64-bit product. The same keys elsewhere are someone else's.
+TEST_F(UninstallTest, TheListingAndTheValuesGoFromTheRootAndViewTheLogNames) {
+    const char* index = "Software\\Ulverin\\Harbex";
+    struct Case {
+        const char* name;
+        RegRoot root;
+        bool view64;
+        const char* logRoot;  // the entry's and the values' lines
+    } cases[] = {
+        {"one user's", RegRoot::CurrentUser, false, "HKEY_CURRENT_USER"},
+        {"a 64-bit product's", RegRoot::LocalMachine, true, "HKEY_LOCAL_MACHINE64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& reg = fake.Reg();
+        for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine})
+            for (platform::Registry* r : {static_cast<platform::Registry*>(&reg), &reg.View64()})
+                for (const char* key : {"Software\\Ulverin", "Software\\Pub", kUninstallKey}) r->DeleteKey(root, key);
+        platform::Registry& view = c.view64 ? reg.View64() : static_cast<platform::Registry&>(reg);
+        const std::string indexRoot = c.root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+        LogSpec spec;
+        spec.registry = {indexRoot + "\\" + index + "\tTool", std::string(c.logRoot) + "\\" + kUninstallKey + "\tDisplayName",
+                         std::string(c.logRoot) + "\\" + kUninstallKey + "\tUninstallString",
+                         std::string(c.logRoot) + "\\Software\\Pub\\Tool\tv"};
+        fake.Files().MakeFolders(kAppFolder);
+        fake.Files().PutFile(kLogPath, LogText(spec));
+        reg.WriteString(c.root, index, "Tool", kLogPath);
+        reg.WriteString(c.root, index, "Setup", "C:\\Temp\\HarbexSetup.exe");
+        view.WriteString(c.root, kUninstallKey, "DisplayName", "Pub Tool 1.0");
+        view.WriteString(c.root, kUninstallKey, "UninstallString", std::string("C:\\Tool\\UnHarbex.exe \"") + kLogPath + "\"");
+        view.WriteString(c.root, "Software\\Pub\\Tool", "v", "ours");
+        // The machine's own listing of a product of the same name, and the
+        // other view's value, are not this installation's.
+        reg.WriteString(RegRoot::LocalMachine, index, "Other", "D:\\Other\\Harbex.log");
+        if (c.view64) reg.WriteString(RegRoot::LocalMachine, "Software\\Pub\\Tool", "v", "32-bit");
+
+        EXPECT_EQ(Run(), kExitSuccess) << errors.str();
+        EXPECT_FALSE(view.KeyExists(c.root, kUninstallKey));
+        EXPECT_FALSE(view.KeyExists(c.root, "Software\\Pub\\Tool"));
+        EXPECT_FALSE(reg.ReadValue(c.root, index, "Tool"));
+        EXPECT_EQ(Text(RegRoot::LocalMachine, index, "Other"), "D:\\Other\\Harbex.log");
+        if (c.view64) EXPECT_EQ(Text(RegRoot::LocalMachine, "Software\\Pub\\Tool", "v"), "32-bit");
+        if (c.root == RegRoot::CurrentUser) EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\Ulverin"));
+    }
+}
+
 TEST_F(UninstallTest, FilesInUseGoAtTheRestartOnBothFamilies) {
     for (auto family : {platform::OsFamily::WinNT, platform::OsFamily::Win9x}) {
         SCOPED_TRACE(family == platform::OsFamily::WinNT ? "NT" : "9x");

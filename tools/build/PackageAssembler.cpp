@@ -8,6 +8,8 @@
 #include "common/Errors.h"
 #include "package/EntryNames.h"
 #include "package/FolderContent.h"
+#include "package/MachinePlaces.h"
+#include "package/reader/InfoRecord.h"
 #include "tools/build/InputFiles.h"
 #include "tools/build/Placeholders.h"
 #include "tools/build/RecursiveSources.h"
@@ -64,6 +66,7 @@ private:
     void FileTypes(Assembly& out);
     void Options(Assembly& out);
     void Information(Assembly& out);
+    void CheckUserScope();
 
     const Project& p_;
     Diagnostics& d_;
@@ -414,6 +417,8 @@ void Assembler::Information(Assembly& out) {
     info[fmt::kAppFolderPath - 1] = p_.appFolder;
     info[fmt::kAppCommonFolderPath - 1] = p_.appCommonFolder;
     info[fmt::kAppMenuPath - 1] = p_.appMenu;
+    info[fmt::kInstallScope - 1] = package::InstallScopeText(p_.target.scope);
+    info[fmt::kProductArch - 1] = p_.target.x64 ? fmt::kArchX64 : "";
     if (p_.background) {
         info[fmt::kBackgroundImageFile - 1] = startupNames_[4];
         info[fmt::kBackgroundTopText - 1] = p_.background->topText;
@@ -447,8 +452,34 @@ void Assembler::Information(Assembly& out) {
     out.spec.texts = p_.texts;
 }
 
+// A package for one user writes nowhere that other users share; the engine
+// refuses such a package too, but only once it is run.
+void Assembler::CheckUserScope() {
+    if (!p_.target.PerUser()) return;
+    auto checkPath = [&](const std::string& path, const Where& where) {
+        if (path.empty()) return;
+        if (const auto machine = package::MachineFolderPlaceholder(path); !machine.empty())
+            d_.Error(where, "the folder \"" + path + "\" lies in " + machine +
+                                ", which every user shares; a package with package.scope = \"user\" may not write there");
+        else if (path[0] != '%')
+            d_.Error(where, "the folder \"" + path + "\" is named by its drive; a package with package.scope = \"user\" "
+                                "names its folders through the user's own placeholders, such as %LOCALAPPDATA%");
+    };
+    for (const auto* folder : {&p_.appFolder, &p_.appCommonFolder, &p_.appMenu}) checkPath(*folder, p_.foldersWhere);
+    for (const auto& component : p_.components)
+        for (const auto& folder : component.folders) checkPath(folder.name, folder.where);
+    for (const auto& key : p_.registry)
+        if (package::IsMachineRegistryRoot(key.root))
+            d_.Error(key.where, "a package with package.scope = \"user\" writes nothing under HKEY_LOCAL_MACHINE");
+    if ((p_.identityFlags & fmt::kIdentityViaRegistry) &&
+        package::IsMachineRegistryRoot(p_.identityKeyPath.substr(0, p_.identityKeyPath.find('\\'))))
+        d_.Error(p_.scopeWhere, "identity.key lies under HKEY_LOCAL_MACHINE, which a package with package.scope = "
+                                "\"user\" may not write");
+}
+
 Assembly Assembler::Run(const fs::path& uninstaller) {
     Assembly out;
+    CheckUserScope();
     // Only a support library fills them in: without one every installation
     // would fail at the first folder below them.
     if (!p_.extraPlaceholders.empty() && !p_.supportLibrary)

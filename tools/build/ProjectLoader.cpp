@@ -41,7 +41,22 @@ std::optional<FileRef> RefField(Fields& f, const std::string& key) {
     return FileRef{*text, f.At(key)};
 }
 
-void LoadPackage(Fields& f, Project& p) {
+void LoadPackage(Fields& f, Project& p, Diagnostics& d) {
+    if (auto scope = f.Text("scope")) {
+        p.scopeWhere = f.At("scope");
+        if (*scope == "user")
+            p.target.scope = package::InstallScope::User;
+        else if (*scope == "choice")
+            p.target.scope = package::InstallScope::Choice;
+        else if (*scope != "machine")
+            d.Error(f.At("scope"), "package.scope is \"machine\", \"user\" or \"choice\"");
+    }
+    if (auto arch = f.Text("arch")) {
+        if (*arch == "x64")
+            p.target.x64 = true;
+        else if (*arch != "x86")
+            d.Error(f.At("arch"), "package.arch is \"x86\" or \"x64\"");
+    }
     if (auto span = f.Int("span_size", 0, 0x7FFFFFFF)) p.spanSize = static_cast<std::int32_t>(*span);
     if (auto level = f.Int("level", 0, 9)) p.level = static_cast<int>(*level);
     SetBit(p.updateFlags, fmt::kUpdateRollback, f.Bool("rollback"));
@@ -239,7 +254,7 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file,
 
     p.parsed = true;
     Fields f(root, d, "project");
-    Section(f, "package", d, [&](Fields& s) { LoadPackage(s, p); });
+    Section(f, "package", d, [&](Fields& s) { LoadPackage(s, p, d); });
     if (!f.Has("product")) d.Error(Where{1, 1}, "the [product] table is missing");
     Section(f, "product", d, [&](Fields& s) { LoadProduct(s, p, d); });
     Section(f, "startup", d, [&](Fields& s) { LoadStartup(s, p); });
@@ -258,6 +273,10 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file,
     Section(f, "uninstall", d, [&](Fields& s) { LoadUninstall(s, p); });
     Section(f, "update", d, [&](Fields& s) { LoadUpdate(s, p, d); });
     if (const toml::table* texts = f.Table("texts")) LoadTexts(*texts, p, d);
+    // A program of one user's own lives in that user's profile unless the
+    // project says otherwise.
+    if (p.target.PerUser() && p.appFolder.empty() && !p.productName.empty())
+        p.appFolder = "%LOCALAPPDATA%\\Programs\\" + p.productName;
     WarnOfAccessKeyClashes(p, d);
     f.Finish();
     return p;

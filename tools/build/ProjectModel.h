@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/HarbexTypes.h"
+#include "package/PackageData.h"
 
 namespace harbex::build {
 
@@ -154,6 +155,9 @@ struct Project {
     std::uint8_t updateFlags = 0;
     std::uint16_t minimumRelease = 0;
     std::vector<std::string> refusalLines;
+
+    package::InstallTarget target;  // [package] scope and arch
+    Where scopeWhere;
 
     std::int32_t spanSize = 0;
     int level = 9;

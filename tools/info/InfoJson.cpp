@@ -97,6 +97,9 @@ json PackageJson(const Inspection& in) {
         const std::string field = in.info.Field(n);
         info[kInfoNames[n - 1]] = n == fmt::kReleaseDate ? ReleaseDate(field) : json(Cp1252ToUtf8(field));
     }
+    const std::string scope = in.info.Field(fmt::kInstallScope), arch = in.info.Field(fmt::kProductArch);
+    info["install_scope"] = scope.empty() ? "machine" : Cp1252ToUtf8(scope);
+    info["product_arch"] = arch.empty() ? "x86" : Cp1252ToUtf8(arch);
     info["identity_flags"] = in.info.IdentityFlags();
     doc["info"] = info;
     doc["identity_key_path"] = Cp1252ToUtf8(in.identityKeyPath);

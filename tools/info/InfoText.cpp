@@ -67,6 +67,14 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
     if (!field(fmt::kInfoLine).empty()) out << "Info:      " << field(fmt::kInfoLine) << "\n";
     out << "Folders:   app " << field(fmt::kAppFolderPath) << ", common " << field(fmt::kAppCommonFolderPath)
         << ", menu " << field(fmt::kAppMenuPath) << "\n";
+    const std::string scope = in.info.Field(fmt::kInstallScope), arch = in.info.Field(fmt::kProductArch);
+    out << "Installs:  "
+        << (scope.empty() ? "for the machine"
+            : scope == fmt::kScopeUser ? "for the current user"
+            : scope == fmt::kScopeChoice ? "for the user's choice (installs for the machine for now)"
+                                         : "for \"" + Shown(scope) + "\" (unknown)")
+        << ", " << (arch.empty() ? "32-bit product" : arch == fmt::kArchX64 ? "64-bit product" : "processor \"" + Shown(arch) + "\" (unknown)")
+        << "\n";
     out << "Package:   setup data at " << in.dataOffset << ", "
         << (in.spanSize > 0 ? "volumes of " + std::to_string(in.spanSize) + " bytes" : std::string("one file")) << "\n";
     out << "Settings:  advanced " << (in.settings.advancedEnabled ? "on" : "off") << ", gradient "

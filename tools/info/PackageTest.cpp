@@ -9,6 +9,7 @@
 #include "package/EntryNames.h"
 #include "package/Format.h"
 #include "package/Volumes.h"
+#include "package/reader/InfoRecord.h"
 #include "package/reader/PackageValidation.h"
 #include "package/reader/StoredFileReader.h"
 #include "tools/common/NativeFileSystem.h"
@@ -111,6 +112,11 @@ void Tester::CheckSections() {
     if (date.empty() || date.find_first_not_of("0123456789") != std::string::npos)
         Problem("the release date \"" + date + "\" is not a day number");
     if (in_.info.Field(fmt::kProductName).empty()) Problem("the product has no name");
+    try {
+        package::ReadInstallTarget(in_.info);
+    } catch (const EHarbex& error) {
+        Problem(error.Message());
+    }
 }
 
 void Tester::CheckIndexes() {

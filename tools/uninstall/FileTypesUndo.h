@@ -12,6 +12,7 @@ namespace harbex::uninstall {
 // the class itself when nothing is left in it, are removed; then the
 // extension stops naming the removed class. False when a value could not
 // be put back.
-bool RestoreFileType(platform::Registry& registry, const engine::LogFileType& type);
+// perUser: the classes are the user's own, below HKEY_CURRENT_USER\Software\Classes.
+bool RestoreFileType(platform::Registry& registry, const engine::LogFileType& type, bool perUser = false);
 
 }  // namespace harbex::uninstall

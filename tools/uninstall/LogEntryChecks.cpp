@@ -101,7 +101,16 @@ std::optional<RegistryLine> ParseRegistryLine(const std::string& line) {
     RegistryLine parsed;
     parsed.Text = line;
     std::string_view rest;
-    if (StartsWithKey(path, "HKEY_CURRENT_USER") && path.size() > 18) {
+    // The 64-bit view's mark follows the root's name (engine/InstallPlaces.h).
+    if (StartsWithKey(path, "HKEY_CURRENT_USER64") && path.size() > 20) {
+        parsed.Root = platform::RegRoot::CurrentUser;
+        parsed.View64 = true;
+        rest = path.substr(20);
+    } else if (StartsWithKey(path, "HKEY_LOCAL_MACHINE64") && path.size() > 21) {
+        parsed.Root = platform::RegRoot::LocalMachine;
+        parsed.View64 = true;
+        rest = path.substr(21);
+    } else if (StartsWithKey(path, "HKEY_CURRENT_USER") && path.size() > 18) {
         parsed.Root = platform::RegRoot::CurrentUser;
         rest = path.substr(18);
     } else if (StartsWithKey(path, "HKEY_LOCAL_MACHINE") && path.size() > 19) {

@@ -4,7 +4,8 @@
 // to that folder can edit, so nothing it says is followed blindly: a file
 // must be an absolute drive path that does not climb out of its folders,
 // and a registry line must name a key below HKEY_CURRENT_USER or
-// HKEY_LOCAL_MACHINE that is not one of the system's own.
+// HKEY_LOCAL_MACHINE (in either registry view) that is not one of the
+// system's own.
 #pragma once
 
 #include <optional>
@@ -25,6 +26,7 @@ struct RegistryLine {
     std::string Key;        // below the root, without a leading "\"
     std::string ValueName;  // "" = the default value; unused for a whole key
     bool WholeKey = false;  // the line's value part was "*"
+    bool View64 = false;    // the root was named with the 64-bit view's mark ("HKEY_LOCAL_MACHINE64")
     std::string Text;       // the line as logged
 };
 

@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/ProductKey.h"
 #include "common/SortedTextList.h"
+#include "engine/InstallPlaces.h"
 #include "engine/LogDigest.h"
 #include "folders/KnownFolders.h"
 #include "tools/uninstall/FileTypesUndo.h"
@@ -29,7 +30,8 @@ std::vector<std::string> FoldersToKeep(platform::Platform& platform, const Unins
     std::vector<std::string> keep = {k.WindowsFolder,      k.SystemFolder,      k.ProgramFilesFolder,
                                      k.CommonFilesFolder,  k.StartMenuFolder,   k.ProgramsMenuFolder,
                                      k.StartupFolder,      k.DesktopFolder,     k.SendToFolder,
-                                     k.MyDocumentsFolder,  k.AppDataFolder,     platform.Files().TempPath()};
+                                     k.MyDocumentsFolder,  k.AppDataFolder,     platform.Files().TempPath(),
+                                     k.LocalAppDataFolder, k.UserProfileFolder, k.ProgramFiles64Folder};
     keep.insert(keep.end(), log.SharedFolders.begin(), log.SharedFolders.end());
     return keep;
 }
@@ -56,7 +58,21 @@ struct Uninstaller::Left {
 };
 
 Uninstaller::Uninstaller(platform::Platform& platform, const UninstallLog& log)
-    : platform_(platform), log_(log), ownFile_(platform.Sys().ModuleFileName()) {}
+    : platform_(platform), log_(log), ownFile_(platform.Sys().ModuleFileName()) {
+    const std::string& product = log_.Model.Header.ProductName;
+    for (const auto& line : log_.Registry)
+        if (!line.WholeKey && !line.View64 && AnsiSameText(line.Key, kIndexKey) &&
+            AnsiSameText(line.ValueName, product))
+            listingRoot_ = line.Root;
+    for (const auto& line : log_.Registry)
+        if (!line.WholeKey && line.Root == listingRoot_ && AnsiSameText(line.Key, kUninstallKey + product) &&
+            AnsiSameText(line.ValueName, "UninstallString"))
+            entryView64_ = line.View64;
+}
+
+platform::Registry& Uninstaller::EntryRegistry() {
+    return entryView64_ ? platform_.Reg().View64() : platform_.Reg();
+}
 
 int Uninstaller::StepCount() const {
     int steps = static_cast<int>(log_.Registrations.size() + log_.FileTypes.size()) + 1;
@@ -74,10 +90,10 @@ bool Uninstaller::IsOwnFile(const std::string& path) const {
 }
 
 bool Uninstaller::IsListingLine(const RegistryLine& line) const {
-    if (line.Root != RegRoot::LocalMachine || line.WholeKey) return false;
+    if (line.Root != listingRoot_ || line.WholeKey) return false;
     const std::string& product = log_.Model.Header.ProductName;
-    if (AnsiSameText(line.Key, kIndexKey)) return AnsiSameText(line.ValueName, product);
-    return AnsiSameText(line.Key, kUninstallKey + product) &&
+    if (AnsiSameText(line.Key, kIndexKey)) return !line.View64 && AnsiSameText(line.ValueName, product);
+    return line.View64 == entryView64_ && AnsiSameText(line.Key, kUninstallKey + product) &&
            (AnsiSameText(line.ValueName, "DisplayName") || AnsiSameText(line.ValueName, "UninstallString"));
 }
 
@@ -112,18 +128,20 @@ void Uninstaller::UndoRegistrations(UninstallResult& result, Left& left, FileRem
 void Uninstaller::UndoFileTypes(UninstallResult& result, Left& left) {
     for (const auto& type : log_.FileTypes) {
         Step(type.Extension);
-        if (!RestoreFileType(platform_.Reg(), type)) {
-            result.NotRemoved.push_back("HKEY_CLASSES_ROOT\\" + type.Extension + " (file type)");
+        const bool perUser = listingRoot_ == RegRoot::CurrentUser;
+        if (!RestoreFileType(platform_.Reg(), type, perUser)) {
+            result.NotRemoved.push_back((perUser ? "HKEY_CURRENT_USER\\Software\\Classes\\" : "HKEY_CLASSES_ROOT\\") +
+                                        type.Extension + " (file type)");
             left.entries.FileTypes.push_back(type);
         }
     }
 }
 
 void Uninstaller::UndoRegistry(UninstallResult& result, Left& left) {
-    auto& registry = platform_.Reg();
     for (const auto& line : log_.Registry) {
         if (IsListingLine(line)) continue;
         Step(line.Text);
+        auto& registry = line.View64 ? platform_.Reg().View64() : platform_.Reg();
         const bool removed = line.WholeKey ? RemoveKey(registry, line.Root, line.Key)
                                            : RemoveValue(registry, line.Root, line.Key, line.ValueName);
         if (!removed) {
@@ -165,19 +183,21 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     const std::string& product = log_.Model.Header.ProductName;
     // A later installation of the product elsewhere owns these once they
     // name another log.
-    auto indexed = ReadText(registry, RegRoot::LocalMachine, kIndexKey, product);
+    const RegRoot root = listingRoot_;
+    auto indexed = ReadText(registry, root, kIndexKey, product);
     if (indexed && indexedProduct_ && AnsiSameText(*indexedProduct_, product)) {
-        if (!RemoveValue(registry, RegRoot::LocalMachine, kIndexKey, product))
-            result.NotRemoved.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kIndexKey + "\\" + product);
+        if (!RemoveValue(registry, root, kIndexKey, product))
+            result.NotRemoved.push_back(engine::LogRootName(root, false) + "\\" + kIndexKey + "\\" + product);
     }
 
     const std::string uninstallKey = kUninstallKey + product;
-    auto command = ReadText(registry, RegRoot::LocalMachine, uninstallKey, "UninstallString");
+    auto& entry = EntryRegistry();
+    auto command = ReadText(entry, root, uninstallKey, "UninstallString");
     if (!command || NamesThisLog(*command)) {
         for (const char* name : {"UninstallString", "DisplayName"})
-            if (!RemoveValue(registry, RegRoot::LocalMachine, uninstallKey, name))
-                result.NotRemoved.push_back("HKEY_LOCAL_MACHINE\\" + uninstallKey + "\\" + name);
-        RemoveEmptyKeys(registry, RegRoot::LocalMachine, uninstallKey);
+            if (!RemoveValue(entry, root, uninstallKey, name))
+                result.NotRemoved.push_back(engine::LogRootName(root, entryView64_) + "\\" + uninstallKey + "\\" + name);
+        RemoveEmptyKeys(entry, root, uninstallKey);
     }
 }
 
@@ -196,11 +216,14 @@ void Uninstaller::TidyIndex() {
     auto& registry = platform_.Reg();
     // With the last product gone, the setup program's probe of whether it
     // may write here is all the index holds: it goes, and the index with it.
-    const auto names = registry.ValueNames(RegRoot::LocalMachine, kIndexKey);
+    const auto names = registry.ValueNames(listingRoot_, kIndexKey);
     if (names.size() == 1 && AnsiSameText(names.front(), kSetupProbeValue) &&
-        registry.SubKeys(RegRoot::LocalMachine, kIndexKey).empty())
-        registry.DeleteValue(RegRoot::LocalMachine, kIndexKey, names.front());
-    RemoveEmptyKeys(registry, RegRoot::LocalMachine, kIndexKey);
+        registry.SubKeys(listingRoot_, kIndexKey).empty())
+        registry.DeleteValue(listingRoot_, kIndexKey, names.front());
+    RemoveEmptyKeys(registry, listingRoot_, kIndexKey);
+    // The digests of logs stay with the machine for every installation; a
+    // per-user one's may have been the last thing there.
+    if (listingRoot_ != RegRoot::LocalMachine) RemoveEmptyKeys(registry, RegRoot::LocalMachine, kIndexKey);
 }
 
 void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {

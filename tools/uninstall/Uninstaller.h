@@ -59,11 +59,18 @@ private:
     void Step(const std::string& item);
     void RewriteLog(const Left& left, UninstallResult& result);
 
+    platform::Registry& EntryRegistry();
+
     platform::Platform& platform_;
     const UninstallLog& log_;
     std::string ownFile_;
     // The product whose installation index names this log.
     std::optional<std::string> indexedProduct_;
+    // Where the installation was listed, as its log says: the index line's
+    // root (the current user's for a per-user installation) and the view of
+    // the uninstall entry's lines.
+    platform::RegRoot listingRoot_ = platform::RegRoot::LocalMachine;
+    bool entryView64_ = false;
 };
 
 }  // namespace harbex::uninstall

@@ -1,5 +1,6 @@
 #include "package/reader/InfoRecord.h"
 
+#include "common/Errors.h"
 #include "package/Format.h"
 
 namespace harbex::package {
@@ -28,6 +29,34 @@ std::string InfoRecord::Field(int n) const {
 
 std::uint8_t InfoRecord::IdentityFlags() const {
     return bytes_.empty() ? 0 : static_cast<std::uint8_t>(bytes_.back());
+}
+
+InstallTarget ReadInstallTarget(const InfoRecord& info) {
+    InstallTarget target;
+    const std::string scope = info.Field(format::kInstallScope);
+    if (scope == format::kScopeUser)
+        target.scope = InstallScope::User;
+    else if (scope == format::kScopeChoice)
+        target.scope = InstallScope::Choice;
+    else if (!scope.empty())
+        throw EHarbex("The package asks to be installed for \"" + scope +
+                      "\", which this setup program does not know (it knows the machine, \"user\" and \"choice\").");
+    const std::string arch = info.Field(format::kProductArch);
+    if (arch == format::kArchX64)
+        target.x64 = true;
+    else if (!arch.empty())
+        throw EHarbex("The package names the processor \"" + arch +
+                      "\" for its product, which this setup program does not know (it knows \"x64\").");
+    return target;
+}
+
+std::string InstallScopeText(InstallScope scope) {
+    switch (scope) {
+        case InstallScope::User: return format::kScopeUser;
+        case InstallScope::Choice: return format::kScopeChoice;
+        case InstallScope::Machine: break;
+    }
+    return {};
 }
 
 std::string PublisherContact(const std::string& publisherName, const std::string& publisherUrl) {

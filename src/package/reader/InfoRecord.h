@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "package/PackageData.h"
+
 namespace harbex::package {
 
 class InfoRecord {
@@ -30,6 +32,14 @@ private:
     std::string bytes_;
     int cursor_ = 0;
 };
+
+// Fields 18 and 19; empty or missing fields give the machine and a 32-bit
+// product. Throws EHarbex for a text this engine does not know, which a
+// newer builder may write: installing it as something else would put the
+// product where its publisher did not mean it to go.
+InstallTarget ReadInstallTarget(const InfoRecord& info);
+// The texts of the two fields for a target, as the builder writes them.
+std::string InstallScopeText(InstallScope scope);
 
 // "Name (url)" when url is not empty, otherwise the name alone.
 std::string PublisherContact(const std::string& publisherName, const std::string& publisherUrl);

@@ -240,8 +240,8 @@ PackageImage WritePackage(const PackageSpec& spec) {
 }
 
 PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
-    if (spec.infoFieldsWritten < 0 || spec.infoFieldsWritten > format::kInfoFieldCount)
-        throw EHarbex("The information record holds at most 17 fields.");
+    if (spec.infoFieldsWritten < 0 || spec.infoFieldsWritten > format::kInfoFieldCountMax)
+        throw EHarbex("The information record holds at most 19 fields.");
     if (spec.components.size() > format::kMaxComponents) throw EHarbex("A package holds at most 255 components.");
     if (spec.startupFiles.size() != ExpectedStartupFiles(spec))
         throw EHarbex("The information record names " + std::to_string(ExpectedStartupFiles(spec)) +
@@ -267,7 +267,11 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
 
     s.Begin(Section::InformationRecord);
     std::string info;
-    for (int i = 0; i < spec.infoFieldsWritten; ++i) {
+    int fields = spec.infoFieldsWritten;
+    if (fields == format::kInfoFieldCount &&
+        (!spec.info[format::kInstallScope - 1].empty() || !spec.info[format::kProductArch - 1].empty()))
+        fields = format::kInfoFieldCountMax;
+    for (int i = 0; i < fields; ++i) {
         CheckFieldText(spec.info[i], "An information field");
         info += spec.info[i] + char(format::kFieldEnd);
     }

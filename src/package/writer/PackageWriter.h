@@ -120,8 +120,10 @@ struct PackageSpec {
 
     std::vector<std::string> texts;              // line n = text n
     std::string textLineBreak = "\r\n";
-    std::array<std::string, format::kInfoFieldCount> info{};  // info[0] = field 1
-    int infoFieldsWritten = format::kInfoFieldCount;          // fewer = a record that ends early
+    std::array<std::string, format::kInfoFieldCountMax> info{};  // info[0] = field 1
+    // Fewer = a record that ends early; the optional fields 18 and 19 are
+    // written after the 17 when either is not empty.
+    int infoFieldsWritten = format::kInfoFieldCount;
     std::uint8_t identityFlags = 0;
     std::string identityKeyPath;                              // written when identityFlags != 0
     std::array<std::string, 2> reservedBlocks{};

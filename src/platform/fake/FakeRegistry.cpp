@@ -48,6 +48,23 @@ std::string RootName(RegRoot root) {
 
 FakeRegistry::FakeRegistry() {
     for (int i = 0; i < 4; ++i) roots_[i].name = RootName(static_cast<RegRoot>(i));
+    roots_[kSoftware64].name = "HKEY_LOCAL_MACHINE (64-bit)";
+}
+
+FakeRegistry::FakeRegistry(FakeRegistry& store, bool view64) : store_(&store), view64_(view64) {}
+
+Registry& FakeRegistry::View64() {
+    if (view64_) return *this;
+    if (!view64Registry_) view64Registry_.reset(new FakeRegistry(*this, true));
+    return *view64Registry_;
+}
+
+int FakeRegistry::Slot(RegRoot root, const std::string& key) const {
+    if (view64_ && root == RegRoot::LocalMachine) {
+        const auto parts = Split(key);
+        if (!parts.empty() && AnsiSameText(parts.front(), "Software")) return kSoftware64;
+    }
+    return static_cast<int>(root);
 }
 
 std::vector<std::string> FakeRegistry::Split(const std::string& key) {
@@ -62,11 +79,11 @@ std::vector<std::string> FakeRegistry::Split(const std::string& key) {
     return parts;
 }
 
-bool FakeRegistry::Denied(RegRoot root, const std::string& key) const {
+bool FakeRegistry::Denied(int slot, const std::string& key) const {
     std::string path;
     for (const auto& part : Split(key)) {
         path += (path.empty() ? "" : "\\") + AnsiUpperCase(part);
-        if (denied_.count({static_cast<int>(root), path})) return true;
+        if (store_->denied_.count({slot, path})) return true;
     }
     return false;
 }
@@ -74,7 +91,7 @@ bool FakeRegistry::Denied(RegRoot root, const std::string& key) const {
 void FakeRegistry::DenyAccess(RegRoot root, const std::string& key) {
     std::string path;
     for (const auto& part : Split(key)) path += (path.empty() ? "" : "\\") + AnsiUpperCase(part);
-    denied_.insert({static_cast<int>(root), path});
+    store_->denied_.insert({Slot(root, key), path});
 }
 
 // Windows of the NT family refuses a subkey that starts with a backslash
@@ -82,9 +99,9 @@ void FakeRegistry::DenyAccess(RegRoot root, const std::string& key) {
 // and doubled ones between parts, are passed over.
 bool FakeRegistry::BadPath(const std::string& key) { return !key.empty() && key.front() == '\\'; }
 
-FakeRegistry::Key* FakeRegistry::Open(RegRoot root, const std::string& key) {
-    if (BadPath(key) || Denied(root, key)) return nullptr;
-    Key* node = &roots_[static_cast<int>(root)];
+FakeRegistry::Key* FakeRegistry::Open(int slot, const std::string& key) {
+    if (BadPath(key) || Denied(slot, key)) return nullptr;
+    Key* node = &store_->roots_[slot];
     for (const auto& part : Split(key)) {
         auto it = node->subKeys.find(part);
         if (it == node->subKeys.end()) return nullptr;
@@ -93,12 +110,12 @@ FakeRegistry::Key* FakeRegistry::Open(RegRoot root, const std::string& key) {
     return node;
 }
 
-FakeRegistry::Key* FakeRegistry::OpenOrCreate(RegRoot root, const std::string& key) {
-    if (BadPath(key) || Denied(root, key)) return nullptr;
-    Key* existing = Open(root, key);
+FakeRegistry::Key* FakeRegistry::OpenOrCreate(int slot, const std::string& key) {
+    if (BadPath(key) || Denied(slot, key)) return nullptr;
+    Key* existing = Open(slot, key);
     if (existing) return existing;
-    if (readOnly_[static_cast<int>(root)]) return nullptr;
-    Key* node = &roots_[static_cast<int>(root)];
+    if (ReadOnly(slot)) return nullptr;
+    Key* node = &store_->roots_[slot];
     for (const auto& part : Split(key)) {
         auto& slot = node->subKeys[part];
         if (!slot) {
@@ -110,17 +127,20 @@ FakeRegistry::Key* FakeRegistry::OpenOrCreate(RegRoot root, const std::string& k
     return node;
 }
 
-bool FakeRegistry::KeyExists(RegRoot root, const std::string& key) { return Open(root, key) != nullptr; }
+bool FakeRegistry::KeyExists(RegRoot root, const std::string& key) { return Open(Slot(root, key), key) != nullptr; }
 
-bool FakeRegistry::CreateKey(RegRoot root, const std::string& key) { return OpenOrCreate(root, key) != nullptr; }
+bool FakeRegistry::CreateKey(RegRoot root, const std::string& key) {
+    return OpenOrCreate(Slot(root, key), key) != nullptr;
+}
 
 bool FakeRegistry::KeyWritable(RegRoot root, const std::string& key) {
-    return !readOnly_[static_cast<int>(root)] && Open(root, key) != nullptr;
+    const int slot = Slot(root, key);
+    return !ReadOnly(slot) && Open(slot, key) != nullptr;
 }
 
 std::optional<RegValue> FakeRegistry::ReadValue(RegRoot root, const std::string& key, const std::string& name) {
-    if (onAccess) onAccess(root, key);
-    Key* node = Open(root, key);
+    if (store_->onAccess) store_->onAccess(root, key);
+    Key* node = Open(Slot(root, key), key);
     if (!node) return std::nullopt;
     for (const auto& [n, v] : node->values)
         if (AnsiSameText(n, name)) return v;
@@ -128,11 +148,12 @@ std::optional<RegValue> FakeRegistry::ReadValue(RegRoot root, const std::string&
 }
 
 bool FakeRegistry::WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) {
-    if (onAccess) onAccess(root, key);
-    if (readOnly_[static_cast<int>(root)]) return false;
-    Key* node = OpenOrCreate(root, key);
+    if (store_->onAccess) store_->onAccess(root, key);
+    const int slot = Slot(root, key);
+    if (ReadOnly(slot)) return false;
+    Key* node = OpenOrCreate(slot, key);
     if (!node) return false;
-    ++writes;
+    ++store_->writes;
     for (auto& [n, v] : node->values) {
         if (AnsiSameText(n, name)) {
             v = value;
@@ -144,9 +165,10 @@ bool FakeRegistry::WriteValue(RegRoot root, const std::string& key, const std::s
 }
 
 bool FakeRegistry::DeleteValue(RegRoot root, const std::string& key, const std::string& name) {
-    if (onAccess) onAccess(root, key);
-    if (readOnly_[static_cast<int>(root)]) return false;
-    Key* node = Open(root, key);
+    if (store_->onAccess) store_->onAccess(root, key);
+    const int slot = Slot(root, key);
+    if (ReadOnly(slot)) return false;
+    Key* node = Open(slot, key);
     if (!node) return false;
     auto it = std::find_if(node->values.begin(), node->values.end(),
                            [&](const auto& entry) { return AnsiSameText(entry.first, name); });
@@ -156,29 +178,32 @@ bool FakeRegistry::DeleteValue(RegRoot root, const std::string& key, const std::
 }
 
 bool FakeRegistry::DeleteKey(RegRoot root, const std::string& key) {
-    if (readOnly_[static_cast<int>(root)] || BadPath(key)) return false;
+    const int slot = Slot(root, key);
+    if (ReadOnly(slot) || BadPath(key)) return false;
     auto parts = Split(key);
     if (parts.empty()) return false;  // a root is never deleted
     const std::string last = parts.back();
     parts.pop_back();
     std::string parentPath;
     for (const auto& part : parts) parentPath += (parentPath.empty() ? "" : "\\") + part;
-    Key* parent = Open(root, parentPath);
-    if (!parent || Denied(root, key)) return false;
+    // The 64-bit Software key itself is not deleted through its parent.
+    if (slot == kSoftware64 && parts.empty()) return false;
+    Key* parent = Open(slot, parentPath);
+    if (!parent || Denied(slot, key)) return false;
     return parent->subKeys.erase(last) != 0;
 }
 
 std::vector<std::string> FakeRegistry::SubKeys(RegRoot root, const std::string& key) {
     std::vector<std::string> names;
-    if (Key* node = Open(root, key))
+    if (Key* node = Open(Slot(root, key), key))
         for (const auto& [upper, child] : node->subKeys) names.push_back(child->name);
     return names;
 }
 
 std::vector<std::string> FakeRegistry::ValueNames(RegRoot root, const std::string& key) {
-    if (onAccess) onAccess(root, key);
+    if (store_->onAccess) store_->onAccess(root, key);
     std::vector<std::string> names;
-    if (Key* node = Open(root, key))
+    if (Key* node = Open(Slot(root, key), key))
         for (const auto& [n, v] : node->values) names.push_back(n);
     return names;
 }
@@ -206,7 +231,7 @@ void FakeRegistry::DumpKey(const Key& key, const std::string& path, std::vector<
 
 std::vector<std::string> FakeRegistry::Dump() {
     std::vector<std::string> out;
-    for (const auto& root : roots_) DumpKey(root, root.name, out);
+    for (const auto& root : store_->roots_) DumpKey(root, root.name, out);
     std::sort(out.begin(), out.end(), AnsiLessText());
     return out;
 }

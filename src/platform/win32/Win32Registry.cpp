@@ -1,8 +1,11 @@
 // The registry through the Reg*A calls. A 32-bit program sees the 32-bit
 // view of a 64-bit system by itself, which is the view the installed
-// programs read; no view is forced.
+// 32-bit programs read; View64 adds KEY_WOW64_64KEY to every access, for
+// what 64-bit programs read. The flag is given only on a 64-bit system:
+// older systems refuse or misread it.
 #include "platform/win32/Win32Api.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/win32/Win32Parts.h"
@@ -31,13 +34,13 @@ public:
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
 
-    bool Open(RegRoot root, const std::string& path, REGSAM access) {
-        return RegOpenKeyExA(RootKey(root), path.c_str(), 0, access, &handle_) == ERROR_SUCCESS;
+    bool Open(RegRoot root, const std::string& path, REGSAM access, REGSAM view) {
+        return RegOpenKeyExA(RootKey(root), path.c_str(), 0, access | view, &handle_) == ERROR_SUCCESS;
     }
-    bool Create(RegRoot root, const std::string& path, REGSAM access) {
+    bool Create(RegRoot root, const std::string& path, REGSAM access, REGSAM view) {
         DWORD disposition = 0;
-        return RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                               &handle_, &disposition) == ERROR_SUCCESS;
+        return RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access | view,
+                               nullptr, &handle_, &disposition) == ERROR_SUCCESS;
     }
     HKEY get() const { return handle_; }
 
@@ -45,9 +48,37 @@ private:
     HKEY handle_ = nullptr;
 };
 
+using RegDeleteKeyExFn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
+using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+
+template <typename Function>
+Function SystemFunction(const char* module, const char* name) {
+    HMODULE handle = GetModuleHandleA(module);
+    return handle == nullptr ? nullptr
+                             : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
+}
+
+// Whether this 32-bit program runs on a 64-bit system.
+bool OnWow64() {
+    static const bool wow64 = [] {
+        auto isWow64 = SystemFunction<IsWow64ProcessFn>("kernel32.dll", "IsWow64Process");
+        BOOL answer = FALSE;
+        return isWow64 != nullptr && isWow64(GetCurrentProcess(), &answer) && answer;
+    }();
+    return wow64;
+}
+
+// RegDeleteKeyA deletes in the program's own view only; RegDeleteKeyExA,
+// which names the view, exists on the systems that have a 64-bit one.
+LONG DeleteOneKey(HKEY parent, const char* name, REGSAM view) {
+    if (view == 0) return RegDeleteKeyA(parent, name);
+    static const auto deleteEx = SystemFunction<RegDeleteKeyExFn>("advapi32.dll", "RegDeleteKeyExA");
+    return deleteEx != nullptr ? deleteEx(parent, name, view, 0) : ERROR_CALL_NOT_IMPLEMENTED;
+}
+
 // Deletes every subkey of key, deepest first (RegDeleteKey refuses keys
 // that still have subkeys on the NT family).
-bool DeleteSubKeys(HKEY key) {
+bool DeleteSubKeys(HKEY key, REGSAM view) {
     for (;;) {
         char name[256];
         DWORD length = sizeof(name);
@@ -55,10 +86,10 @@ bool DeleteSubKeys(HKEY key) {
         if (status == ERROR_NO_MORE_ITEMS) return true;
         if (status != ERROR_SUCCESS) return false;
         HKEY child = nullptr;
-        if (RegOpenKeyExA(key, name, 0, KEY_READ | KEY_WRITE, &child) != ERROR_SUCCESS) return false;
-        bool emptied = DeleteSubKeys(child);
+        if (RegOpenKeyExA(key, name, 0, KEY_READ | KEY_WRITE | view, &child) != ERROR_SUCCESS) return false;
+        bool emptied = DeleteSubKeys(child, view);
         RegCloseKey(child);
-        if (!emptied || RegDeleteKeyA(key, name) != ERROR_SUCCESS) return false;
+        if (!emptied || DeleteOneKey(key, name, view) != ERROR_SUCCESS) return false;
     }
 }
 
@@ -99,9 +130,9 @@ std::optional<RegValue> QueryValue(HKEY key, const std::string& name, LONG& stat
 // name again, as a read by name would.
 class Win32KeyReader final : public RegKeyReader {
 public:
-    Win32KeyReader(Registry& registry, RegRoot root, std::string key)
+    Win32KeyReader(Registry& registry, RegRoot root, std::string key, REGSAM view)
         : registry_(registry), root_(root), key_(std::move(key)) {
-        open_ = handle_.Open(root_, key_, KEY_QUERY_VALUE);
+        open_ = handle_.Open(root_, key_, KEY_QUERY_VALUE, view);
     }
 
     std::optional<RegValue> ReadValue(const std::string& name) override {
@@ -148,17 +179,27 @@ private:
 
 class Win32Registry final : public Registry {
 public:
-    bool KeyExists(RegRoot root, const std::string& key) override { return Key().Open(root, key, KEY_READ); }
+    explicit Win32Registry(REGSAM view = 0) : view_(view) {}
 
-    bool CreateKey(RegRoot root, const std::string& key) override { return Key().Create(root, key, KEY_WRITE); }
+    Registry& View64() override {
+        if (view_ != 0 || !OnWow64()) return *this;
+        if (!view64_) view64_ = std::make_unique<Win32Registry>(KEY_WOW64_64KEY);
+        return *view64_;
+    }
+
+    bool KeyExists(RegRoot root, const std::string& key) override { return Key().Open(root, key, KEY_READ, view_); }
+
+    bool CreateKey(RegRoot root, const std::string& key) override {
+        return Key().Create(root, key, KEY_WRITE, view_);
+    }
 
     bool KeyWritable(RegRoot root, const std::string& key) override {
-        return Key().Open(root, key, KEY_READ | KEY_WRITE);
+        return Key().Open(root, key, KEY_READ | KEY_WRITE, view_);
     }
 
     std::optional<RegValue> ReadValue(RegRoot root, const std::string& key, const std::string& name) override {
         Key handle;
-        if (!handle.Open(root, key, KEY_QUERY_VALUE)) return std::nullopt;
+        if (!handle.Open(root, key, KEY_QUERY_VALUE, view_)) return std::nullopt;
         LONG status = ERROR_SUCCESS;
         return QueryValue(handle.get(), name, status);
     }
@@ -167,7 +208,7 @@ public:
 
     bool WriteValue(RegRoot root, const std::string& key, const std::string& name, const RegValue& value) override {
         Key handle;
-        if (!handle.Create(root, key, KEY_SET_VALUE)) return false;
+        if (!handle.Create(root, key, KEY_SET_VALUE, view_)) return false;
         return RegSetValueExA(handle.get(), name.c_str(), 0, static_cast<DWORD>(value.type),
                               reinterpret_cast<const BYTE*>(value.data.data()),
                               static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
@@ -175,7 +216,7 @@ public:
 
     bool DeleteValue(RegRoot root, const std::string& key, const std::string& name) override {
         Key handle;
-        if (!handle.Open(root, key, KEY_SET_VALUE)) return false;
+        if (!handle.Open(root, key, KEY_SET_VALUE, view_)) return false;
         return RegDeleteValueA(handle.get(), name.c_str()) == ERROR_SUCCESS;
     }
 
@@ -183,16 +224,16 @@ public:
         if (key.empty()) return false;  // never a whole root
         {
             Key handle;
-            if (!handle.Open(root, key, KEY_READ | KEY_WRITE)) return false;
-            if (!DeleteSubKeys(handle.get())) return false;
+            if (!handle.Open(root, key, KEY_READ | KEY_WRITE, view_)) return false;
+            if (!DeleteSubKeys(handle.get(), view_)) return false;
         }
-        return RegDeleteKeyA(RootKey(root), key.c_str()) == ERROR_SUCCESS;
+        return DeleteOneKey(RootKey(root), key.c_str(), view_) == ERROR_SUCCESS;
     }
 
     std::vector<std::string> SubKeys(RegRoot root, const std::string& key) override {
         std::vector<std::string> names;
         Key handle;
-        if (!handle.Open(root, key, KEY_READ)) return names;
+        if (!handle.Open(root, key, KEY_READ, view_)) return names;
         for (DWORD index = 0;; ++index) {
             char name[256];
             DWORD length = sizeof(name);
@@ -207,7 +248,7 @@ public:
     std::vector<std::string> ValueNames(RegRoot root, const std::string& key) override {
         std::vector<std::string> names;
         Key handle;
-        if (!handle.Open(root, key, KEY_QUERY_VALUE)) return names;
+        if (!handle.Open(root, key, KEY_QUERY_VALUE, view_)) return names;
         // Value names may be up to 16383 characters.
         std::vector<char> name(16384);
         for (DWORD index = 0;; ++index) {
@@ -219,10 +260,14 @@ public:
         }
         return names;
     }
+
+private:
+    REGSAM view_;
+    std::unique_ptr<Win32Registry> view64_;
 };
 
 std::unique_ptr<RegKeyReader> Win32Registry::OpenKeyReader(RegRoot root, const std::string& key) {
-    return std::make_unique<Win32KeyReader>(*this, root, key);
+    return std::make_unique<Win32KeyReader>(*this, root, key, view_);
 }
 
 }  // namespace
