@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/SortedTextList.h"
 #include "engine/LogDigest.h"
+#include "engine/UninstallRegistration.h"
 #include "folders/KnownFolders.h"
 #include "tools/uninstall/FileTypesUndo.h"
 #include "tools/uninstall/FilesUndo.h"
@@ -174,7 +175,7 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     auto command = ReadText(registry, RegRoot::LocalMachine, uninstallKey, "UninstallString");
     const std::string quotedLog = AnsiUpperCase("\"" + log_.Path + "\"");
     if (!command || AnsiUpperCase(*command).find(quotedLog) != std::string::npos) {
-        for (const char* name : {"UninstallString", "DisplayName"})
+        for (const char* name : engine::kUninstallEntryValues)
             if (!RemoveValue(registry, RegRoot::LocalMachine, uninstallKey, name))
                 result.NotRemoved.push_back("HKEY_LOCAL_MACHINE\\" + uninstallKey + "\\" + name);
         RemoveEmptyKeys(registry, RegRoot::LocalMachine, uninstallKey);
