@@ -12,6 +12,7 @@ inline constexpr int kExitAnotherSession = 1618;     // ERROR_INSTALL_ALREADY_RU
 inline constexpr int kExitPackageNotFound = 1619;    // ERROR_INSTALL_PACKAGE_OPEN_FAILED
 inline constexpr int kExitInstallRefused = 1625;     // ERROR_INSTALL_PACKAGE_REJECTED
 inline constexpr int kExitNoPackageArgument = 1639;  // ERROR_INVALID_COMMAND_LINE
+inline constexpr int kExitInvalidCommandLine = 1639;  // a /components= name the package lacks
 inline constexpr int kExitNoProductToUpdate = 1642;  // ERROR_PATCH_TARGET_NOT_FOUND
 
 }  // namespace harbex::session

@@ -24,7 +24,7 @@ void ShowEngineError(platform::Platform& platform, const std::string& text) {
 }
 
 int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
-               NoPromptDialogs* noPrompt, engine::OperationLog* decisions) {
+               const CommandLineChoices& choices, NoPromptDialogs* noPrompt, engine::OperationLog* decisions) {
     if (args.empty()) {
         ShowEngineError(platform,
                         "This executable is part of an installation program and serves no purpose on its own.\r"
@@ -34,6 +34,12 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     if (!platform.Files().FileExists(args[0])) {
         ShowEngineError(platform, "Unable to open file " + args[0]);
         return kExitPackageNotFound;
+    }
+    // Refused before anything is read or changed: a folder that cannot be
+    // made fails only once part of the product is installed.
+    if (const std::string fault = CheckFolderChoice(choices, platform); !fault.empty()) {
+        ShowEngineError(platform, fault);
+        return kExitPackageUnreadable;
     }
 
     // Only the second argument can ask for silence; later ones are ignored.
@@ -53,6 +59,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     try {
         created = std::make_unique<SetupSession>(platform, app, args[0]);
         created->State().Decisions = decisions;
+        created->SetCommandLineChoices(choices);
     } catch (...) {
         // The window could not be made: the system is short of resources.
         app.HandleException(AsPackageError(std::current_exception()));
@@ -109,8 +116,9 @@ namespace {
 // platform as the run does (after /noprompt's answers), and the run goes on
 // when the log cannot be written, which is said once.
 int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
-              NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath, std::ostream& errors) {
-    if (!logPath) return RunProgram(platform, backend, args, noPrompt, nullptr);
+              const CommandLineChoices& choices, NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath,
+              std::ostream& errors) {
+    if (!logPath) return RunProgram(platform, backend, args, choices, noPrompt, nullptr);
     engine::OperationLog log(platform.Files(), platform.Sys());
     const auto reportFailure = [&] {
         const std::string text = "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
@@ -123,7 +131,7 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
     };
     if (!log.Open(*logPath)) {
         reportFailure();
-        return RunProgram(platform, backend, args, noPrompt, nullptr);
+        return RunProgram(platform, backend, args, choices, noPrompt, nullptr);
     }
     std::string commandLine = platform.Sys().ModuleFileName();
     for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
@@ -133,7 +141,7 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
              " family, Windows folder " + platform.Sys().WindowsDirectory() + ", system folder " +
              platform.Sys().SystemDirectory() + ", temporary folder " + platform.Files().TempPath());
     LoggingPlatform logged(platform, log);
-    const int exitCode = RunProgram(logged, backend, args, noPrompt, &log);
+    const int exitCode = RunProgram(logged, backend, args, choices, noPrompt, &log);
     log.Line("exit code " + std::to_string(exitCode));
     log.Close();
     if (log.Failed()) reportFailure();
@@ -146,11 +154,12 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
                  std::ostream& errors) {
     std::vector<std::string> args = givenArgs;
     const std::optional<std::string> logPath = OperationLogRequested(args);
-    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, nullptr, logPath, errors);
+    const CommandLineChoices choices = TakeCommandLineChoices(args);
+    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, choices, nullptr, logPath, errors);
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);
-    const int exitCode = RunLogged(quiet, backend, args, &quiet.Dialog(), logPath, errors);
+    const int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors);
     if (!quiet.WriteLog(exitCode))
         errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;

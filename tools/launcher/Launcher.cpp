@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::uint32_t kExitFailed = 1603;
 
+// A box's text as lines of a stream.
+std::string Lines(const std::string& text) {
+    std::string lines;
+    for (char c : text) lines += c == '\r' ? '\n' : c;
+    return lines + "\n";
+}
+
 class Reporter {
 public:
     Reporter(platform::Platform& platform, bool noPrompt, std::ostream& errors)
@@ -25,6 +32,26 @@ public:
                 {0, message, kLauncherCaption, platform::MsgButtons::Ok, platform::MsgIcon::Error});
         }
         return int(kExitFailed);
+    }
+    // An option it does not know: named, with the list of those it does.
+    int Refuse(const std::string& option) {
+        const std::string message = "Unknown option " + option + ".";
+        if (noPrompt_)
+            errors_ << "error: " << message << "\n" << Lines(kOptionsText) << std::flush;
+        else
+            platform_.Dialog().MessageBox({0, message + "\r\r" + kOptionsText, kLauncherCaption,
+                                           platform::MsgButtons::Ok, platform::MsgIcon::Error});
+        return kExitUnknownOption;
+    }
+    // The list of options: on the error stream with /noprompt, as that is
+    // where the caller reads.
+    int Show(const std::string& text) {
+        if (noPrompt_)
+            errors_ << Lines(text) << std::flush;
+        else
+            platform_.Dialog().MessageBox(
+                {0, text, kLauncherCaption, platform::MsgButtons::Ok, platform::MsgIcon::Information});
+        return 0;
     }
 
 private:
@@ -52,21 +79,68 @@ std::optional<package::launcher::Record> ReadOwnRecord(platform::FileSystem& fil
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// One argument in double quotes as the program's argument splitting reads
+// it back: backslashes before a quote, or before the closing one ("/dir=D:\"),
+// are doubled, and a quote is escaped.
+std::string QuotedArgument(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
 }  // namespace
 
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
     LauncherOptions options;
+    const auto value = [](const std::string& arg, std::string_view option) -> std::optional<std::string> {
+        if (arg.size() < option.size() || !AnsiSameText(arg.substr(0, option.size()), option)) return std::nullopt;
+        return arg.substr(option.size());
+    };
     for (const std::string& arg : args) {
-        if (AnsiSameText(arg, "/silent")) options.silent = true;
-        if (AnsiSameText(arg, "/noprompt")) options.noPrompt = true;
-        if (arg.size() > 5 && AnsiSameText(arg.substr(0, 5), "/log=")) options.log = arg.substr(5);
+        if (AnsiSameText(arg, "/silent") || AnsiSameText(arg, "/s") || AnsiSameText(arg, "/verysilent") ||
+            AnsiSameText(arg, "/quiet") || AnsiSameText(arg, "/qn"))
+            options.silent = true;
+        else if (AnsiSameText(arg, "/noprompt"))
+            options.noPrompt = true;
+        else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help"))
+            options.help = true;
+        else if (auto log = value(arg, "/log="); log && !log->empty())
+            options.log = *log;
+        else if (auto dir = value(arg, "/dir="))
+            options.dir = dir;
+        else if (auto components = value(arg, "/components="))
+            options.components = components;
+        else if (options.unknown.empty())
+            options.unknown = arg;
     }
     return options;
+}
+
+std::string EngineOptions(const LauncherOptions& options) {
+    std::string line;
+    if (options.silent) line += " /silent";
+    if (options.noPrompt) line += " /noprompt";
+    if (!options.log.empty()) line += " " + QuotedArgument("/log=" + options.log);
+    if (options.dir) line += " " + QuotedArgument("/dir=" + *options.dir);
+    if (options.components) line += " " + QuotedArgument("/components=" + *options.components);
+    return line;
 }
 
 int RunLauncher(platform::Platform& platform, const std::vector<std::string>& args, std::ostream& errors) {
     const LauncherOptions options = ParseLauncherArguments(args);
     Reporter report(platform, options.noPrompt, errors);
+    if (!options.unknown.empty()) return report.Refuse(options.unknown);
+    if (options.help) return report.Show(kOptionsText);
     const std::string self = platform.Sys().ModuleFileName();
     const auto record = ReadOwnRecord(platform.Files(), self);
     if (!record) return report.Fail(kDamagedMessage);
@@ -79,9 +153,7 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
         return report.Fail(error.Message());
     }
     std::string commandLine = Quoted(copy.Path()) + " " + Quoted(self);
-    if (options.silent) commandLine += " /silent";
-    if (options.noPrompt) commandLine += " /noprompt";
-    if (!options.log.empty()) commandLine += " " + Quoted("/log=" + options.log);
+    commandLine += EngineOptions(options);
     const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(copy.Path(), commandLine);
     copy.Remove();
     if (!exitCode) return report.Fail("The setup engine could not be started from " + copy.Path() + ".");

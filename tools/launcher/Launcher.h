@@ -3,6 +3,7 @@
 // given, waits, and clears the copy away. The engine's exit code is its own.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,13 +12,33 @@
 
 namespace harbex::launcher {
 
-// The only options passed on, in the engine's order; any case.
+// setup.exe's options, any case. /S, /VERYSILENT, /quiet and /qn are
+// /silent, as administrators know them from other installers.
 struct LauncherOptions {
     bool silent = false;
     bool noPrompt = false;
     std::string log;  // the FILE of /log=FILE; empty without one
+    std::optional<std::string> dir;         // /dir=FOLDER: the application folder
+    std::optional<std::string> components;  // /components=A,B: the selectable components selected
+    bool help = false;                      // /? or /help
+    std::string unknown;                    // the first option not known; empty when all are
 };
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
+// What the engine is given after the package, in its order: /silent and
+// /noprompt first, where it looks for them.
+std::string EngineOptions(const LauncherOptions& options);
+
+// The list of options that /? shows and an unknown option adds to its message.
+inline constexpr const char* kOptionsText =
+    "setup.exe [/silent] [/noprompt] [/log=FILE] [/dir=FOLDER] [/components=NAME,NAME]\r\r"
+    "/silent\tinstalls without showing the wizard (also /S, /VERYSILENT, /quiet, /qn)\r"
+    "/noprompt\tshows no message box: messages go to the error stream\r"
+    "/log=FILE\twrites what the setup does to FILE\r"
+    "/dir=FOLDER\tinstalls into FOLDER\r"
+    "/components=NAME,NAME\tinstalls these of the components to choose from, and not the others\r"
+    "/? or /help\tshows this list";
+// The exit code of an unknown option (ERROR_INVALID_COMMAND_LINE).
+inline constexpr int kExitUnknownOption = 1639;
 
 inline constexpr const char* kLauncherCaption = "Ulverin Harbex";
 inline constexpr const char* kEngineFileName = "HarbexSetup.exe";
