@@ -45,6 +45,8 @@ CommandLineChoices TakeCommandLineChoices(std::vector<std::string>& args) {
             choices.AppFolder = StripTrailingBackslash(*dir);
         } else if (auto list = ValueOf(args[i], kComponentsArgument)) {
             choices.Components = Names(*list);
+        } else if (AnsiSameText(args[i], kLaunchedArgument)) {
+            choices.Launched = true;
         } else {
             ++i;
             continue;

@@ -17,13 +17,17 @@ namespace harbex::session {
 
 inline constexpr std::string_view kDirArgument = "/dir=";
 inline constexpr std::string_view kComponentsArgument = "/components=";
+// Given by setup.exe, which removes the engine's copy itself once the
+// engine has ended: the engine's file then needs no deletion at restart.
+inline constexpr std::string_view kLaunchedArgument = "/launched";
 
 struct CommandLineChoices {
     std::optional<std::string> AppFolder;                // without trailing backslash
     std::optional<std::vector<std::string>> Components;  // empty = none of the selectable ones
+    bool Launched = false;
 };
 
-// Takes both out of args, anywhere after the package and in any case; the
+// Takes them out of args, anywhere after the package and in any case; the
 // last of each counts. Names are separated by commas, blanks around them
 // dropped.
 CommandLineChoices TakeCommandLineChoices(std::vector<std::string>& args);

@@ -59,6 +59,11 @@ private:
         }
 
     private:
+        // The key and those above it that do not exist, from the top down.
+        std::vector<std::string> MissingKeys(platform::RegRoot root, const std::string& key);
+        // Logs those of keys that exist now.
+        void LogCreated(platform::RegRoot root, const std::vector<std::string>& keys);
+
         platform::Registry& inner_;
         engine::OperationLog& log_;
     };

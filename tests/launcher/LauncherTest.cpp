@@ -71,7 +71,7 @@ TEST_F(LauncherTest, TheEngineRunsFromAPrivateCopyOnTheLaunchersOwnFile) {
     EXPECT_EQ(copyFolder, "C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7\\");
     EXPECT_EQ(run.program, copyFolder + "HarbexSetup.exe");
     EXPECT_EQ(run.commandLine, "\"" + run.program +
-                                   "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt \"/log=C:\\My Logs\\setup.log\"");
+                                   "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt \"/log=C:\\My Logs\\setup.log\" /launched");
     EXPECT_EQ(fake.Files().privateFolders, (std::vector<std::string>{"C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7"}));
     // Gone afterwards, the engine's own restart request with it.
     EXPECT_FALSE(fake.Files().DirectoryExists(copyFolder));
@@ -84,9 +84,9 @@ TEST_F(LauncherTest, OptionsAreOnlyThoseGivenInTheEnginesOrder) {
     Run({});
     ASSERT_EQ(fake.Sys().runs.size(), 2u);
     const std::string& first = fake.Sys().runs[0].commandLine;
-    EXPECT_EQ(first.substr(first.rfind('"') + 1), " /noprompt");
+    EXPECT_EQ(first.substr(first.rfind('"') + 1), " /noprompt /launched");
     const std::string& second = fake.Sys().runs[1].commandLine;
-    EXPECT_EQ(second.substr(second.rfind('"') + 1), "");
+    EXPECT_EQ(second.substr(second.rfind('"') + 1), " /launched");
     // A second run takes a folder of its own.
     EXPECT_EQ(fake.Files().privateFolders.size(), 2u);
     EXPECT_NE(fake.Files().privateFolders[0], fake.Files().privateFolders[1]);
@@ -104,7 +104,7 @@ TEST_F(LauncherTest, OtherInstallersSilentOptionsAreSilent) {
         fake.Sys().runs.clear();
         EXPECT_EQ(Run({option, "/noprompt"}), 3010);
         ASSERT_EQ(fake.Sys().runs.size(), 1u);
-        EXPECT_EQ(EngineOptionsOf(fake.Sys().runs[0]), " /silent /noprompt");
+        EXPECT_EQ(EngineOptionsOf(fake.Sys().runs[0]), " /silent /noprompt /launched");
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(LauncherTest, FolderAndComponentsArePassedOnAsGiven) {
         fake.Sys().runs.clear();
         EXPECT_EQ(Run(c.args), 3010);
         ASSERT_EQ(fake.Sys().runs.size(), 1u);
-        EXPECT_EQ(EngineOptionsOf(fake.Sys().runs[0]), c.passed);
+        EXPECT_EQ(EngineOptionsOf(fake.Sys().runs[0]), c.passed + " /launched");
     }
 }
 

@@ -133,7 +133,8 @@ std::string EngineOptions(const LauncherOptions& options) {
     if (!options.log.empty()) line += " " + QuotedArgument("/log=" + options.log);
     if (options.dir) line += " " + QuotedArgument("/dir=" + *options.dir);
     if (options.components) line += " " + QuotedArgument("/components=" + *options.components);
-    return line;
+    // The copy is removed here once the engine ends.
+    return line + " /launched";
 }
 
 int RunLauncher(platform::Platform& platform, const std::vector<std::string>& args, std::ostream& errors) {
