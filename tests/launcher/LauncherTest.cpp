@@ -144,7 +144,7 @@ TEST_F(LauncherTest, AnUnknownOptionIsNamedAndNothingRuns) {
     }
     // With /noprompt on the error stream, the list after the named option.
     EXPECT_EQ(Run({"/noprompt", "/bogus", "/other"}), 1639);
-    EXPECT_EQ(errors.str().rfind("error: Unknown option /bogus.\nsetup.exe [/silent]", 0), 0u) << errors.str();
+    EXPECT_EQ(errors.str().rfind("error: Unknown option /bogus.\nOptions of setup.exe:\n/silent: ", 0), 0u) << errors.str();
     EXPECT_EQ(fake.Dialog().shown.size(), 1u);
     EXPECT_TRUE(fake.Sys().runs.empty());
     EXPECT_TRUE(fake.Files().privateFolders.empty());

@@ -30,13 +30,13 @@ std::string EngineOptions(const LauncherOptions& options);
 
 // The list of options that /? shows and an unknown option adds to its message.
 inline constexpr const char* kOptionsText =
-    "setup.exe [/silent] [/noprompt] [/log=FILE] [/dir=FOLDER] [/components=NAME,NAME]\r\r"
-    "/silent\tinstalls without showing the wizard (also /S, /VERYSILENT, /quiet, /qn)\r"
-    "/noprompt\tshows no message box: messages go to the error stream\r"
-    "/log=FILE\twrites what the setup does to FILE\r"
-    "/dir=FOLDER\tinstalls into FOLDER\r"
-    "/components=NAME,NAME\tinstalls these of the components to choose from, and not the others\r"
-    "/? or /help\tshows this list";
+    "Options of setup.exe:\r"
+    "/silent: installs without the wizard (also /S, /VERYSILENT, /quiet or /qn)\r"
+    "/noprompt: shows no message box; messages go to the error stream\r"
+    "/log=FILE: writes what the setup does into FILE\r"
+    "/dir=FOLDER: installs into FOLDER\r"
+    "/components=NAME,NAME: installs these optional components and no others\r"
+    "/? or /help: shows this list";
 // The exit code of an unknown option (ERROR_INVALID_COMMAND_LINE).
 inline constexpr int kExitUnknownOption = 1639;
 
