@@ -56,6 +56,18 @@ CommandLineChoices TakeCommandLineChoices(std::vector<std::string>& args) {
     return choices;
 }
 
+std::string ChoicesText(const CommandLineChoices& choices) {
+    std::string text;
+    if (choices.AppFolder) text += " \"" + std::string(kDirArgument) + *choices.AppFolder + "\"";
+    if (choices.Components) {
+        std::string names;
+        for (const auto& name : *choices.Components) names += (names.empty() ? "" : ",") + name;
+        text += " \"" + std::string(kComponentsArgument) + names + "\"";
+    }
+    if (choices.Launched) text += " " + std::string(kLaunchedArgument);
+    return text;
+}
+
 std::string CheckFolderChoice(const CommandLineChoices& choices, platform::Platform& platform) {
     if (!choices.AppFolder) return std::string();
     return folders::CheckInstallFolder(*choices.AppFolder, platform.Files(), platform.Disks());

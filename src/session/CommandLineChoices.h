@@ -32,6 +32,10 @@ struct CommandLineChoices {
 // dropped.
 CommandLineChoices TakeCommandLineChoices(std::vector<std::string>& args);
 
+// The choices as options, each with a blank before it, for the record of
+// the command line.
+std::string ChoicesText(const CommandLineChoices& choices);
+
 // Empty when the folder can take the installation, else the message that
 // says why not.
 std::string CheckFolderChoice(const CommandLineChoices& choices, platform::Platform& platform);

@@ -136,7 +136,7 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
     std::string commandLine = platform.Sys().ModuleFileName();
     for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
     log.Line(std::string("Harbex Setup ") + HARBEX_VERSION);
-    log.Line("command line: " + commandLine + " /log=" + *logPath);
+    log.Line("command line: " + commandLine + ChoicesText(choices) + " /log=" + *logPath);
     log.Line(std::string("system: ") + (platform.Sys().Family() == platform::OsFamily::WinNT ? "NT" : "9x") +
              " family, Windows folder " + platform.Sys().WindowsDirectory() + ", system folder " +
              platform.Sys().SystemDirectory() + ", temporary folder " + platform.Files().TempPath());

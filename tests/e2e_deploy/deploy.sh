@@ -8,6 +8,7 @@
 #   dir         /silent "/dir=C:\Custom Notes" "/components=Extra sounds":
 #               installed there, with that component and not the default
 #               ones; the entry names the folder
+#   wizard      the same options interactively: the wizard starts with them
 #   bad-dir     /dir= on a drive that does not exist: 1603, nothing done
 #   bad-name    /components= with a name the sample lacks: 1639, nothing done
 #   unknown     an unknown option: 1639 with the option named and the list
@@ -108,6 +109,30 @@ expect_value InstallLocation "$custom"
 [ -e "$custom_unix/Dictionary" ] && fail "the dictionary, required only by the samples, was installed"
 [ -e "$app_unix" ] && fail "the package's own folder was made"
 uninstall_product "$product"
+
+# ------------------------------------------------------------ wizard
+title="Ulverin Samples $product 1.2 Setup"
+drive wizard <<UID
+start $setup $(quoted "/dir=$custom") "/components=Extra sounds"
+wait-window caption="$title" timeout=90000
+click text=Components
+tree class=SysTreeView32
+screenshot $(shot wizard-components)
+click "text=Abort"
+expect-exit 1602
+start $setup $(quoted "/dir=$custom")
+wait-window caption="$title" timeout=90000
+click text=Advanced
+expect-text text="Application folder:" "&Application folder:"
+list
+screenshot $(shot wizard-folders)
+click "text=Abort"
+expect-exit 1602
+UID
+grep -q 'node "Samples" state=1' "$work/wizard.log" || fail "the wizard showed the samples ticked"
+grep -q 'node "Extra sounds" state=2' "$work/wizard.log" || fail "the wizard did not show the extra sounds ticked"
+grep -qF 'text="C:\\Custom Notes"' "$work/wizard.log" || fail "the wizard did not show the folder given"
+installed && fail "leaving the wizard installed the product"
 
 # ------------------------------------------------------------ bad-dir, bad-name
 for case in 'bad-dir|/dir=Q:\Nowhere\Notes|1603|cannot be used: there is no drive Q:' \

@@ -135,6 +135,8 @@ TEST_F(OperationLogTest, TheEnginesOwnFileGoesAtTheRestartOnlyWhenNothingElseRem
         std::vector<std::string> args{"/silent", "/log=C:\\LOGS\\setup.log"};
         if (launched) args.push_back("/launched");
         Run(args);
+        // The command line is recorded whole.
+        EXPECT_EQ(Lines().at(1).find(" /launched /log=") != std::string::npos, launched) << Lines().at(1);
         const std::string own = fake.Files().ShortPath(kProgramPath);
         EXPECT_EQ(Has("deleted at restart: " + own), !launched);
         const auto pending = fake.Restart().PendingDeletions();
