@@ -52,7 +52,8 @@ void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSi
         }
     } else {
         for (const auto& path : obsolete) {
-            Decide(state, "obsolete file kept: " + path + " (the package keeps obsolete files; it is logged for removal)");
+            Decide(state, "obsolete file kept: " + path +
+                              " (the package keeps obsolete files: it stays, and goes with this installation)");
             log.WriteLine(path);
         }
     }
