@@ -13,6 +13,7 @@ public:
     std::unique_ptr<platform::OutputFile> CreateFile(const std::string& path) override;
     bool SetLastWriteDos(const std::string&, std::uint32_t) override { return false; }
     bool CreateDirectory(const std::string&) override { return false; }
+    bool CreatePrivateFolder(const std::string&) override { return false; }
     bool RemoveDirectory(const std::string&) override { return false; }
     bool DeleteFile(const std::string&) override { return false; }
     bool CopyFile(const std::string&, const std::string&) override { return false; }

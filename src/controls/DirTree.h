@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,14 +169,17 @@ private:
     static std::size_t Index(char letter);
     // Searches path (with trailing backslash) and calls found for every
     // folder that passes the filters, until it returns false.
-    void SearchFolders(const std::string& path, const std::function<bool(const std::string& name)>& found);
+    void SearchFolders(const std::string& path, const std::function<bool(const platform::FoundEntry& folder)>& found);
     ui::TTreeNode& AddDriveNode(const std::string& root, std::size_t* insertAt = nullptr);
-    ui::TTreeNode& AddFolderNode(ui::TTreeNode* parent, const std::string& path, void* userData);
+    // found: the folder's entry from its parent's search, when there is one.
+    ui::TTreeNode& AddFolderNode(ui::TTreeNode* parent, const std::string& path, void* userData,
+                                 const platform::FoundEntry* found = nullptr);
     void Attach(ui::TTreeNode& node, std::string path, void* userData);
     void SetNodeIcons(ui::TTreeNode& node, int icon);
     std::string LongFolderPath(const std::string& path);
     void ClearTree();
     void InsertDriveNode(const std::string& root);
+    void GoToDirectory(const std::string& path);
     void DeviceChanged();
     void RefreshDrive(ui::TTreeNode& drive);
     ui::TTreeNode* RootWithPath(const std::string& path);
@@ -184,6 +188,14 @@ private:
     void SetOverlays(bool show);
     int DriveTypeOf(char letter);
     bool DirectoryExists(const std::string& path);
+    // A folder of thousands takes seconds to read and probe (more on a slow
+    // network drive): every kLetThrough entries the window's messages are
+    // let through, so that it keeps painting and answering. What the user
+    // asks of the tree meanwhile (another folder, opening a node, a drive
+    // that came) waits for the end of the read; a click is not taken.
+    static constexpr std::size_t kLetThrough = 64;
+    void LetMessagesThrough(std::size_t done);
+    void RunDeferred();
 
     platform::Platform& platform_;
     Options options_;
@@ -200,6 +212,12 @@ private:
     bool restorePending_ = false;
     bool loaded_ = false;       // the first window was made and the start folder chosen
     bool destroying_ = false;
+    bool lettingThrough_ = false;  // inside LetMessagesThrough
+    bool changeDeferred_ = false;
+    bool deviceChangeDeferred_ = false;
+    std::optional<std::string> directoryDeferred_;
+    std::optional<std::string> expandDeferred_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // lets posted work see a destroyed tree
 };
 
 }  // namespace harbex::controls

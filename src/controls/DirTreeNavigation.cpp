@@ -44,15 +44,37 @@ private:
 }  // namespace
 
 bool TDirTree::CanExpand(ui::TTreeNode& node) {
+    // Opening another node while one is read: it opens after the read.
+    if (lettingThrough_) {
+        if (TDirEntry* entry = EntryOf(&node)) expandDeferred_ = entry->Path;
+        return false;
+    }
     {
         ui::TWaitCursor wait(Form().Application());
         ReadChildren(&node);
-        for (std::size_t i = 0; i < node.Count(); ++i) ProbeSubfolders(&node.Item(i));
+        for (std::size_t i = 0; i < node.Count(); ++i) {
+            ProbeSubfolders(&node.Item(i));
+            LetMessagesThrough(i + 1);
+        }
     }
+    // Not in the middle of the node's opening: from the message loop.
+    if (changeDeferred_ || deviceChangeDeferred_ || directoryDeferred_ || expandDeferred_)
+        Form().Application().Post([this, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) RunDeferred();
+        });
     return TTreeView::CanExpand(node);
 }
 
 void TDirTree::SetDirectory(const std::string& wanted) {
+    if (lettingThrough_) {
+        directoryDeferred_ = wanted;
+        return;
+    }
+    GoToDirectory(wanted);
+    RunDeferred();
+}
+
+void TDirTree::GoToDirectory(const std::string& wanted) {
     if (wanted == "?") return;
     std::string path = wanted.empty() ? platform_.Disks().CurrentDirectory() : wanted;
     if (path.size() == 1)
@@ -118,6 +140,10 @@ void TDirTree::RefreshDrive(ui::TTreeNode& drive) {
 
 void TDirTree::Change(ui::TTreeNode* node) {
     if (destroying_ || updateCount_ != 0) return;
+    if (lettingThrough_) {
+        changeDeferred_ = true;
+        return;
+    }
     if (TDirEntry* entry = EntryOf(node)) {
         const char letter = entry->Path[0];
         if (GetVolumeSerial(letter) != VolumeSerial(letter)) {
@@ -141,7 +167,7 @@ void TDirTree::Change(ui::TTreeNode* node) {
 
 void TDirTree::DoClick() {
     TDirEntry* entry = EntryOf(Selected());
-    if (!entry) return;
+    if (!entry || lettingThrough_) return;
     const char letter = entry->Path[0];
     if (GetVolumeSerial(letter) == VolumeSerial(letter))
         TTreeView::DoClick();
@@ -206,11 +232,17 @@ void TDirTree::InsertDriveNode(const std::string& path) {
 }
 
 void TDirTree::DeviceChanged() {
+    // The drive level may lose the node being read.
+    if (lettingThrough_) {
+        deviceChangeDeferred_ = true;
+        return;
+    }
     {
         Busy busy(updateCount_);
         if (!UpdateDrives()) CheckMediaChange();
     }
     Change(Selected());
+    RunDeferred();
 }
 
 void TDirTree::CheckMediaChange() {
@@ -268,6 +300,7 @@ void TDirTree::WindowCreated() {
                                                                  : platform_.Disks().CurrentDirectory());
     }
     SetAcceptFiles(options_.AcceptDropFiles);
+    RunDeferred();
 }
 
 void TDirTree::WindowDestroying() {

@@ -14,6 +14,7 @@ namespace {
 using platform::kAttrArchive;
 using platform::kAttrDirectory;
 using platform::kAttrHidden;
+using platform::kAttrReadOnly;
 using platform::kAttrSystem;
 
 std::string Root(char letter) { return std::string(1, AnsiUpperChar(letter)) + ":\\"; }
@@ -181,51 +182,104 @@ bool TDirTree::MatchesDirTypes(std::uint32_t attributes) const {
     return types.Has(TDirType::dtNormal) || (attributes & (kAttrHidden | kAttrSystem | kAttrArchive)) != 0;
 }
 
-void TDirTree::SearchFolders(const std::string& path, const std::function<bool(const std::string& name)>& found) {
+void TDirTree::SearchFolders(const std::string& path,
+                             const std::function<bool(const platform::FoundEntry& folder)>& found) {
     Search search(platform_.Disks(), *this, path);
     platform::FoundEntry entry;
-    while (search.Next(entry)) {
+    for (std::size_t seen = 1; search.Next(entry); ++seen) {
+        LetMessagesThrough(seen);
         if (!(entry.attributes & kAttrDirectory) || entry.name == "." || entry.name == "..") continue;
         // The veto is asked before the attribute filter, for every folder.
         if (!AcceptFolderPath(path + entry.name + "\\") || !MatchesDirTypes(entry.attributes)) continue;
-        if (!found(entry.name)) return;
+        if (!found(entry)) return;
     }
 }
 
 void TDirTree::ReadChildren(ui::TTreeNode* node) {
     TDirEntry* entry = EntryOf(node);
     if (!entry || entry->Read) return;
-    node->DeleteChildren();
     entry->Read = true;
     const std::string path = entry->Path;
     void* userData = entry->UserData;
-    std::vector<std::string> names;
-    SearchFolders(path, [&](const std::string& name) {
-        names.push_back(name);
+    std::vector<platform::FoundEntry> folders;
+    SearchFolders(path, [&](const platform::FoundEntry& folder) {
+        folders.push_back(folder);
         return true;
     });
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
-    for (const auto& name : names) AddFolderNode(node, path + name, userData);
+    // The placeholder stays while the folder is listed: the node keeps its
+    // button for a user who opens it meanwhile.
+    node->DeleteChildren();
+    std::stable_sort(folders.begin(), folders.end(), [](const platform::FoundEntry& a, const platform::FoundEntry& b) {
+        return AnsiCompareText(a.name, b.name) < 0;
+    });
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        AddFolderNode(node, path + folders[i].name, userData, &folders[i]);
+        LetMessagesThrough(i + 1);
+    }
+}
+
+void TDirTree::LetMessagesThrough(std::size_t done) {
+    if (done % kLetThrough != 0 || lettingThrough_) return;
+    lettingThrough_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{lettingThrough_};
+    Form().Application().ProcessMessages();
+}
+
+void TDirTree::RunDeferred() {
+    if (lettingThrough_) return;
+    if (deviceChangeDeferred_) {
+        deviceChangeDeferred_ = false;
+        DeviceChanged();
+    }
+    if (expandDeferred_) {
+        const std::string path = *expandDeferred_;
+        expandDeferred_.reset();
+        if (ui::TTreeNode* node = FindNodeByPath(path)) node->Expand(false);
+    }
+    if (directoryDeferred_) {
+        const std::string path = *directoryDeferred_;
+        directoryDeferred_.reset();
+        changeDeferred_ = false;  // the new folder's selection reports itself
+        SetDirectory(path);
+    }
+    if (changeDeferred_) {
+        changeDeferred_ = false;
+        Change(Selected());
+    }
 }
 
 void TDirTree::ProbeSubfolders(ui::TTreeNode* node) {
     TDirEntry* entry = EntryOf(node);
     if (!entry || entry->Read) return;
     bool any = false;
-    SearchFolders(entry->Path, [&](const std::string&) {
+    SearchFolders(entry->Path, [&](const platform::FoundEntry&) {
         any = true;
         return false;
     });
     if (any && node->Count() == 0) AddChild(node, "");
 }
 
-ui::TTreeNode& TDirTree::AddFolderNode(ui::TTreeNode* parent, const std::string& path, void* userData) {
+ui::TTreeNode& TDirTree::AddFolderNode(ui::TTreeNode* parent, const std::string& path, void* userData,
+                                       const platform::FoundEntry* found) {
     const std::string folder = IncludeTrailingBackslash(path);
-    const int icon = platform_.ShellApi().SmallIcon(folder, false).iconIndex;
-    const std::string longPath = LongFolderPath(folder);
-    const std::string trimmed = StripTrailingBackslash(longPath);
-    ui::TTreeNode& node = AddChild(parent, trimmed.substr(trimmed.find_last_of('\\') + 1));
+    // The shell gives a folder an icon of its own only when the folder is
+    // read-only or a system folder; every other one shows the plain folder
+    // icon. Asking the shell for each folder would cost, under Wine, time in
+    // proportion to the size of the folder that holds it: minutes for a
+    // folder of thousands.
+    const bool plain = found && (found->attributes & (kAttrReadOnly | kAttrSystem)) == 0;
+    const int icon = plain ? closedFolderIcon_ : platform_.ShellApi().SmallIcon(folder, false).iconIndex;
+    std::string caption;
+    if (found) {
+        caption = found->name;  // the search gives the name as stored
+    } else {
+        const std::string trimmed = StripTrailingBackslash(LongFolderPath(folder));
+        caption = trimmed.substr(trimmed.find_last_of('\\') + 1);
+    }
+    ui::TTreeNode& node = AddChild(parent, caption);
     Attach(node, folder, userData);
     SetNodeIcons(node, icon);
     return node;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Shell.h"
 #include "ui/Label.h"
 
 namespace harbex::controls {

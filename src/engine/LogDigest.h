@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ProductKey.h"
 #include "platform/Platform.h"
 
 namespace harbex::engine {
@@ -18,7 +19,7 @@ namespace harbex::engine {
 // Below HKEY_LOCAL_MACHINE, beside the installation index: one value per
 // log, named by the log's path in capitals with "\" separators, holding the
 // SHA-256 of the log file as 64 hexadecimal digits.
-inline constexpr const char* kLogDigestsKey = "Software\\Ulverin\\Harbex\\LogDigests";
+inline const std::string kLogDigestsKey = std::string(kProductKey) + "\\LogDigests";
 
 std::string LogDigestValueName(const std::string& logPath);
 

@@ -2,6 +2,8 @@
 // codes of Windows Installer, which deployment tools already understand).
 #pragma once
 
+#include "common/ExitCodes.h"
+
 namespace harbex::engine {
 
 enum class RunEnd {
@@ -15,11 +17,6 @@ struct RunOutcome {
     bool ErrorsIgnored = false;  // the user went on past at least one error
     bool RestartNeeded = false;  // files wait for the next restart
 };
-
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitRestartRequired = 3010;
-inline constexpr int kExitUserAborted = 1602;
-inline constexpr int kExitFatalError = 1603;
 
 // 0, 3010 when a restart is needed, 1602 aborted by the user, 1603 a failed
 // run and also a completed one in which errors were passed over: something

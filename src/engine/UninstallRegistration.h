@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ProductKey.h"
 #include "engine/InstallationState.h"
 #include "engine/LogSink.h"
 #include "platform/Platform.h"
@@ -13,7 +14,7 @@ namespace harbex::engine {
 
 // Below HKEY_LOCAL_MACHINE: one value per product, named by ProductName,
 // holding the path of the product's installation log.
-inline constexpr const char* kInstallationIndexKey = "Software\\Ulverin\\Harbex";
+inline constexpr const char* kInstallationIndexKey = kProductKey;
 inline constexpr const char* kUninstallListKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 inline constexpr const char* kLocalMachineLogRoot = "HKEY_LOCAL_MACHINE\\";
 

@@ -6,8 +6,6 @@
 
 namespace harbex::platform {
 
-bool FileSystem::CreatePrivateFolder(const std::string& path) { return CreateDirectory(path); }
-
 std::unique_ptr<OutputFile> FileSystem::CreateNewFile(const std::string& path) {
     if (Query(path)) throw EHarbex("Cannot create file \"" + path + "\". The file exists.", ErrorKind::InOut);
     return CreateFile(path);

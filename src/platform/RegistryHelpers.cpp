@@ -32,44 +32,11 @@ std::optional<std::uint32_t> AsDword(const std::optional<RegValue>& value) {
     return result;
 }
 
-namespace {
-
-class ReaderByName final : public RegKeyReader {
-public:
-    ReaderByName(Registry& registry, RegRoot root, std::string key)
-        : registry_(registry), root_(root), key_(std::move(key)) {}
-    std::optional<RegValue> ReadValue(const std::string& name) override {
-        return registry_.ReadValue(root_, key_, name);
-    }
-    std::optional<std::vector<std::pair<std::string, RegValue>>> ReadAll(std::size_t limit) override {
-        const auto names = registry_.ValueNames(root_, key_);
-        if (names.size() > limit) return std::nullopt;
-        std::vector<std::pair<std::string, RegValue>> values;
-        for (const auto& name : names) {
-            auto value = registry_.ReadValue(root_, key_, name);
-            if (!value) return std::nullopt;  // gone meanwhile
-            values.emplace_back(name, std::move(*value));
-        }
-        return values;
-    }
-
-private:
-    Registry& registry_;
-    RegRoot root_;
-    std::string key_;
-};
-
-}  // namespace
-
 std::optional<std::uint32_t> Registry::ReadDword(RegRoot root, const std::string& key, const std::string& name) {
     return AsDword(ReadValue(root, key, name));
 }
 
 std::optional<std::uint32_t> RegKeyReader::ReadDword(const std::string& name) { return AsDword(ReadValue(name)); }
-
-std::unique_ptr<RegKeyReader> Registry::OpenKeyReader(RegRoot root, const std::string& key) {
-    return std::make_unique<ReaderByName>(*this, root, key);
-}
 
 RegValue DwordValue(std::uint32_t number) {
     RegValue v;

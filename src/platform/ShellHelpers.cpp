@@ -9,9 +9,4 @@ void Shell::RegisterTypeLibraryChecked(const std::string& path) {
     if (!RegisterTypeLibrary(path)) throw EHarbex("Error loading type library/DLL.");
 }
 
-// A shell without icons, names or sharing.
-Shell::ItemLook Shell::SmallIcon(const std::string&, bool) { return {}; }
-std::uintptr_t Shell::SmallSystemImageList() { return 0; }
-bool Shell::FolderShared(const std::string&) { return false; }
-
 }  // namespace harbex::platform

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ExitCodes.h"
 #include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Platform.h"
-#include "session/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "ui/win32/Win32BackendFactory.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
             platform->Dialog().MessageBox({0, error.what(), harbex::session::kEngineCaption,
                                            harbex::platform::MsgButtons::Ok, harbex::platform::MsgIcon::Error});
         }
-        return harbex::session::kExitPackageUnreadable;
+        return harbex::kExitInstallFailure;
     }
     return harbex::session::ProgramEntry(*platform, *backend, args);
 }

@@ -2,11 +2,11 @@
 // every installation needs.
 #pragma once
 
+#include "common/ProductKey.h"
 #include "platform/Platform.h"
 
 namespace harbex::session {
 
-inline constexpr const char* kHarbexKey = "Software\\Ulverin\\Harbex";
 inline constexpr const char* kSetupValue = "Setup";
 
 // Writes the program's own path as "Setup" under HKLM\Software\Ulverin\Harbex

@@ -20,7 +20,7 @@ bool SetupSession::Prepare() {
         hooks_.Load(state_.Extraction.StartupFilePaths[startupFiles_.SupportLibrary]))
         hooks_.SetOwnerWindow(window_->Handle());
     if (hooks_.HasAllowInstallation() && !hooks_.AllowInstallation(window_->Handle())) {
-        exitCode_ = kExitInstallRefused;
+        exitCode_ = kExitInstallPackageRejected;
         return false;
     }
     if (background_ && !state_.SilentMode) background_->Show();
@@ -58,7 +58,7 @@ bool SetupSession::Prepare() {
     state_.Update = sections.ReadUpdateOptions();
 
     ApplyPreviousInstallation(engine::PreviousInstallation(state_, platform_, componentsAvailable_));
-    if (state_.InstallBlocked) exitCode_ = kExitNoProductToUpdate;
+    if (state_.InstallBlocked) exitCode_ = kExitPatchTargetNotFound;
 
     if (hooks_.HasGetComponentSelection()) {
         for (auto& component : state_.Components) {

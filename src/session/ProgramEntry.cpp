@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/AnsiCase.h"
-#include "engine/SessionLockPrompt.h"
+#include "prompts/SessionLockPrompt.h"
 #include "session/LoggingPlatform.h"
 #include "session/NoPrompt.h"
 #include "session/SetupSession.h"
@@ -29,32 +29,32 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         ShowEngineError(platform,
                         "This executable is part of an installation program and serves no purpose on its own.\r"
                         "It will be automatically deleted the next time you start your computer.");
-        return kExitNoPackageArgument;
+        return kExitInvalidCommandLine;
     }
     if (!platform.Files().FileExists(args[0])) {
         ShowEngineError(platform, "Unable to open file " + args[0]);
-        return kExitPackageNotFound;
+        return kExitInstallPackageOpenFailed;
     }
-    // Refused before anything is read or changed: a folder that cannot be
-    // made fails only once part of the product is installed.
+    // Refused before anything is read or changed: the run would otherwise
+    // fail only once part of the product is installed.
     if (const std::string fault = CheckFolderChoice(choices, platform); !fault.empty()) {
         ShowEngineError(platform, fault);
-        return kExitPackageUnreadable;
+        return kExitInstallFailure;
     }
 
     // Only the second argument can ask for silence; later ones are ignored.
     const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
     // Before anything reads the installation index or a log, or writes the
     // machine's state: held until the session has cleaned up.
-    auto lock = engine::TakeSessionLock(platform, !silent || noPrompt, kEngineCaption);
-    if (!lock) return kExitAnotherSession;
+    auto lock = prompts::TakeSessionLock(platform, !silent || noPrompt, kEngineCaption);
+    if (!lock) return kExitInstallAlreadyRunning;
 
     ui::TApplication app(backend);
     if (noPrompt) {
         app.OnException = [&app, noPrompt](const std::exception& e) { noPrompt->ReportError(app.Title(), e.what()); };
     }
     if (decisions) app.OnErrorReported = [decisions](const std::string& message) { decisions->Line("error: " + message); };
-    int exitCode = kExitPackageUnreadable;
+    int exitCode = kExitInstallFailure;
     std::unique_ptr<SetupSession> created;
     try {
         created = std::make_unique<SetupSession>(platform, app, args[0]);
@@ -63,7 +63,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     } catch (...) {
         // The window could not be made: the system is short of resources.
         app.HandleException(AsPackageError(std::current_exception()));
-        return kExitPackageUnreadable;
+        return kExitInstallFailure;
     }
     {
         SetupSession& session = *created;
@@ -73,7 +73,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
             // Without its leading sections the package offers nothing to
             // go on with: the error is shown and the session ends.
             app.HandleException(AsPackageError(std::current_exception()));
-            return kExitPackageUnreadable;
+            return kExitInstallFailure;
         }
         try {
             if (silent)

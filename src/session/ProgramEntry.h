@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ExitCodes.h"
 #include "platform/Platform.h"
-#include "session/ExitCodes.h"
 #include "ui/Backend.h"
 
 namespace harbex::session {

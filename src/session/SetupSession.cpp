@@ -108,14 +108,14 @@ void SetupSession::RunSilent() {
         platform::MessageBoxSpec box;
         box.text = Text(14) + "\r" + Text(15);
         platform_.Dialog().MessageBox(box);
-        exitCode_ = kExitInstallRefused;
+        exitCode_ = kExitInstallPackageRejected;
         return;
     }
     AddPackageFolders();
     if (settings_.backgroundWindowEnabled) ReadBackgroundFields();
     if (!Prepare()) return;
     if (state_.InstallBlocked) {
-        exitCode_ = kExitNoProductToUpdate;
+        exitCode_ = kExitPatchTargetNotFound;
         return;
     }
     Install();
@@ -157,7 +157,7 @@ std::exception_ptr AsPackageError(std::exception_ptr error) {
 
 void SetupSession::ReportAndFail(std::exception_ptr error) {
     app_.HandleException(AsPackageError(error));
-    exitCode_ = kExitPackageUnreadable;
+    exitCode_ = kExitInstallFailure;
 }
 
 void SetupSession::Install() {

@@ -14,15 +14,15 @@
 #include <optional>
 #include <string>
 
+#include "common/ExitCodes.h"
 #include "engine/InstallationState.h"
 #include "engine/PreviousInstallation.h"
-#include "package/reader/DialogVolumePrompt.h"
 #include "package/reader/InfoRecord.h"
 #include "package/reader/PackageReader.h"
 #include "package/reader/PackageSections.h"
 #include "platform/Platform.h"
+#include "prompts/DialogVolumePrompt.h"
 #include "session/CommandLineChoices.h"
-#include "session/ExitCodes.h"
 #include "session/IdentityHooksBinding.h"
 #include "session/hooks/SupportHooks.h"
 #include "ui/Application.h"
@@ -118,7 +118,7 @@ private:
     platform::Platform& platform_;
     ui::TApplication& app_;
     engine::InstallationState state_;
-    package::DialogVolumePrompt volumePrompt_;
+    prompts::DialogVolumePrompt volumePrompt_;
     package::PackageReader reader_;
     std::unique_ptr<package::PackageSections> sections_;
     package::InfoRecord info_;
@@ -134,7 +134,7 @@ private:
     bool prepared_ = false;
     bool componentsAvailable_ = false;
     bool destroyed_ = false;
-    int exitCode_ = kExitUserLeft;
+    int exitCode_ = kExitInstallUserExit;
     // Last: destroyed first, while everything they show still exists; the
     // backdrop after the window, which closes it.
     std::unique_ptr<wizard::TFormBackground> background_;

@@ -92,7 +92,7 @@ void SetupSession::BuildWelcomeScreen() {
     installAllowed_ = CheckInstallAllowed(platform_);
     if (!installAllowed_) {
         w.ShowRefusal(Text(14), Text(15));
-        exitCode_ = kExitInstallRefused;
+        exitCode_ = kExitInstallPackageRejected;
     }
 }
 

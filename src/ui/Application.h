@@ -31,6 +31,8 @@ public:
     TForm* MainForm() const { return mainForm_; }
     // Runs work from the message loop after the current handler returns.
     void Post(std::function<void()> work) { backend_.Post(std::move(work)); }
+    // Lets the waiting messages through, from inside a long handler.
+    void ProcessMessages() { backend_.ProcessMessages(*this); }
 
     // The long part of the hint of the control under the mouse pointer
     // (or of the nearest parent that has one); empty over none.

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/WindowHandle.h"
 #include "ui/Font.h"
 #include "ui/ImageList.h"
 #include "ui/Picture.h"
@@ -92,6 +92,10 @@ public:
     // Shows the form and runs the message loop until it is closed; the
     // application's other windows take no input meanwhile.
     virtual void RunModal(TForm& form) = 0;
+    // Handles what waits now (paints, input, posted work, messages other
+    // threads send) and returns at once; long work on the window's thread
+    // calls it now and then. An ending program's quit stays for the loop.
+    virtual void ProcessMessages(TApplication& app) = 0;
     // The hourglass instead of the pointer, or the pointer back.
     virtual void SetWaitCursor(bool wait) = 0;
     // The shell's small system image list (see platform::Shell), shared:

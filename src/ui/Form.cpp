@@ -288,4 +288,10 @@ void TForm::DoActivate() {
     if (OnActivate) OnActivate();
 }
 
+void TForm::DoBackdropClick() {
+    // Another program's window may cover the front form: a click on what
+    // shows of the backdrop is how the user gets back to it.
+    if (backdropOf_ && backdropOf_->Visible()) backdropOf_->BringToFront();
+}
+
 }  // namespace harbex::ui

@@ -73,7 +73,8 @@ public:
     void SetPosition(TPosition position);
 
     // A backdrop of another form: shown behind it and never above it, not
-    // activated by a click, without a task bar button of its own.
+    // activated by a click (the click brings the front form forward
+    // instead), without a task bar button of its own.
     TForm* BackdropOf() const { return backdropOf_; }
     void SetBackdropOf(TForm* front);
 
@@ -142,6 +143,8 @@ public:
     // Called by the backend.
     void DoPaint(TCanvas& canvas);
     void DoActivate();
+    // The user clicked the form while it is a backdrop.
+    void DoBackdropClick();
 
 protected:
     // Just before the windows are made: what only they need (the pictures a

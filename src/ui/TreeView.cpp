@@ -1,6 +1,7 @@
 #include "ui/TreeView.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace harbex::ui {
 
@@ -8,6 +9,8 @@ namespace harbex::ui {
 
 std::size_t TTreeNode::Index() const {
     const auto& siblings = parent_ ? parent_->children_ : owner_.roots_;
+    // Nodes are mostly added at the end: found at once, not after thousands.
+    if (!siblings.empty() && siblings.back().get() == this) return siblings.size() - 1;
     for (std::size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i].get() == this) return i;
     return 0;
@@ -89,8 +92,9 @@ void TTreeNode::Delete() {
     owner_.Deleting(*this);
     owner_.Removing(*this);
     auto& siblings = parent_ ? parent_->children_ : owner_.roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
-    if (it != siblings.end()) siblings.erase(it);  // destroys this
+    // From the end: children go last first, and a folder may hold thousands.
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& n) { return n.get() == this; });
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());  // destroys this
 }
 
 // ------------------------------------------------------------------- tree

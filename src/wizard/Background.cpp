@@ -1,7 +1,7 @@
 #include "wizard/Background.h"
 
 #include "common/Errors.h"
-#include "wizard/PaintGradient.h"
+#include "ui/PaintGradient.h"
 
 namespace harbex::wizard {
 namespace {
@@ -60,7 +60,7 @@ void TFormBackground::FormActivate() {
 
 void TFormBackground::FormPaint(ui::TCanvas& canvas) {
     // At every colour depth, unlike the setup window.
-    PaintGradient(canvas, TopColour, BottomColour, Height(), Width());
+    ui::PaintGradient(canvas, TopColour, BottomColour, Height(), Width());
 }
 
 void TFormBackground::Setup(const package::BackgroundRecord& settings, const std::string& picturePath,

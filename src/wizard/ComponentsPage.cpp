@@ -7,7 +7,6 @@
 #include "engine/ComponentFolders.h"
 #include "engine/ComponentStates.h"
 #include "package/FolderContent.h"
-#include "wizard/Wizard.h"
 
 namespace harbex::wizard {
 namespace {
@@ -48,8 +47,7 @@ std::string SizeText(std::uint64_t bytes, char decimalSeparator) {
     return out + " " + unit;
 }
 
-ComponentsPage::ComponentsPage(TFormSetup& form, WizardContext& context, Wizard& wizard)
-    : form_(form), context_(context), wizard_(wizard) {
+ComponentsPage::ComponentsPage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {
     auto& tree = form_.TreeComponents;
     tree.OnMouseDown = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) { TreeComponentsMouseDown(b, s, x, y); };
     tree.OnKeyDown = [this](ui::TKey& key, ui::TShiftState shift) { TreeComponentsKeyDown(key, shift); };
@@ -90,7 +88,9 @@ void ComponentsPage::UpdateSizeLine() {
     auto& state = context_.State;
     state.SelectionSize = engine::ComputeSelectionSize(state);
 
-    // The free space of the application folder's drive.
+    // The free space of the application folder's drive, as the drive gives
+    // it also above 2 GB: capped at a 32-bit count, a large disk would show
+    // a large selection as more than it can hold, in the red warning font.
     std::string folder = state.Folders.ExpandFolder("%APPFOLDER%").first;
     char drive = folder.empty() ? 'C' : char(std::toupper(static_cast<unsigned char>(folder[0])));
     std::uint64_t free = context_.Platform.Files().FreeSpace(std::string(1, drive) + ":\\").value_or(kUnknownFreeSpace);
@@ -107,30 +107,19 @@ void ComponentsPage::UpdateSizeLine() {
     line.SetFont(font);
 }
 
-void ComponentsPage::Enter() {
-    form_.HideWelcome();
+bool ComponentsPage::Enter(PageId from) {
+    advanced_ = from == PageId::Folders || from == PageId::FileTypes;
+    if (advanced_) RebuildComponentTree(false);
     form_.TreeComponents.Show();
     form_.MemoComponent.Show();
-    form_.BtnProceed.OnClick = [this] { Proceed(); };
     UpdateSizeLine();
     form_.LabelLicense.Show();
-    form_.BtnBack.Show();
-    form_.BtnProceed.Show();
-    form_.BtnAbort.Show();
+    if (advanced_) {
+        form_.CheckComponentsDetail.Show();
+        form_.CheckComponentsDetail.SetChecked(false);  // runs its handler when it was ticked
+    }
     for (auto& component : context_.State.Components) component.SavedSelection = component.Selected;
-}
-
-void ComponentsPage::BtnComponentsClick() {
-    Enter();
-    form_.BtnBack.OnClick = [this] { Back(false); };
-}
-
-void ComponentsPage::EnterAdvanced() {
-    RebuildComponentTree(false);
-    Enter();
-    form_.BtnBack.OnClick = [this] { Back(true); };
-    form_.CheckComponentsDetail.Show();
-    form_.CheckComponentsDetail.SetChecked(false);  // runs its handler when it was ticked
+    return true;
 }
 
 void ComponentsPage::Toggle(package::Component& component) {
@@ -212,25 +201,11 @@ void ComponentsPage::CheckComponentsDetailClick() {
     }
 }
 
-void ComponentsPage::LeavePage() {
-    HideControls({&form_.CheckComponentsDetail, &form_.TreeComponents, &form_.MemoComponent, &form_.LabelLicense});
+void ComponentsPage::Back() {
     for (auto& component : context_.State.Components) component.Selected = component.SavedSelection;
     UpdateComponentStates();
-}
-
-void ComponentsPage::Back(bool advanced) {
-    LeavePage();
-    if (!advanced) {
-        form_.ShowWelcome();
-        return;
-    }
-    wizard_.BackFromAdvancedComponents();
-    RebuildComponentTree(true);
-}
-
-void ComponentsPage::Proceed() {
-    // The licence page hides the tree and its companions and shows itself.
-    wizard_.Licence.EnterFromComponents();
+    // The welcome screen's variant shows only the selectable components.
+    if (advanced_) RebuildComponentTree(true);
 }
 
 }  // namespace harbex::wizard

@@ -10,10 +10,9 @@
 #include "ui/TreeView.h"
 #include "wizard/SetupMain.h"
 #include "wizard/WizardContext.h"
+#include "wizard/WizardPage.h"
 
 namespace harbex::wizard {
-
-class Wizard;
 
 // The pictures of the check-box image list (the tree's state pictures).
 enum class CheckImage { None = 0, Empty = 1, Ticked = 2, GreyEmpty = 3, GreyTicked = 4, Crossed = 5 };
@@ -26,9 +25,9 @@ CheckImage ComponentStateImage(const package::Component& component);
 // in kB up to 2^20 bytes, in MB up to 2^30, in GB above.
 std::string SizeText(std::uint64_t bytes, char decimalSeparator);
 
-class ComponentsPage {
+class ComponentsPage : public WizardPage {
 public:
-    ComponentsPage(TFormSetup& form, WizardContext& context, Wizard& wizard);
+    ComponentsPage(TFormSetup& form, WizardContext& context);
 
     // One top-level node per component (only the selectable ones when
     // selectableOnly), with the state picture of its marks as they are.
@@ -38,10 +37,15 @@ public:
     // SelectionSize and the size line under the tree.
     void UpdateSizeLine();
 
-    // The welcome screen's Components: the normal variant.
-    void BtnComponentsClick();
-    // Proceed on the last advanced page: every component, detail nodes on request.
-    void EnterAdvanced();
+    // From the welcome screen: the normal variant. From the advanced pages:
+    // every component, detail nodes on request.
+    bool Enter(PageId from) override;
+    // The selection goes back to what it was on entry.
+    void Back() override;
+    std::vector<ui::TControl*> Controls() const override {
+        return {&form_.CheckComponentsDetail, &form_.TreeComponents, &form_.MemoComponent, &form_.LabelLicense};
+    }
+    FootButtons Buttons() const override { return kAllFootButtons; }
 
     void TreeComponentsMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
     void TreeComponentsKeyDown(ui::TKey& key, ui::TShiftState shift);
@@ -49,20 +53,16 @@ public:
     void CheckComponentsDetailClick();
 
 private:
-    void Enter();
     void AddDetailNodes();
     void AddFolderNodes(ui::TTreeNode& parent, const package::TComponentFolder& folder);
     // The component of a top-level node; nullptr for detail nodes.
     package::Component* ComponentOf(const ui::TTreeNode* node) const;
     void Toggle(package::Component& component);
-    void LeavePage();
-    void Back(bool advanced);
-    void Proceed();
 
     TFormSetup& form_;
     WizardContext& context_;
-    Wizard& wizard_;
     bool detailNodesBuilt_ = false;
+    bool advanced_ = false;  // the variant shown
 };
 
 }  // namespace harbex::wizard

@@ -1,20 +1,21 @@
 #include "wizard/FileTypesPage.h"
 
-#include "wizard/Wizard.h"
-
 namespace harbex::wizard {
 
-bool FileTypesPage::HasContent() const {
+bool FileTypesPage::Shows() const {
     for (const auto& type : context_.State.FileTypes)
         if (!type.LogOnly) return true;
     return false;
 }
 
-void FileTypesPage::Enter() {
+bool FileTypesPage::Enter(PageId) {
     form_.LabelIdentity.SetCaption(context_.Text(34));
     form_.LabelIdentity.Show();
     form_.RowLeft = 28;
     form_.RowTop = form_.LabelIdentity.Bottom() + 7;
+    // As wide as the folder rows' boxes, also when the folders page was
+    // passed over.
+    form_.RowWidth = form_.ClientWidth() - form_.ClientWidth() / 3 - 7;
     const auto& types = context_.State.FileTypes;
     checks_.clear();
     for (std::size_t i = 0; i < types.size(); ++i) {
@@ -23,11 +24,7 @@ void FileTypesPage::Enter() {
         check.SetChecked(types[i].Register);
         checks_.emplace_back(i, &check);
     }
-    form_.BtnBack.OnClick = [this] { Back(); };
-    form_.BtnProceed.OnClick = [this] { Proceed(); };
-    form_.BtnBack.Show();
-    form_.BtnProceed.Show();
-    form_.BtnAbort.Show();
+    return true;
 }
 
 void FileTypesPage::FreeRows() {
@@ -37,20 +34,13 @@ void FileTypesPage::FreeRows() {
 
 void FileTypesPage::Back() {
     FreeRows();  // the ticks go with them
-    form_.LabelIdentity.Hide();
-    if (context_.State.Folders.Named.Empty()) {
-        form_.ShowWelcome();
-    } else {
-        wizard_.Folders.BtnAdvancedClick();
-    }
 }
 
-void FileTypesPage::Proceed() {
+bool FileTypesPage::Proceed() {
     auto& types = context_.State.FileTypes;
     for (auto& [index, check] : checks_) types[index].Register = check->Checked();
     FreeRows();
-    form_.LabelIdentity.Hide();
-    wizard_.Components.EnterAdvanced();
+    return true;
 }
 
 }  // namespace harbex::wizard

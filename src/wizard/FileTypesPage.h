@@ -7,28 +7,27 @@
 #include "ui/Button.h"
 #include "wizard/SetupMain.h"
 #include "wizard/WizardContext.h"
+#include "wizard/WizardPage.h"
 
 namespace harbex::wizard {
 
-class Wizard;
-
-class FileTypesPage {
+class FileTypesPage : public WizardPage {
 public:
-    FileTypesPage(TFormSetup& form, WizardContext& context, Wizard& wizard)
-        : form_(form), context_(context), wizard_(wizard) {}
+    FileTypesPage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {}
 
     // The types a user can choose: those not known only from a previous log.
-    bool HasContent() const;
-    void Enter();
+    bool Shows() const override;
+    bool Enter(PageId from) override;
+    void Back() override;
+    bool Proceed() override;
+    std::vector<ui::TControl*> Controls() const override { return {&form_.LabelIdentity}; }
+    FootButtons Buttons() const override { return kAllFootButtons; }
 
 private:
     void FreeRows();
-    void Back();
-    void Proceed();
 
     TFormSetup& form_;
     WizardContext& context_;
-    Wizard& wizard_;
     // The check box of each type shown, by its place in the type list.
     std::vector<std::pair<std::size_t, ui::TCheckBox*>> checks_;
 };

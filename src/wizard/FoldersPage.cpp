@@ -1,8 +1,10 @@
 #include "wizard/FoldersPage.h"
 
+#include <algorithm>
+
 #include "common/Paths.h"
 #include "engine/ComponentFolders.h"
-#include "wizard/Wizard.h"
+#include "folders/InstallFolderCheck.h"
 
 namespace harbex::wizard {
 
@@ -16,8 +18,7 @@ std::string TrimTypedPath(const std::string& text) {
     return path;
 }
 
-void FoldersPage::BtnAdvancedClick() {
-    form_.HideWelcome();
+bool FoldersPage::Enter(PageId) {
     form_.RowTop = form_.LabelIdentity.Top();
     form_.RowLeft = form_.ClientWidth() / 3;
     form_.RowWidth = form_.ClientWidth() - form_.RowLeft - 7;
@@ -32,12 +33,7 @@ void FoldersPage::BtnAdvancedClick() {
         };
         rows_.push_back(row);
     }
-    form_.BtnBack.OnClick = [this] { Back(); };
-    form_.BtnProceed.OnClick = [this] { Proceed(); };
-    form_.BtnBack.Show();
-    form_.BtnProceed.Show();
-    form_.BtnAbort.Show();
-    if (folders.Empty()) form_.BtnProceed.Click();
+    return true;
 }
 
 void FoldersPage::FreeRows() {
@@ -47,23 +43,31 @@ void FoldersPage::FreeRows() {
 
 void FoldersPage::Back() {
     FreeRows();  // what was typed goes with them
-    form_.ShowWelcome();
 }
 
-void FoldersPage::Proceed() {
+bool FoldersPage::Proceed() {
     auto& folders = context_.State.Folders.Named;
-    for (std::size_t i = 0; i < rows_.size() && i < folders.Count(); ++i) {
-        std::string path = TrimTypedPath(rows_[i].Edit->Text());
+    const std::size_t count = std::min(rows_.size(), folders.Count());
+    std::vector<std::string> paths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        paths[i] = TrimTypedPath(rows_[i].Edit->Text());
         // An empty box keeps the folder where it was.
-        if (!path.empty()) folders[i].Folder.Path = path;
+        if (paths[i].empty()) continue;
+        // Checked here, where the user can still change it: the run would
+        // fail only after creating the folders above it.
+        const std::string refusal =
+            folders::CheckInstallFolder(paths[i], context_.Platform.Files(), context_.Platform.Disks());
+        if (refusal.empty()) continue;
+        context_.Platform.Dialog().MessageBox(
+            {form_.Handle(), refusal, form_.Caption(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        rows_[i].Edit->SetFocus();
+        return false;
     }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!paths[i].empty()) folders[i].Folder.Path = paths[i];
     engine::ExpandComponentFolders(context_.State);
     FreeRows();
-    if (wizard_.HasFileTypesPage()) {
-        wizard_.FileTypes.Enter();
-    } else {
-        wizard_.Components.EnterAdvanced();
-    }
+    return true;
 }
 
 }  // namespace harbex::wizard

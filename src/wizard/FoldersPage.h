@@ -6,28 +6,29 @@
 
 #include "wizard/SetupMain.h"
 #include "wizard/WizardContext.h"
+#include "wizard/WizardPage.h"
 
 namespace harbex::wizard {
 
-class Wizard;
-
-class FoldersPage {
+class FoldersPage : public WizardPage {
 public:
-    FoldersPage(TFormSetup& form, WizardContext& context, Wizard& wizard)
-        : form_(form), context_(context), wizard_(wizard) {}
+    FoldersPage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {}
 
-    // The welcome screen's Advanced; also Back from the next pages. Without
-    // named folders the page goes on at once.
-    void BtnAdvancedClick();
+    // Without named folders the page is passed over, its folders expanded.
+    bool Shows() const override { return !context_.State.Folders.Named.Empty(); }
+    bool Enter(PageId from) override;
+    void Back() override;
+    // The typed paths become the folders, and the components' folders
+    // are expanded with them.
+    bool Proceed() override;
+    std::vector<ui::TControl*> Controls() const override { return {}; }
+    FootButtons Buttons() const override { return kAllFootButtons; }
 
 private:
     void FreeRows();
-    void Back();
-    void Proceed();
 
     TFormSetup& form_;
     WizardContext& context_;
-    Wizard& wizard_;
     std::vector<TFormSetup::EditRow> rows_;  // one per named folder, in list order
 };
 

@@ -1,52 +1,12 @@
 #include "wizard/IdentityPage.h"
 
-#include "common/AnsiCase.h"
-#include "wizard/Wizard.h"
-
 namespace harbex::wizard {
-namespace {
 
-constexpr std::size_t kMaxIdentityLength = platform::kIdentityBufferSize - 1;
-
-}  // namespace
-
-std::optional<IdentityKey> ParseIdentityKeyPath(const std::string& keyPath) {
-    const std::string upper = AnsiUpperCase(keyPath);
-    // The root, a backslash, then the subkey.
-    if (upper.compare(0, 17, "HKEY_CURRENT_USER") == 0)
-        return IdentityKey{platform::RegRoot::CurrentUser, keyPath.size() > 18 ? keyPath.substr(18) : ""};
-    if (upper.compare(0, 18, "HKEY_LOCAL_MACHINE") == 0)
-        return IdentityKey{platform::RegRoot::LocalMachine, keyPath.size() > 19 ? keyPath.substr(19) : ""};
-    return std::nullopt;
-}
-
-bool IdentityPage::OpenStorage() {
-    std::uint8_t flags = context_.State.IdentityFlags;
-    key_.reset();
-    if (flags & kIdentityByHooks) {
-        if (!context_.Hooks || !context_.Hooks->HasIdentityHooks()) return false;
-        const auto& product = context_.State.Product;
-        context_.Hooks->InitIdentity(product.PublisherName, product.ProductName, product.ProductVersion);
-        return true;
-    }
-    if (flags & kIdentityInRegistry) {
-        key_ = ParseIdentityKeyPath(context_.State.IdentityKeyPath);
-        if (!key_ || !context_.Platform.Reg().CreateKey(key_->Root, key_->Path)) {
-            key_.reset();
-            return false;
-        }
-    }
-    return true;
-}
-
-void IdentityPage::Enter() {
-    if (!OpenStorage()) context_.State.IdentityFlags = 0;
+bool IdentityPage::Enter(PageId) {
+    store_.emplace(context_.State, context_.Platform.Reg(), context_.Hooks);
+    if (!store_->Open()) context_.State.IdentityFlags = 0;
     const std::uint8_t flags = context_.State.IdentityFlags;
-    if (flags == 0) {
-        form_.BtnBack.Hide();
-        wizard_.StartRun();
-        return;
-    }
+    if (flags == 0) return false;
 
     form_.LabelIdentity.SetCaption(context_.Text(19));
     form_.LabelIdentity.Show();
@@ -61,7 +21,7 @@ void IdentityPage::Enter() {
         companyRow_ = form_.AddEditRow(context_.Text(22), true);
         companyRow_.Edit->SetHint(context_.Text(23));
     }
-    Load();
+    store_->Load(name_, company_);
     if (nameRow_.Edit) nameRow_.Edit->SetText(name_);
     if (companyRow_.Edit) companyRow_.Edit->SetText(company_);
 
@@ -69,73 +29,26 @@ void IdentityPage::Enter() {
     form_.LabelHint.SetBounds(form_.LabelHint.Left(), form_.RowTop, form_.LabelHint.Width(),
                               form_.BtnProceed.Top() - form_.RowTop - 7);
     form_.LabelHint.Show();
-
-    form_.BtnBack.OnClick = [this] { Back(); };
-    form_.BtnProceed.OnClick = [this] { Proceed(); };
-    form_.BtnBack.Show();
-    form_.BtnProceed.Show();
-    form_.BtnAbort.Show();
+    return true;
 }
 
-void IdentityPage::Load() {
-    const std::uint8_t flags = context_.State.IdentityFlags;
-    std::string* name = (flags & kAskName) ? &name_ : nullptr;
-    std::string* company = (flags & kAskCompany) ? &company_ : nullptr;
-    if (flags & kIdentityByHooks) {
-        context_.Hooks->LoadIdentity(name, company);
-        return;
-    }
-    if (!key_) return;
-    auto& reg = context_.Platform.Reg();
-    auto read = [&](std::string* buffer, const char* value) {
-        if (!buffer) return;
-        if (auto text = reg.ReadString(key_->Root, key_->Path, value, platform::kIdentityBufferSize))
-            *buffer = *text;
-    };
-    read(name, "Name");
-    read(company, "Company");
-}
-
-void IdentityPage::Proceed() {
-    const std::uint8_t flags = context_.State.IdentityFlags;
+bool IdentityPage::Proceed() {
     auto take = [](const TFormSetup::EditRow& row, std::string& buffer) {
-        if (row.Edit) buffer = row.Edit->Text().substr(0, kMaxIdentityLength);
+        if (row.Edit) buffer = row.Edit->Text().substr(0, engine::kMaxIdentityLength);
     };
     take(nameRow_, name_);
     take(companyRow_, company_);
-    const std::string* name = (flags & kAskName) ? &name_ : nullptr;
-    const std::string* company = (flags & kAskCompany) ? &company_ : nullptr;
-    if (flags & kIdentityByHooks) {
-        context_.Hooks->SaveIdentity(name, company);
-    } else if (key_) {
-        auto& reg = context_.Platform.Reg();
-        auto write = [&](const std::string* buffer, const char* value) {
-            if (!buffer) return;
-            reg.WriteString(key_->Root, key_->Path, value, *buffer);
-            // So that the uninstaller removes the value again.
-            context_.State.RegistryLogLines.Add(context_.State.IdentityKeyPath + "\t" + value);
-        };
-        write(name, "Name");
-        write(company, "Company");
-        key_.reset();
-    }
-    Leave();
-    wizard_.StartRun();
+    if (store_) store_->Save(name_, company_);
+    store_.reset();
+    FreeRows();
+    return true;
 }
 
-void IdentityPage::Back() {
-    Leave();
-    if (context_.HasLicence()) {
-        wizard_.Licence.EnterFromWelcome();
-    } else {
-        form_.ShowWelcome();
-    }
-}
+void IdentityPage::Back() { FreeRows(); }
 
-void IdentityPage::Leave() {
+void IdentityPage::FreeRows() {
     form_.FreeRow(nameRow_);
     form_.FreeRow(companyRow_);
-    HideControls({&form_.BtnBack, &form_.BtnProceed, &form_.BtnAbort, &form_.LabelIdentity});
 }
 
 }  // namespace harbex::wizard

@@ -1,58 +1,48 @@
-// The identity page: the user's name and company, kept in the registry
-// under the package's key or by the support library's identity hooks.
+// The identity page: the user's name and company, shown as the identity
+// store last kept them and handed back to it on Proceed.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "platform/Platform.h"
+#include "engine/IdentityStore.h"
 #include "wizard/SetupMain.h"
 #include "wizard/WizardContext.h"
+#include "wizard/WizardPage.h"
 
 namespace harbex::wizard {
 
-class Wizard;
+using engine::kAskCompany;
+using engine::kAskName;
+using engine::kIdentityByHooks;
+using engine::kIdentityInRegistry;
 
-// IdentityFlags bits.
-inline constexpr std::uint8_t kAskName = 1;
-inline constexpr std::uint8_t kAskCompany = 2;
-inline constexpr std::uint8_t kIdentityByHooks = 16;
-inline constexpr std::uint8_t kIdentityInRegistry = 32;
-
-// The root and subkey of an identity key path; nullopt for any root but
-// HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE (written in any case).
-struct IdentityKey {
-    platform::RegRoot Root;
-    std::string Path;
-};
-std::optional<IdentityKey> ParseIdentityKeyPath(const std::string& keyPath);
-
-class IdentityPage {
+class IdentityPage : public WizardPage {
 public:
-    IdentityPage(TFormSetup& form, WizardContext& context, Wizard& wizard)
-        : form_(form), context_(context), wizard_(wizard) {}
+    IdentityPage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {}
 
-    // From the licence page's accept, or from Install without a licence.
-    // A storage that cannot be reached passes the page over for the rest
-    // of the session, and the run starts.
-    void Enter();
+    bool Shows() const override { return context_.State.IdentityFlags != 0; }
+    // A storage that cannot be reached passes the page over for the rest of
+    // the session.
+    bool Enter(PageId from) override;
+    void Back() override;
+    bool Proceed() override;
+    // The hint area is the welcome screen's too; left shown, it would cover
+    // the end page (and the welcome line's links would still write to it).
+    std::vector<ui::TControl*> Controls() const override { return {&form_.LabelIdentity, &form_.LabelHint}; }
+    FootButtons Buttons() const override { return kAllFootButtons; }
 
     // What the buffers hold: what was loaded or typed last.
     const std::string& NameBuffer() const { return name_; }
     const std::string& CompanyBuffer() const { return company_; }
 
 private:
-    bool OpenStorage();
-    void Load();
-    void Proceed();
-    void Back();
-    void Leave();
+    void FreeRows();
 
     TFormSetup& form_;
     WizardContext& context_;
-    Wizard& wizard_;
+    std::optional<engine::IdentityStore> store_;  // from entry to Proceed
     std::string name_, company_;
-    std::optional<IdentityKey> key_;  // registry storage, from entry to Proceed
     TFormSetup::EditRow nameRow_, companyRow_;
 };
 

@@ -4,32 +4,29 @@
 
 #include "wizard/SetupMain.h"
 #include "wizard/WizardContext.h"
+#include "wizard/WizardPage.h"
 
 namespace harbex::wizard {
 
-class Wizard;
-
-class LicencePage {
+class LicencePage : public WizardPage {
 public:
-    LicencePage(TFormSetup& form, WizardContext& context, Wizard& wizard)
-        : form_(form), context_(context), wizard_(wizard) {}
+    LicencePage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {}
 
-    // From Install on the welcome screen (which is already hidden), and
-    // from Back on the identity page.
-    void EnterFromWelcome();
-    // From Proceed on the components page; without a licence this goes on
-    // at once as if it had been accepted.
-    void EnterFromComponents();
-    void BtnLicenseYesClick();
+    // Without a licence the page is passed over as if it had been accepted.
+    bool Shows() const override { return context_.HasLicence(); }
+    bool Enter(PageId from) override;
+    // I Accept, which stands where Proceed would.
+    bool Proceed() override;
+    std::vector<ui::TControl*> Controls() const override {
+        return {&form_.MemoLicense, &form_.LabelLicense, &form_.BtnPrint, &form_.BtnLicenseNo, &form_.BtnLicenseYes};
+    }
+    FootButtons Buttons() const override { return kBackOnly; }
 
 private:
     void SetTexts();
-    void ShowCommon();
-    void Back();
 
     TFormSetup& form_;
     WizardContext& context_;
-    Wizard& wizard_;
 };
 
 }  // namespace harbex::wizard

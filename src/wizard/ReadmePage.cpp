@@ -5,30 +5,29 @@
 
 namespace harbex::wizard {
 
-void ReadmePage::BtnReadmeClick() {
-    if (context_.ReadmePath.empty()) return;
+bool ReadmePage::Shows() const {
+    if (context_.ReadmePath.empty()) return false;
     const std::string extension = AnsiUpperCase(ExtensionPart(context_.ReadmePath));
-    if (extension != ".RTF" && extension != ".TXT") {
-        // A web page or a word processor's document: its own program shows
-        // it, and the welcome screen stays.
-        context_.Platform.ShellApi().Execute(form_.Handle(), "open", context_.ReadmePath, "", "",
-                                             platform::ShowCommand::Maximised);
-        return;
+    return extension == ".RTF" || extension == ".TXT";
+}
+
+void ReadmePage::OpenOutside() {
+    // A web page or a word processor's document.
+    if (context_.ReadmePath.empty()) return;
+    context_.Platform.ShellApi().Execute(form_.Handle(), "open", context_.ReadmePath, "", "",
+                                         platform::ShowCommand::Maximised);
+}
+
+bool ReadmePage::Enter(PageId) {
+    if (context_.LicenceViewFile != context_.ReadmePath) {
+        context_.LicenceViewFile.clear();
+        form_.MemoLicense.LoadFromFile(context_.ReadmePath);
+        context_.LicenceViewFile = context_.ReadmePath;
     }
-    form_.HideWelcome();
-    form_.MemoLicense.LoadFromFile(context_.ReadmePath);
     form_.MemoLicense.Show();
     form_.MemoLicense.SetFocus();
     form_.BtnPrint.Show();
-    form_.BtnBack.OnClick = [this] { Back(); };
-    form_.BtnBack.Show();
-}
-
-void ReadmePage::Back() {
-    form_.MemoLicense.Hide();
-    form_.BtnBack.Hide();
-    form_.BtnPrint.Hide();
-    form_.ShowWelcome();
+    return true;
 }
 
 }  // namespace harbex::wizard

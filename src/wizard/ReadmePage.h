@@ -4,18 +4,24 @@
 
 #include "wizard/SetupMain.h"
 #include "wizard/WizardContext.h"
+#include "wizard/WizardPage.h"
 
 namespace harbex::wizard {
 
-class ReadmePage {
+class ReadmePage : public WizardPage {
 public:
     ReadmePage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {}
 
-    void BtnReadmeClick();
+    // A rich-text or plain-text readme, which the window shows itself.
+    bool Shows() const override;
+    // Any other readme: its own program shows it, and the welcome screen stays.
+    void OpenOutside();
+
+    bool Enter(PageId from) override;
+    std::vector<ui::TControl*> Controls() const override { return {&form_.MemoLicense, &form_.BtnPrint}; }
+    FootButtons Buttons() const override { return kBackOnly; }
 
 private:
-    void Back();
-
     TFormSetup& form_;
     WizardContext& context_;
 };

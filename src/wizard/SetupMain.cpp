@@ -2,8 +2,8 @@
 
 #include "common/Errors.h"
 #include "ui/Canvas.h"
+#include "ui/PaintGradient.h"
 #include "wizard/Background.h"
-#include "wizard/PaintGradient.h"
 
 namespace harbex::wizard {
 namespace {
@@ -161,7 +161,7 @@ void TFormSetup::SetIconFile(const std::string& path) {
 void TFormSetup::FormPaint(ui::TCanvas& canvas) {
     // Below 15 bits per pixel the bands would dither into a pattern.
     if (!gradient_ || platform_.Sys().ColourDepth() <= 14) return;
-    PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
+    ui::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
 }
 
 void TFormSetup::BtnInstallClick() {
@@ -179,10 +179,6 @@ void TFormSetup::Repaint() {
     // The backdrop shows nothing that the run changes: only what another
     // window uncovered needs painting.
     if (background_) background_->PaintPending();
-}
-
-void HideControls(std::initializer_list<ui::TControl*> controls) {
-    for (ui::TControl* control : controls) control->Hide();
 }
 
 }  // namespace harbex::wizard

@@ -7,7 +7,6 @@
 // session through the window's events.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +29,6 @@
 namespace harbex::wizard {
 
 class TFormBackground;
-
-// Hides every control of the list (a page's controls as it leaves).
-void HideControls(std::initializer_list<ui::TControl*> controls);
 
 // The product's information as the welcome screen's first line shows it.
 struct WelcomeProduct {

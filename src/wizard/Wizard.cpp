@@ -1,41 +1,136 @@
 #include "wizard/Wizard.h"
 
+#include <algorithm>
+
 namespace harbex::wizard {
 
 Wizard::Wizard(TFormSetup& form, WizardContext& context)
-    : Readme(form, context),
-      Licence(form, context, *this),
-      Identity(form, context, *this),
-      Components(form, context, *this),
-      Folders(form, context, *this),
-      FileTypes(form, context, *this),
+    : Welcome(form),
+      Readme(form, context),
+      Licence(form, context),
+      Identity(form, context),
+      Components(form, context),
+      Folders(form, context),
+      FileTypes(form, context),
       form_(form),
       context_(context) {
-    form_.OnInstall = [this] { BtnInstallClick(); };
-    form_.BtnReadme.OnClick = [this] { Readme.BtnReadmeClick(); };
-    form_.BtnComponents.OnClick = [this] { Components.BtnComponentsClick(); };
-    form_.BtnAdvanced.OnClick = [this] { Folders.BtnAdvancedClick(); };
-    form_.BtnLicenseYes.OnClick = [this] { Licence.BtnLicenseYesClick(); };
+    form_.OnInstall = [this] { Start(PageId::Licence, false); };
+    form_.BtnReadme.OnClick = [this] {
+        if (Readme.Shows()) {
+            Start(PageId::Readme, false);
+        } else {
+            Readme.OpenOutside();
+        }
+    };
+    form_.BtnComponents.OnClick = [this] { Start(PageId::Components, false); };
+    form_.BtnAdvanced.OnClick = [this] { Start(PageId::Folders, true); };
+    form_.BtnBack.OnClick = [this] { Back(); };
+    form_.BtnProceed.OnClick = [this] { Proceed(); };
+    form_.BtnLicenseYes.OnClick = [this] { Proceed(); };
 }
 
-void Wizard::BtnInstallClick() {
-    if (context_.HasLicence()) {
-        Licence.EnterFromWelcome();
-    } else if (context_.State.IdentityFlags != 0) {
-        Identity.Enter();
-    } else {
+// Install:    welcome -> licence -> identity -> run
+// Components: welcome -> components -> licence -> identity -> run
+// Advanced:   welcome -> folders -> file types -> components -> licence -> identity -> run
+// Readme:     welcome -> readme
+// Back retraces the path; from the licence page it leads to the welcome
+// screen, whichever way the page was reached. Pages with nothing to show
+// (no licence, no identity to ask, no named folders, no file types) are
+// passed over both ways.
+PageId Wizard::Next(PageId page) const {
+    switch (page) {
+        case PageId::Welcome: return PageId::Licence;
+        case PageId::Readme: return PageId::Welcome;
+        case PageId::Folders: return PageId::FileTypes;
+        case PageId::FileTypes: return PageId::Components;
+        case PageId::Components: return PageId::Licence;
+        case PageId::Licence: return PageId::Identity;
+        case PageId::Identity:
+        case PageId::Run: break;
+    }
+    return PageId::Run;
+}
+
+PageId Wizard::Previous(PageId page) const {
+    switch (page) {
+        case PageId::Identity: return PageId::Licence;
+        case PageId::Components: return advanced_ ? PageId::FileTypes : PageId::Welcome;
+        case PageId::FileTypes: return PageId::Folders;
+        case PageId::Welcome:
+        case PageId::Readme:
+        case PageId::Licence:
+        case PageId::Folders:
+        case PageId::Run: break;
+    }
+    return PageId::Welcome;
+}
+
+WizardPage& Wizard::Page(PageId page) {
+    switch (page) {
+        case PageId::Readme: return Readme;
+        case PageId::Licence: return Licence;
+        case PageId::Identity: return Identity;
+        case PageId::Components: return Components;
+        case PageId::Folders: return Folders;
+        case PageId::FileTypes: return FileTypes;
+        case PageId::Welcome:
+        case PageId::Run: break;
+    }
+    return Welcome;
+}
+
+void Wizard::Start(PageId page, bool advanced) {
+    advanced_ = advanced;
+    Go(page, PageId::Welcome, true);
+}
+
+void Wizard::Proceed() {
+    const PageId from = shown_;
+    if (!Page(from).Proceed()) return;
+    Go(Next(from), from, true);
+}
+
+void Wizard::Back() {
+    const PageId from = shown_;
+    Page(from).Back();
+    Go(Previous(from), from, false);
+}
+
+void Wizard::Go(PageId page, PageId from, bool forward) {
+    if (page == PageId::Run) {
+        Leave({}, kNoFootButtons);
+        shown_ = PageId::Run;
         StartRun();
+        return;
     }
+    WizardPage& next = Page(page);
+    bool shows = next.Shows();
+    if (shows) {
+        Leave(next.Controls(), next.Buttons());
+        shown_ = page;
+        shows = next.Enter(from);
+    }
+    if (!shows) {
+        if (forward) {
+            next.Proceed();
+        } else {
+            next.Back();
+        }
+        Go(forward ? Next(page) : Previous(page), page, forward);
+        return;
+    }
+    const FootButtons buttons = next.Buttons();
+    form_.BtnBack.SetVisible(buttons.Back);
+    form_.BtnProceed.SetVisible(buttons.Proceed);
+    form_.BtnAbort.SetVisible(buttons.Abort);
 }
 
-void Wizard::BackFromAdvancedComponents() {
-    if (HasFileTypesPage()) {
-        FileTypes.Enter();
-    } else if (!context_.State.Folders.Named.Empty()) {
-        Folders.BtnAdvancedClick();
-    } else {
-        form_.ShowWelcome();
-    }
+void Wizard::Leave(const std::vector<ui::TControl*>& kept, FootButtons next) {
+    for (ui::TControl* control : Page(shown_).Controls())
+        if (std::find(kept.begin(), kept.end(), control) == kept.end()) control->Hide();
+    if (!next.Back) form_.BtnBack.Hide();
+    if (!next.Proceed) form_.BtnProceed.Hide();
+    if (!next.Abort) form_.BtnAbort.Hide();
 }
 
 void Wizard::StartRun() {

@@ -1,6 +1,7 @@
 // The ways between the pages of the setup window. The conductor owns the
-// pages, wires the welcome screen's buttons and the buttons of the pages
-// that several of them share, and hands the last page over to the run.
+// pages, binds the welcome screen's buttons and the buttons that several
+// pages share, holds the table of which page follows which, hides the page
+// left and hands the last page over to the run. A page never names another.
 #pragma once
 
 #include "wizard/ComponentsPage.h"
@@ -10,7 +11,9 @@
 #include "wizard/LicencePage.h"
 #include "wizard/ReadmePage.h"
 #include "wizard/SetupMain.h"
+#include "wizard/WelcomePage.h"
 #include "wizard/WizardContext.h"
+#include "wizard/WizardPage.h"
 
 namespace harbex::wizard {
 
@@ -20,17 +23,7 @@ public:
     Wizard(const Wizard&) = delete;
     Wizard& operator=(const Wizard&) = delete;
 
-    // Install, after the welcome screen was hidden: the licence page, else
-    // the identity page, else the run.
-    void BtnInstallClick();
-    // The installation run, from the last page.
-    void StartRun();
-    // The package has file types a user can choose.
-    bool HasFileTypesPage() const { return FileTypes.HasContent(); }
-    // Back on the components page's advanced variant: the file-types page,
-    // else the folders page, else the welcome screen.
-    void BackFromAdvancedComponents();
-
+    WelcomePage Welcome;
     ReadmePage Readme;
     LicencePage Licence;
     IdentityPage Identity;
@@ -39,8 +32,28 @@ public:
     FileTypesPage FileTypes;
 
 private:
+    // The transition table: the page after and the page before `page` on
+    // the path taken.
+    PageId Next(PageId page) const;
+    PageId Previous(PageId page) const;
+    WizardPage& Page(PageId page);
+
+    // From the welcome screen's buttons.
+    void Start(PageId page, bool advanced);
+    void Proceed();
+    void Back();
+    // Shows `page`, reached from `from` going forward or back; a page with
+    // nothing to show is passed over in the same direction.
+    void Go(PageId page, PageId from, bool forward);
+    // Hides the controls of the page showing that `next` does not show too,
+    // and the shared buttons `next` has no use for.
+    void Leave(const std::vector<ui::TControl*>& kept, FootButtons next);
+    void StartRun();
+
     TFormSetup& form_;
     WizardContext& context_;
+    PageId shown_ = PageId::Welcome;
+    bool advanced_ = false;  // the path through the folders and file-types pages
 };
 
 }  // namespace harbex::wizard

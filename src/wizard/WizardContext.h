@@ -5,26 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/IdentityStore.h"
 #include "engine/InstallationState.h"
 #include "platform/Platform.h"
 #include "ui/Edit.h"
 
 namespace harbex::wizard {
 
-// The support library's identity hooks, as the identity page calls them:
-// every call guarded, an error reported and the page going on.
-class IdentityHooks {
-public:
-    virtual ~IdentityHooks() = default;
-    // The library is loaded and exports all three hooks.
-    virtual bool HasIdentityHooks() const = 0;
-    // Empty texts are passed as null.
-    virtual void InitIdentity(const std::string& publisher, const std::string& product,
-                              const std::string& version) = 0;
-    // Null: the value is not asked for.
-    virtual void LoadIdentity(std::string* name, std::string* company) = 0;
-    virtual void SaveIdentity(const std::string* name, const std::string* company) = 0;
-};
+using engine::IdentityHooks;
 
 struct WizardContext {
     WizardContext(engine::InstallationState& state, platform::Platform& platform)
@@ -36,6 +24,10 @@ struct WizardContext {
     // The start-up copies of the readme and the licence; empty: none.
     std::string ReadmePath;
     std::string LicencePath;
+    // Which of the two the licence view (shared by the readme and licence
+    // pages) holds now: a licence of megabytes is loaded once, not at every
+    // entry.
+    std::string LicenceViewFile;
     // The installation run, after the last page.
     std::function<void()> StartRun;
     // A folder row's "...": lets the user pick the folder and writes the

@@ -194,5 +194,32 @@ TEST_F(DirTreeTest, ExpandingReadsOneLevelAndProbesTheNext) {
     EXPECT_EQ(TDirTree::EntryOf(me)->Path, "C:\\Users\\Me\\");
 }
 
+TEST_F(DirTreeTest, AFolderOfThousandsIsReadWithOneSearchAndProbePerFolderAndNoShellQueryForPlainOnes) {
+    const int count = 3000;
+    auto& files = fake.Files();
+    for (int i = 0; i < count; ++i) files.MakeFolders("D:\\Many\\Folder " + std::to_string(i));
+    files.MakeFolders("D:\\Many\\Own");
+    files.SetAttributes("D:\\Many\\Own", platform::kAttrDirectory | kAttrReadOnly);
+    TDirTree& tree = MakeTree();
+    auto& drives = fake.Disks();
+    drives.searches.clear();
+    const int icons = fake.ShellApi().iconQueries;
+    tree.SetDirectory("D:\\Many");
+    ui::TTreeNode* many = tree.FindNodeByPath("D:\\Many\\");
+    ASSERT_TRUE(many);
+    many->Expand(false);
+    ASSERT_EQ(many->Count(), std::size_t(count + 1));
+    EXPECT_EQ(many->Item(0).Text(), "Folder 0");
+    EXPECT_EQ(many->Item(count).Text(), "Own");
+    // One probe per subfolder; the rest, a few searches on the way, does
+    // not grow with the folder.
+    EXPECT_LT(drives.Count(drives.searches, 'D') - (count + 1), 10);
+    // Only the read-only folder may carry an icon of its own; the others
+    // show the plain folder's without asking.
+    EXPECT_LT(fake.ShellApi().iconQueries - icons, 10);
+    EXPECT_EQ(many->Item(0).ImageIndex(), tree.ClosedFolderIcon());
+    EXPECT_EQ(many->Item(0).SelectedIndex(), tree.OpenFolderIcon());
+}
+
 }  // namespace
 }  // namespace harbex::controls::testing

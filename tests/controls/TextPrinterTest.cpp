@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Errors.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/Application.h"
@@ -188,6 +190,62 @@ TEST_F(TextPrinterTest, AHeaderAndAFooterTakeFourBodyLinesAPageAndCarryThePageNu
     EXPECT_EQ(texts[0].y, 100);
     EXPECT_EQ(texts[2].y, 124);
     EXPECT_EQ(texts[1].y, 124 + 63 * 12);
+}
+
+TEST_F(TextPrinterTest, ATextThatExactlyFillsItsLastPageCountsNoPageMore) {
+    int confirmed = 0;
+    printer.OnConfirm = [&](bool&, int pages) { confirmed = pages; };
+    printer.Header = "%P/%N";
+    // 64 body lines a page under the header, without a footer.
+    for (int count : {64, 128}) {
+        SCOPED_TRACE(count);
+        Printers().calls.clear();
+        printer.PrintLines(Numbered(count), "");
+        const int pages = count / 64;
+        EXPECT_EQ(confirmed, pages);
+        const auto newPages = std::count_if(Printers().calls.begin(), Printers().calls.end(),
+                                            [](const auto& c) { return c.what == "page"; });
+        EXPECT_EQ(newPages, pages - 1);
+        auto last = BodyTexts(pages);
+        ASSERT_EQ(last.size(), 65u);
+        EXPECT_EQ(last.front(), std::to_string(pages) + "/" + std::to_string(pages));
+        EXPECT_EQ(last.back(), "line " + std::to_string(count));
+        EXPECT_TRUE(Printers().Ended());
+    }
+}
+
+TEST_F(TextPrinterTest, WithoutWordWrapALongLineIsPrintedWholeForTheDeviceToCut) {
+    printer.WordWrap = false;
+    std::string longLine;  // 1000 pixels in a text area of 800
+    for (int i = 0; i < 20; ++i) longLine += i ? " word" : "words";
+    printer.PrintLines({longLine, "a\tb"}, "");
+    EXPECT_EQ(BodyTexts(), (std::vector<std::string>{longLine, "a       b"}));
+}
+
+TEST_F(TextPrinterTest, BodyLinesStandAtTheReferencePointOfTheirAlignment) {
+    using platform::PrintAlignment;
+    struct Case {
+        TTextAlignment alignment;
+        int x;
+        PrintAlignment device;
+    } cases[] = {
+        {TTextAlignment::txaLeftJustify, 100, PrintAlignment::Left},
+        {TTextAlignment::txaCenter, 500, PrintAlignment::Center},
+        {TTextAlignment::txaRightJustify, 900, PrintAlignment::Right},
+        {TTextAlignment::txaFull, 100, PrintAlignment::Left},  // printed as left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        Printers().calls.clear();
+        printer.Alignment = c.alignment;
+        printer.PrintLines({"one", "two words"}, "");
+        auto texts = Printers().Texts();
+        ASSERT_EQ(texts.size(), 2u);
+        for (const auto& text : texts) {
+            EXPECT_EQ(text.x, c.x);
+            EXPECT_EQ(text.alignment, c.device);
+        }
+    }
 }
 
 TEST_F(TextPrinterTest, MacrosAreExpandedOnceInEitherCase) {

@@ -24,6 +24,9 @@ public:
     bool UnregisterServer(const std::string&) override { return false; }
     bool RegisterTypeLibrary(const std::string&) override { return false; }
     bool UnregisterTypeLibrary(const std::string&) override { return false; }
+    ItemLook SmallIcon(const std::string&, bool) override { return {}; }
+    std::uintptr_t SmallSystemImageList() override { return 0; }
+    bool FolderShared(const std::string&) override { return false; }
 
     std::vector<Opened> opened;
 };

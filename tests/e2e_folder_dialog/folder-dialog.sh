@@ -9,12 +9,15 @@
 #   T:  a fixed drive that arrives while the dialog is open (a drive taken
 #       away stays under Wine, as "no root directory", so going is a native
 #       test)
+#   Q:\Many  20,000 subfolders: the tree reads and opens it in seconds and
+#       the dialog answers meanwhile
 #
 #   browse   "..." opens the dialog at the row's path; only Q:, C: and the
 #            like are offered; typing a path moves the tree to its deepest
 #            existing folder; a node's click writes its path; T: comes in
 #            through the device-change broadcast; Escape changes
-#            nothing; a second "..." with a node chosen and OK puts its path
+#            nothing; a second "..." goes to and opens Q:\Many while the
+#            dialog keeps answering; a node chosen and OK puts its path
 #            in the row, and the product is installed there
 #
 # Screenshots go to WORK_DIR/shots.
@@ -31,6 +34,7 @@ title="Ulverin Samples $product 1.2 Setup"
 
 rm -rf "$work"
 mkdir -p "$work/bin" "$work/shots" "$work/q/Apps/Tool/bin" "$work/q/.cache/x" "$work/s/Setup" "$work/t/Incoming"
+mkdir -p "$work/q/Many/Folder "{00001..20000}
 echo -n QDATA >"$work/q/.windows-label"
 echo -n DISC1 >"$work/s/.windows-label"
 cd "$work"
@@ -108,6 +112,21 @@ expect-text class=Edit[1] "$row"
 click text=...
 wait-window caption="Application folder:"
 expect-text class=Edit "$row"
+click class=Edit
+key Home
+key shift+End
+type "Q:\\\\Many"
+click-node class=SysTreeView32 Many timeout=60000
+key Right
+expect-text class=Edit "Q:\\\\Many" timeout=3000
+screenshot $(shot dialog-many)
+sleep 15000
+screenshot $(shot dialog-many-opened)
+key Down
+expect-text class=Edit "Q:\\\\Many\\\\Folder 00001\\\\" timeout=60000
+key Left
+expect-text class=Edit "Q:\\\\Many\\\\"
+key Left
 click class=Edit
 key Home
 key shift+End

@@ -4,10 +4,10 @@
 
 #include "common/Errors.h"
 #include "package/reader/DecompressionStream.h"
-#include "package/reader/DialogVolumePrompt.h"
 #include "package/reader/PackageReader.h"
 #include "package/reader/SetupDataFileStream.h"
 #include "package/Volumes.h"
+#include "prompts/DialogVolumePrompt.h"
 #include "PackageFixture.h"
 
 namespace harbex::package {
@@ -52,7 +52,7 @@ protected:
     platform::fake::FakePlatform fake;
     PackageSpec spec;
     PackageImage image;
-    DialogVolumePrompt prompt{fake.Dialog()};
+    prompts::DialogVolumePrompt prompt{fake.Dialog()};
 };
 
 TEST_F(VolumeStream, StoredFileCrossesVolumesAndEachMissingOneIsAskedFor) {

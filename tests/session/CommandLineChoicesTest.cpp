@@ -6,7 +6,7 @@
 
 #include "package/FolderContent.h"
 #include "session/CommandLineChoices.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 
@@ -60,7 +60,7 @@ TEST_F(CommandLineChoicesTest, AFolderThatCannotBeUsedIsRefusedBeforeAnythingIsR
     for (const std::string given : {"Q:\\Tidy", "D:\\Taken\\Tidy", "Tidy", ""}) {
         SCOPED_TRACE(given);
         fake.Dialog().shown.clear();
-        EXPECT_EQ(Run({"/silent", "/dir=" + given}), kExitPackageUnreadable);
+        EXPECT_EQ(Run({"/silent", "/dir=" + given}), kExitInstallFailure);
         ASSERT_EQ(fake.Dialog().shown.size(), 1u);
         EXPECT_EQ(fake.Dialog().shown[0].text.rfind("The folder \"" + given + "\" cannot be used: ", 0), 0u)
             << fake.Dialog().shown[0].text;
@@ -68,7 +68,7 @@ TEST_F(CommandLineChoicesTest, AFolderThatCannotBeUsedIsRefusedBeforeAnythingIsR
         EXPECT_EQ(fake.Files().counters.directoriesCreated, 0);
     }
     // Unattended, the message is a line of the report instead.
-    EXPECT_EQ(Run({"/silent", "/noprompt", "/dir=Q:\\Tidy"}), kExitPackageUnreadable);
+    EXPECT_EQ(Run({"/silent", "/noprompt", "/dir=Q:\\Tidy"}), kExitInstallFailure);
     EXPECT_NE(errors.str().find("error: The folder \"Q:\\Tidy\" cannot be used: there is no drive Q:"),
               std::string::npos)
         << errors.str();

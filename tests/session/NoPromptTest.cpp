@@ -3,8 +3,8 @@
 // the report beside the package.
 #include <sstream>
 
+#include "common/ExitCodes.h"
 #include "package/FolderContent.h"
-#include "session/ExitCodes.h"
 #include "session/NoPrompt.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
@@ -63,7 +63,7 @@ TEST_F(NoPromptTest, DamagedFileIsAnsweredNoAndReported) {
     fake.Files().MakeFolders("C:\\Program Files\\Tidy");
     fake.Files().PutFile(kTarget, "previous release");
 
-    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitPackageUnreadable);
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallFailure);
 
     EXPECT_TRUE(fake.Dialog().shown.empty());
     EXPECT_TRUE(backend.Errors().empty());
@@ -87,7 +87,7 @@ TEST_F(NoPromptTest, MissingVolumeIsCancelledOnce) {
     ASSERT_TRUE(fake.Files().DeleteFile("C:\\PKG\\SETUP.002"));
     std::vector<std::string> args{kPackagePath, "/silent", "/noprompt"};
 
-    EXPECT_EQ(ProgramEntry(fake, backend, args, errors), kExitPackageUnreadable);
+    EXPECT_EQ(ProgramEntry(fake, backend, args, errors), kExitInstallFailure);
 
     EXPECT_TRUE(fake.Dialog().shown.empty());
     const std::string lines =
@@ -105,7 +105,7 @@ TEST_F(NoPromptTest, UnreadablePackageIsReportedWithoutABox) {
     fake.Files().PutFile(kPackagePath, std::string(400, 'x'));
     std::vector<std::string> args{kPackagePath, "/noprompt"};
 
-    EXPECT_EQ(ProgramEntry(fake, backend, args, errors), kExitPackageUnreadable);
+    EXPECT_EQ(ProgramEntry(fake, backend, args, errors), kExitInstallFailure);
 
     EXPECT_TRUE(backend.Errors().empty());
     EXPECT_EQ(errors.str().rfind("error: ", 0), 0u) << errors.str();
@@ -116,7 +116,7 @@ TEST_F(NoPromptTest, UnreadablePackageIsReportedWithoutABox) {
 // as read.
 TEST_F(NoPromptTest, InformationalBoxIsNotShown) {
     fake.Reg().SetReadOnly(platform::RegRoot::LocalMachine, true);
-    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallRefused);
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallPackageRejected);
     EXPECT_TRUE(fake.Dialog().shown.empty());
     EXPECT_EQ(errors.str(), "message: T14 T15\n");
     EXPECT_EQ(Report(), "message: T14 T15\r\nexit code 1625\r\n");
@@ -143,7 +143,7 @@ TEST_P(NoPromptArgumentTest, SecondOrThirdArgumentAsksForNoPrompts) {
     std::vector<std::string> args{"C:\\PKG\\MISSING.HBX"};
     args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
 
-    EXPECT_EQ(ProgramEntry(fake, backend, args, errors), kExitPackageNotFound);
+    EXPECT_EQ(ProgramEntry(fake, backend, args, errors), kExitInstallPackageOpenFailed);
 
     EXPECT_EQ(fake.Dialog().shown.size(), GetParam().noPrompt ? 0u : 1u);
     EXPECT_EQ(errors.str(), GetParam().noPrompt ? "error: Unable to open file C:\\PKG\\MISSING.HBX\n" : "");

@@ -3,9 +3,9 @@
 // be written is said once and changes nothing else.
 #include <sstream>
 
+#include "common/ExitCodes.h"
 #include "package/FolderContent.h"
 #include "engine/RunOutcome.h"
-#include "session/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(OperationLogTest, EveryFileDecisionIsNamedWithItsReason) {
     const int code = Run({"/silent", "/LOG=C:\\LOGS\\setup.log"});
-    EXPECT_EQ(code, engine::kExitRestartRequired);
+    EXPECT_EQ(code, harbex::kExitSuccessRebootRequired);
     const std::string folder = kFolder;
     EXPECT_TRUE(Has("file kept: " + folder + "\\newer.txt (the existing file is not older by date)"));
     const auto lines = Lines();
@@ -70,7 +70,7 @@ TEST_F(OperationLogTest, EveryFileDecisionIsNamedWithItsReason) {
     EXPECT_TRUE(Has("file installed: " + folder + "\\fresh.txt"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), std::string("Harbex Setup ") + HARBEX_VERSION);
-    EXPECT_EQ(lines.back(), "exit code " + std::to_string(engine::kExitRestartRequired));
+    EXPECT_EQ(lines.back(), "exit code " + std::to_string(harbex::kExitSuccessRebootRequired));
     // The uninstall entry is a registry write like any other.
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [](const std::string& l) { return l.rfind("registry value written: HKEY_LOCAL_MACHINE\\", 0) == 0; }),
@@ -86,7 +86,7 @@ TEST_F(OperationLogTest, BoxesAndTheirAnswersAreLogged) {
     spec.texts[67] = "Continue?";
     spec.texts[72] = "The file %s is damaged.";
     fake.Dialog().Answer(platform::MsgAnswer::No);
-    EXPECT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitPackageUnreadable);
+    EXPECT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitInstallFailure);
     const auto lines = Lines();
     auto box = std::find_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("message: An error occurred while installing", 0) == 0; });
@@ -99,7 +99,7 @@ TEST_F(OperationLogTest, BoxesAndTheirAnswersAreLogged) {
 // those that were not there.
 TEST_F(OperationLogTest, AnUpdateSaysWhatItRemovedAndOnlyTheKeysItMade) {
     fake.Reg().CreateKey(platform::RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
-    ASSERT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), engine::kExitRestartRequired);
+    ASSERT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitSuccessRebootRequired);
     const std::string uninstallKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
     EXPECT_TRUE(Has("registry key created: " + uninstallKey + "\\Tidy"));
     EXPECT_TRUE(Has("registry key created: HKEY_LOCAL_MACHINE\\Software\\Ulverin"));
@@ -146,7 +146,7 @@ TEST_F(OperationLogTest, TheEnginesOwnFileGoesAtTheRestartOnlyWhenNothingElseRem
 
 TEST_F(OperationLogTest, ALogThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     const int code = Run({"/silent", "/noprompt", "/log=Q:\\nowhere\\setup.log"});
-    EXPECT_EQ(code, engine::kExitRestartRequired);
+    EXPECT_EQ(code, harbex::kExitSuccessRebootRequired);
     EXPECT_EQ(errors.str(),
               "error: The operation log cannot be written to Q:\\nowhere\\setup.log; the setup goes on without it.\n");
     EXPECT_TRUE(fake.Files().FileExists(std::string(kFolder) + "\\fresh.txt"));

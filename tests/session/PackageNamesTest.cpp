@@ -1,8 +1,8 @@
 // A package whose names would land outside their folders (or in a device)
 // is refused as damaged before anything is installed.
 #include "common/Errors.h"
+#include "common/ExitCodes.h"
 #include "package/FolderContent.h"
-#include "session/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 
@@ -28,7 +28,7 @@ TEST_P(PackageNamesTest, TheSessionEndsAsForADamagedPackageWithNothingInstalled)
         entries.push_back(package::ContentShortcut{0, c.shortcutName, "", "", 0, package::kNoFileIndex});
     top.AddFolder(c.folderName).SetContent(package::EncodeFolderContent(entries));
     Save();
-    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent"}), kExitPackageUnreadable);
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent"}), kExitInstallFailure);
     ASSERT_EQ(backend.Errors().size(), 1u);
     EXPECT_NE(backend.Errors()[0].find("The setup package is damaged"), std::string::npos) << backend.Errors()[0];
     EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Program Files\\Tidy"));

@@ -2,7 +2,7 @@
 // its errors, its choices of components, and what the welcome screen
 // offers afterwards.
 #include "common/Errors.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "session/SessionFixture.h"
 
 namespace harbex::session::testing {
@@ -36,7 +36,7 @@ TEST_F(PreparationTest, RefusalEndsTheInteractiveSessionBeforeTheComponentsAreRe
 
     EXPECT_TRUE(session->Window().Closed());
     EXPECT_TRUE(session->State().Components.empty());
-    EXPECT_EQ(session->ExitCode(), kExitInstallRefused);
+    EXPECT_EQ(session->ExitCode(), kExitInstallPackageRejected);
     EXPECT_TRUE(fake.Dialog().shown.empty());
 }
 
@@ -49,7 +49,7 @@ TEST_F(PreparationTest, RefusalEndsTheSilentSessionWithoutInstalling) {
     fake.Sys().RegisterSupportLibrary(session->TempFolder() + "support.dll", hooks);
     session->RunSilent();
     EXPECT_TRUE(session->State().Components.empty());
-    EXPECT_EQ(session->ExitCode(), kExitInstallRefused);
+    EXPECT_EQ(session->ExitCode(), kExitInstallPackageRejected);
     EXPECT_FALSE(fake.Files().DirectoryExists(session->State().Folders.Known.ProgramFilesFolder + "\\Tidy"));
 }
 
@@ -136,7 +136,7 @@ TEST_F(SessionTest, ReadingErrorDuringPreparationIsShownAndEndsTheSession) {
     s.RunInteractive();
     ASSERT_EQ(backend.Errors().size(), 1u);
     EXPECT_EQ(backend.Errors()[0], "error");
-    EXPECT_EQ(s.ExitCode(), kExitPackageUnreadable);
+    EXPECT_EQ(s.ExitCode(), kExitInstallFailure);
 }
 
 }  // namespace

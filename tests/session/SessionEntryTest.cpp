@@ -1,6 +1,6 @@
 // The program entry with a package: which session the command line
 // chooses, and how a package that cannot be read ends.
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 
@@ -22,7 +22,7 @@ TEST_P(SilentArgumentTest, OnlyTheSecondArgumentAsksForSilence) {
     Save();
     std::vector<std::string> args{kPackagePath};
     for (const auto& a : GetParam().extra) args.push_back(a);
-    EXPECT_EQ(ProgramEntry(fake, backend, args), kExitInstallRefused);
+    EXPECT_EQ(ProgramEntry(fake, backend, args), kExitInstallPackageRejected);
     EXPECT_EQ(fake.Dialog().shown.size(), GetParam().silent ? 1u : 0u);
 }
 
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SilentArgumentTest,
 
 TEST_F(SessionTest, UnreadablePackageIsReportedAndLeavesNothingBehind) {
     fake.Files().PutFile(kPackagePath, std::string(400, 'x'));
-    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath}), kExitPackageUnreadable);
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath}), kExitInstallFailure);
     EXPECT_EQ(backend.Errors().size(), 1u);
     EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
     ASSERT_EQ(fake.Restart().Moves().size(), 1u);
@@ -50,7 +50,7 @@ TEST_F(SessionTest, AStartupFileThatCannotBeExtractedEndsTheSessionUnshown) {
     spec.damage.corruptBlockAt = package::format::Section::StartupFiles;
     Create();
     session->RunInteractive();
-    EXPECT_EQ(session->ExitCode(), kExitPackageUnreadable);
+    EXPECT_EQ(session->ExitCode(), kExitInstallFailure);
     EXPECT_EQ(backend.Errors().size(), 1u);
     EXPECT_FALSE(session->Window().Visible());
     EXPECT_EQ(backend.PaintCount(session->Window()), 0);
@@ -64,7 +64,7 @@ TEST_F(SessionTest, InteractiveSessionShowsTheWindowAndEndsWhenItCloses) {
         if (form && !form->Closed()) backend.Click(*form->FindControl("BtnExit"));
         return backend.PendingPosts() > 0;
     };
-    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath}), kExitUserLeft);
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath}), kExitInstallUserExit);
     EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/AnsiCase.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "session/SessionFixture.h"
 
 namespace harbex::session::testing {
@@ -52,7 +52,7 @@ TEST_P(StartupSequenceTest, ReadsTheComponentsAtTheSamePlace) {
     if (c.picture) startup.push_back("back.bmp");
     EXPECT_EQ(s.State().Extraction.StartupFileNames, startup);
     EXPECT_EQ(s.StartupFiles().BackgroundImage, c.picture ? 2 : -1);
-    EXPECT_EQ(s.ExitCode(), kExitNoProductToUpdate);
+    EXPECT_EQ(s.ExitCode(), kExitPatchTargetNotFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupSequenceTest,

@@ -3,8 +3,9 @@
 // touches what the products share.
 #include <sstream>
 
-#include "engine/SessionLockPrompt.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
+#include "common/ProductKey.h"
+#include "prompts/SessionLockPrompt.h"
 #include "session/NoPrompt.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
@@ -28,7 +29,7 @@ protected:
     // Nothing of the machine was read or changed: not even the check that
     // writes the program's path under the installation index.
     void ExpectNothingTouched() {
-        EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, "Software\\Ulverin\\Harbex"));
+        EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, kProductKey));
         EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
         EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Program Files\\Tidy"));
     }
@@ -36,13 +37,13 @@ protected:
 };
 
 TEST_F(SessionLockTest, ASilentSessionEndsWith1618AndAsksNothing) {
-    EXPECT_EQ(Run({"/silent"}), kExitAnotherSession);
+    EXPECT_EQ(Run({"/silent"}), kExitInstallAlreadyRunning);
     EXPECT_TRUE(fake.Dialog().shown.empty());
     ExpectNothingTouched();
 }
 
 TEST_F(SessionLockTest, WithNoPromptTheRefusalIsALineOfTheReport) {
-    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitAnotherSession);
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallAlreadyRunning);
     EXPECT_EQ(fake.Files().Content(NoPromptLogPath(kPackagePath)),
               "warning: Another installation or removal is in progress on this computer. Choose Retry when it has "
               "finished, or Cancel to end this one. [answered Cancel]\r\nexit code 1618\r\n");
@@ -62,10 +63,10 @@ TEST_F(SessionLockTest, AnInteractiveSessionOffersRetryUntilTheOtherHasFinished)
         lockedWhileShown = fake.Sys().LockHeldByUs();
         return false;
     };
-    EXPECT_EQ(Run({}), kExitUserLeft);
+    EXPECT_EQ(Run({}), kExitInstallUserExit);
     ASSERT_EQ(fake.Dialog().shown.size(), 2u);
     EXPECT_EQ(fake.Dialog().shown[0].buttons, MsgButtons::RetryCancel);
-    EXPECT_EQ(fake.Dialog().shown[0].text, engine::kAnotherSessionText);
+    EXPECT_EQ(fake.Dialog().shown[0].text, prompts::kAnotherSessionText);
     EXPECT_EQ(fake.Dialog().shown[0].caption, kEngineCaption);
     EXPECT_TRUE(lockedWhileShown);
     EXPECT_FALSE(fake.Sys().LockHeldByUs());  // given back at the end
@@ -73,7 +74,7 @@ TEST_F(SessionLockTest, AnInteractiveSessionOffersRetryUntilTheOtherHasFinished)
 
 TEST_F(SessionLockTest, CancelEndsAnInteractiveSessionWith1618) {
     fake.Dialog().Answer(MsgAnswer::Cancel);
-    EXPECT_EQ(Run({}), kExitAnotherSession);
+    EXPECT_EQ(Run({}), kExitInstallAlreadyRunning);
     EXPECT_EQ(fake.Dialog().shown.size(), 1u);
     ExpectNothingTouched();
 }
@@ -104,7 +105,7 @@ TEST_F(SessionLockTest, TheSharedCountsAreTouchedOnlyUnderTheLock) {
 // over by a second one, which says so on the error stream instead.
 TEST_F(SessionLockTest, TheReportOfARunningSessionOfTheSamePackageStaysItsOwn) {
     auto running = fake.Files().CreateFile(NoPromptLogPath(kPackagePath));
-    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitAnotherSession);
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallAlreadyRunning);
     running->Write("theirs", 6);
     running->Close();
     EXPECT_EQ(fake.Files().Content(NoPromptLogPath(kPackagePath)), "theirs");

@@ -1,7 +1,7 @@
 // The welcome screen as the package fills it: its lines, the button stack,
 // the hint area and the refusal when installing is not allowed.
+#include "common/ExitCodes.h"
 #include "controls/URLLabel.h"
-#include "session/ExitCodes.h"
 #include "session/InstallAllowed.h"
 #include "session/SessionFixture.h"
 
@@ -162,7 +162,7 @@ TEST_F(SessionTest, InstallingNotAllowedGreysTheWayAndSaysWhy) {
     SetupSession& s = Create();
     s.FormShow();
     EXPECT_FALSE(s.InstallAllowed());
-    EXPECT_EQ(s.ExitCode(), kExitInstallRefused);
+    EXPECT_EQ(s.ExitCode(), kExitInstallPackageRejected);
     auto& w = s.Window();
     EXPECT_FALSE(w.BtnInstall.Enabled());
     EXPECT_FALSE(w.BtnComponents.Enabled());
@@ -181,8 +181,8 @@ TEST_F(SessionTest, InstallingNotAllowedGreysTheWayAndSaysWhy) {
 
 TEST_F(SessionTest, InstallAllowedLeavesTheProgramsPathInTheRegistry) {
     EXPECT_TRUE(CheckInstallAllowed(fake));
-    EXPECT_EQ(fake.Reg().ReadString(platform::RegRoot::LocalMachine, kHarbexKey, kSetupValue), kProgramPath);
-    fake.Reg().DenyAccess(platform::RegRoot::LocalMachine, kHarbexKey);
+    EXPECT_EQ(fake.Reg().ReadString(platform::RegRoot::LocalMachine, kProductKey, kSetupValue), kProgramPath);
+    fake.Reg().DenyAccess(platform::RegRoot::LocalMachine, kProductKey);
     EXPECT_FALSE(CheckInstallAllowed(fake));
 }
 
@@ -196,7 +196,7 @@ TEST_F(SessionTest, SilentRefusalIsOneBoxWithBothLines) {
     EXPECT_EQ(box.caption, "");
     EXPECT_EQ(box.owner, 0u);
     EXPECT_EQ(box.icon, platform::MsgIcon::None);
-    EXPECT_EQ(s.ExitCode(), kExitInstallRefused);
+    EXPECT_EQ(s.ExitCode(), kExitInstallPackageRejected);
     EXPECT_FALSE(s.Prepared());
 }
 

@@ -238,5 +238,24 @@ TEST_F(FormTest, AFormMadeOnDemandHasNoWindowsUntilShownAndKeepsWhatItWasAsked) 
     EXPECT_EQ(backend.PaintCount(asked), 0);
 }
 
+TEST_F(FormTest, AClickOnABackdropBringsItsFrontFormForwardWithoutActivatingIt) {
+    TForm backdrop(app), other(app);
+    int activations = 0;
+    backdrop.OnActivate = [&] { ++activations; };
+    backdrop.SetBackdropOf(&form);
+    form.Show();
+    backdrop.Show();
+    other.Show();
+    backend.SetActiveForm(&other);  // another window in front of both
+    backend.ClickForm(backdrop);
+    EXPECT_EQ(backend.ActiveForm(), &form);
+    EXPECT_EQ(activations, 0);
+    // A hidden front form is not brought back by it.
+    form.Close();
+    backend.SetActiveForm(&other);
+    backend.ClickForm(backdrop);
+    EXPECT_EQ(backend.ActiveForm(), &other);
+}
+
 }  // namespace
 }  // namespace harbex::ui::test

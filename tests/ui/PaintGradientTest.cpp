@@ -1,4 +1,4 @@
-#include "wizard/PaintGradient.h"
+#include "ui/PaintGradient.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ class PaintGradientTest : public KitTest {};
 TEST_F(PaintGradientTest, BandsBlendEachChannelAndTile) {
     headless::HeadlessCanvas canvas(backend);
     // n = 13 div 4 = 3; the spare row at the bottom stays unpainted.
-    wizard::PaintGradient(canvas, MakeColor(200, 0, 40), MakeColor(0, 100, 40), 13, 10);
+    ui::PaintGradient(canvas, MakeColor(200, 0, 40), MakeColor(0, 100, 40), 13, 10);
     const std::vector<Fill> expected = {
         {{0, 0, 11, 5}, MakeColor(200, 0, 40)},
         {{0, 4, 11, 9}, MakeColor(133, 33, 40)},
@@ -27,14 +27,14 @@ TEST_F(PaintGradientTest, BandsBlendEachChannelAndTile) {
 TEST_F(PaintGradientTest, TooLowForOneBandPaintsNothing) {
     for (int height : {0, 3, -8}) {
         headless::HeadlessCanvas canvas(backend);
-        wizard::PaintGradient(canvas, clWhite, clBlack, height, 100);
+        ui::PaintGradient(canvas, clWhite, clBlack, height, 100);
         EXPECT_TRUE(canvas.Fills().empty()) << height;
     }
 }
 
 TEST_F(PaintGradientTest, SystemColoursOverTheWholeFormHeight) {
     form.OnPaint = [&](TCanvas& canvas) {
-        wizard::PaintGradient(canvas, clBtnHighlight, clBtnShadow, form.Height(), form.Width());
+        ui::PaintGradient(canvas, clBtnHighlight, clBtnShadow, form.Height(), form.Width());
     };
     form.Show();
     const auto& fills = backend.LastPaint(form);

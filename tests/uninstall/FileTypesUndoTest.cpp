@@ -27,7 +27,7 @@ TEST_F(FileTypesTest, ClassTheProductCreatedIsRemoved) {
     Set("abcfile", "Abc document");
     Set("abcfile\\DefaultIcon", "C:\\Tool.exe,1");
     Set("abcfile\\shell\\open\\command", "\"C:\\Tool.exe\" \"%1\"");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(fake.Reg().KeyExists(kClasses, "abcfile"));
     EXPECT_FALSE(Get(".abc"));
     EXPECT_EQ(Text(kClasses, ".abc", "Content Type"), "text/abc");
@@ -42,7 +42,7 @@ TEST_F(FileTypesTest, ExistingClassGetsItsBeforeValuesBack) {
     Set("txtfile\\DefaultIcon", "C:\\Tool.exe,2");
     Set("txtfile\\shell\\open\\command", "\"C:\\Tool.exe\" %1");
     Set("txtfile\\shell\\print\\command", "\"C:\\Tool.exe\" /p %1");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_EQ(Get(".txt"), "txtfile");
     EXPECT_EQ(Get("txtfile"), "Text Document");
     EXPECT_EQ(Get("txtfile\\DefaultIcon"), "notepad.exe,0");
@@ -57,7 +57,7 @@ TEST_F(FileTypesTest, ValuesChangedSinceBelongToWhoeverChangedThem) {
     Set(".abc", "abcfile");
     Set("abcfile", "Abc document");
     Set("abcfile\\shell\\open\\command", "\"C:\\Other.exe\" %1");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_EQ(Get("abcfile\\shell\\open\\command"), "\"C:\\Other.exe\" %1");
     EXPECT_FALSE(Get("abcfile"));
     EXPECT_EQ(Get(".abc"), "abcfile");

@@ -24,7 +24,7 @@ TEST_F(UninstallTest, NothingIsRemovedOrUnregisteredThroughALink) {
     // The installed subfolder was replaced by a link to someone's folder.
     fake.Files().MarkReparsePoint(kSub);
 
-    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_EQ(Run(), kExitInstallFailure);
     EXPECT_FALSE(Exists(kExe));
     for (const auto& [path, what] : {std::pair{kLetter, ""}, std::pair{kServer, "registration; "}}) {
         EXPECT_TRUE(Exists(path)) << path;
@@ -52,7 +52,7 @@ TEST_F(UninstallTest, ALoggedFolderThatIsALinkIsEmptiedButNotRemoved) {
     Install(spec);
     Put(kExe);
     fake.Files().MarkReparsePoint(kAppFolder);
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(Exists(kExe));
     EXPECT_FALSE(Exists(kLogPath));
     EXPECT_TRUE(Exists(kAppFolder));
@@ -66,7 +66,7 @@ TEST_F(UninstallTest, AFileWhoseQueryFailsIsLeftAndKeptInTheLog) {
     Install(spec);
     Put(kExe);
     fake.Files().FailQueries(kExe);
-    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_EQ(Run(), kExitInstallFailure);
     EXPECT_TRUE(fake.Files().Content(kExe));
     EXPECT_NE(errors.str().find(kExe), std::string::npos) << errors.str();
     auto rest = fake.Files().Content(kLogPath);
@@ -87,7 +87,7 @@ TEST_F(UninstallTest, FoldersLeftForTheRestartGoDeepestFirst) {
         Put(path);
         fake.Files().HoldOpen(path);
     }
-    EXPECT_EQ(Run(), kExitRestartNeeded) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccessRebootRequired) << errors.str();
     // The files' moves first, the folders' after them.
     std::vector<std::string> folders;
     for (const auto& move : fake.Restart().Moves())

@@ -47,7 +47,7 @@ TEST_F(LogDigestTest, AChangedLogRemovesNothing) {
         c.change(spec);
         fake.Files().PutFile(kLogPath, LogText(spec));
 
-        EXPECT_EQ(Run(), kExitLogChanged);
+        EXPECT_EQ(Run(), kExitBadConfiguration);
         EXPECT_NE(errors.str().find(std::string("\"") + kLogPath + "\" was changed"), std::string::npos)
             << errors.str();
         for (const auto& path : {kFile, kLetter, std::string(kLogPath)}) EXPECT_TRUE(Exists(path)) << path;
@@ -60,7 +60,7 @@ TEST_F(LogDigestTest, AChangedLogRemovesNothing) {
 
 TEST_F(LogDigestTest, AnUnchangedLogGoesWithItsRecordAndTheIndex) {
     InstallRecorded(Spec());
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(Exists(kFile));
     EXPECT_FALSE(Recorded());
     EXPECT_FALSE(fake.Reg().KeyExists(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex"));
@@ -73,11 +73,11 @@ TEST_F(LogDigestTest, TheLogOfWhatIsLeftIsRecordedAgain) {
     fake.Files().HoldOpen(kFile);
     fake.Restart().SetMoveAtRestartFails(true);
     fake.Sys().windowsDirectory = "";
-    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_EQ(Run(), kExitInstallFailure);
     EXPECT_TRUE(Recorded());
     fake.Files().Release(kFile);
     fake.Restart().SetMoveAtRestartFails(false);
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(Exists(kFile));
     EXPECT_FALSE(Recorded());
 }

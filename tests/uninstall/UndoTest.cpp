@@ -93,7 +93,7 @@ TEST_F(UninstallTest, SharedFilesAreCountedDown) {
         Install(spec);
         Put(kShared);
         if (c.before) Count(kShared, *c.before);
-        EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+        EXPECT_EQ(Run(), kExitSuccess) << errors.str();
         EXPECT_EQ(Exists(kShared), c.kept);
         EXPECT_EQ(CountOf(kShared), c.after);
         EXPECT_TRUE(Exists("C:\\WINDOWS\\SYSTEM32"));
@@ -118,7 +118,7 @@ TEST_F(UninstallTest, RegistryLinesRemoveOnlyWhatTheyName) {
     reg.WriteString(RegRoot::LocalMachine, kUninstallKey, "QuietUninstallString", "q");
     reg.WriteDword(RegRoot::LocalMachine, kUninstallKey, "EstimatedSize", 12);
     reg.WriteString(RegRoot::LocalMachine, kUninstallKey, "Comments", "theirs");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\Pub\\Tool"));
     EXPECT_EQ(Text(RegRoot::CurrentUser, "Software\\Pub\\Other", "y"), "2");
     EXPECT_FALSE(reg.ReadValue(RegRoot::LocalMachine, "Software\\Pub\\Shared", ""));
@@ -134,7 +134,7 @@ TEST_F(UninstallTest, TheWholeUninstallEntryGoes) {
     for (const char* name : engine::kUninstallEntryValues)
         if (!fake.Reg().ReadValue(RegRoot::LocalMachine, kUninstallKey, name))
             fake.Reg().WriteString(RegRoot::LocalMachine, kUninstallKey, name, "x");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(fake.Reg().KeyExists(RegRoot::LocalMachine, kUninstallKey));
 }
 
@@ -146,7 +146,7 @@ TEST_F(UninstallTest, ListingOfALaterInstallationStays) {
     fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tool", other);
     fake.Reg().WriteString(RegRoot::LocalMachine, kUninstallKey, "UninstallString",
                            "C:\\WINDOWS\\UnHarbex.exe \"" + other + "\"");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_EQ(Text(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tool"), other);
     EXPECT_TRUE(Listed());
     EXPECT_FALSE(Exists(kLogPath));
@@ -163,7 +163,7 @@ TEST_F(UninstallTest, TheIndexGoesWithTheLastProduct) {
         Install(spec);
         fake.Reg().WriteString(RegRoot::LocalMachine, index, "Setup", "C:\\Temp\\HarbexSetup.exe");
         if (otherProduct) fake.Reg().WriteString(RegRoot::LocalMachine, index, "Other", "D:\\Other\\Harbex.log");
-        EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+        EXPECT_EQ(Run(), kExitSuccess) << errors.str();
         EXPECT_FALSE(Text(RegRoot::LocalMachine, index, "Tool"));
         EXPECT_EQ(Text(RegRoot::LocalMachine, index, "Setup").has_value(), otherProduct);
         EXPECT_EQ(fake.Reg().KeyExists(RegRoot::LocalMachine, "Software\\Ulverin"), otherProduct);
@@ -183,7 +183,7 @@ TEST_F(UninstallTest, FilesInUseGoAtTheRestartOnBothFamilies) {
         Put(kDll);
         fake.Files().HoldOpen(kDll);
         fake.Restart().SetMoveAtRestartFails(family == platform::OsFamily::Win9x);
-        EXPECT_EQ(Run(), kExitRestartNeeded) << errors.str();
+        EXPECT_EQ(Run(), kExitSuccessRebootRequired) << errors.str();
         EXPECT_FALSE(Exists(kExe));
         EXPECT_TRUE(Exists(kDll));
         EXPECT_FALSE(Listed());
@@ -214,7 +214,7 @@ TEST_F(UninstallTest, WhatCannotBeRemovedStaysListedAndIsRemovedByTheNextRun) {
     fake.Restart().SetMoveAtRestartFails(true);
     fake.Sys().windowsDirectory = "";  // and no WININIT.INI to fall back on
 
-    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_EQ(Run(), kExitInstallFailure);
     EXPECT_NE(errors.str().find(kExe), std::string::npos) << errors.str();
     EXPECT_TRUE(Listed());
     EXPECT_EQ(CountOf(kShared), 2u);
@@ -227,7 +227,7 @@ TEST_F(UninstallTest, WhatCannotBeRemovedStaysListedAndIsRemovedByTheNextRun) {
     fake.Files().Release(kExe);
     fake.Files().DeleteFile(std::string(kAppFolder) + "\\" + kReportName);
     errors.str("");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_EQ(CountOf(kShared), 2u);  // not taken down a second time
     EXPECT_FALSE(Exists(kExe));
     EXPECT_FALSE(Listed());
@@ -246,7 +246,7 @@ TEST_F(UninstallTest, ALastSharedCountComesBackWhenTheFileStays) {
     fake.Files().HoldOpen(kShared);
     fake.Restart().SetMoveAtRestartFails(true);
     fake.Sys().windowsDirectory = "";
-    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_EQ(Run(), kExitInstallFailure);
     EXPECT_TRUE(Exists(kShared));
     EXPECT_EQ(CountOf(kShared), 1u);
     fake.Files().Release(kShared);
@@ -266,7 +266,7 @@ TEST_F(UninstallTest, OwnFileIsCountedLikeAnyShared) {
         fake.Files().HoldOpen(own);  // running
         Count(own, count);
         // Its own file waiting for the restart asks for none.
-        EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+        EXPECT_EQ(Run(), kExitSuccess) << errors.str();
         EXPECT_FALSE(Exists(kExe));
         if (count == 2) {
             EXPECT_EQ(CountOf(own), 1u);
@@ -295,7 +295,7 @@ TEST_F(UninstallTest, LibraryThatDoesNotUnregisterStaysWithItsRegistration) {
     Put(kExe);
     Put(kDll);
     fake.ShellApi().SetRegistrationResult(kDll, false);
-    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_EQ(Run(), kExitInstallFailure);
     EXPECT_NE(errors.str().find(kDll + " (registration)"), std::string::npos) << errors.str();
     EXPECT_TRUE(Exists(kDll));
     EXPECT_FALSE(Exists(kExe));
@@ -306,7 +306,7 @@ TEST_F(UninstallTest, LibraryThatDoesNotUnregisterStaysWithItsRegistration) {
     EXPECT_NE(rest->find("%\r\n%%%\r\n" + kDll + "\r\n%%%"), std::string::npos) << *rest;  // and registrations
 
     fake.ShellApi().SetRegistrationResult(kDll, true);
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(Exists(kDll));
     EXPECT_FALSE(Listed());
 }

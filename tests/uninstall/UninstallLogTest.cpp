@@ -36,7 +36,7 @@ TEST_F(UninstallTest, TakesALogThatEndsAfterAClosedSection) {
     spec.closeAll = false;
     Install(spec);
     Put("C:\\Program Files\\Tool\\a.txt");
-    EXPECT_EQ(Run(), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(Exists("C:\\Program Files\\Tool\\a.txt"));
 }
 
@@ -63,7 +63,7 @@ TEST_F(UninstallTest, DamagedLogRemovesNothing) {
         fake.Files().PutFile(kLogPath, c.text);
         Put(good);
         errors.str("");
-        EXPECT_EQ(Run(), kExitFailed);
+        EXPECT_EQ(Run(), kExitInstallFailure);
         EXPECT_NE(errors.str().find(c.message), std::string::npos) << errors.str();
         EXPECT_NE(errors.str().find(kLogPath), std::string::npos) << errors.str();
         EXPECT_TRUE(Exists(good));
@@ -73,7 +73,7 @@ TEST_F(UninstallTest, DamagedLogRemovesNothing) {
 }
 
 TEST_F(UninstallTest, MissingLogIsAClearError) {
-    EXPECT_EQ(Run(), kExitFailed);
+    EXPECT_EQ(Run(), kExitInstallFailure);
     EXPECT_NE(errors.str().find("cannot be opened"), std::string::npos) << errors.str();
 }
 

@@ -54,13 +54,13 @@ protected:
 // without a report beside the log) or after the user's Cancel.
 TEST_F(ProgramTest, AnotherSessionRunningRemovesNothing) {
     fake.Sys().lockHeldElsewhere = true;
-    EXPECT_EQ(RunWindow({"/silent", "/noprompt"}), kExitAnotherSession);
+    EXPECT_EQ(RunWindow({"/silent", "/noprompt"}), kExitInstallAlreadyRunning);
     EXPECT_TRUE(fake.Dialog().shown.empty());
     EXPECT_NE(errors.str().find("Another installation or removal is in progress"), std::string::npos);
     EXPECT_FALSE(Exists("C:\\Program Files\\Tool\\UnHarbex-report.txt"));
 
     fake.Dialog().Answer(MsgAnswer::Cancel);
-    EXPECT_EQ(RunWindow(), kExitAnotherSession);
+    EXPECT_EQ(RunWindow(), kExitInstallAlreadyRunning);
     ASSERT_EQ(fake.Dialog().shown.size(), 1u);
     EXPECT_EQ(fake.Dialog().shown[0].buttons, platform::MsgButtons::RetryCancel);
     EXPECT_TRUE(Exists(kFile));
@@ -69,7 +69,7 @@ TEST_F(ProgramTest, AnotherSessionRunningRemovesNothing) {
 
 TEST_F(ProgramTest, DecliningTheQuestionRemovesNothing) {
     fake.Dialog().Answer(MsgAnswer::No);
-    EXPECT_EQ(RunWindow(), kExitDeclined);
+    EXPECT_EQ(RunWindow(), kExitInstallUserExit);
     ASSERT_EQ(fake.Dialog().shown.size(), 1u);
     const auto& box = fake.Dialog().shown[0];
     EXPECT_EQ(box.caption, "Pub Tool 1.0");
@@ -80,7 +80,7 @@ TEST_F(ProgramTest, DecliningTheQuestionRemovesNothing) {
 
 TEST_F(ProgramTest, WindowShowsProgressAndTheDoneLine) {
     fake.Dialog().Answer(MsgAnswer::Yes);
-    EXPECT_EQ(RunWindow(), kExitRemoved) << errors.str();
+    EXPECT_EQ(RunWindow(), kExitSuccess) << errors.str();
     EXPECT_FALSE(Exists(kFile));
     EXPECT_FALSE(Listed());
     EXPECT_EQ(backend.Title(), "Pub Tool 1.0");
@@ -91,20 +91,20 @@ TEST_F(ProgramTest, SilentFailureIsShownInABox) {
     fake.Files().HoldOpen(kFile);
     fake.Restart().SetMoveAtRestartFails(true);
     fake.Sys().windowsDirectory = "";
-    EXPECT_EQ(Run({"/silent"}), kExitFailed);
+    EXPECT_EQ(Run({"/silent"}), kExitInstallFailure);
     ASSERT_EQ(fake.Dialog().shown.size(), 1u);
     EXPECT_EQ(fake.Dialog().shown[0].text, "Left over:\r\n" + kFile);
     fake.Files().Release(kFile);
 }
 
 TEST_F(ProgramTest, NoPromptNeverShowsABox) {
-    EXPECT_EQ(Run({"/noprompt"}), kExitRemoved) << errors.str();
+    EXPECT_EQ(Run({"/noprompt"}), kExitSuccess) << errors.str();
     EXPECT_TRUE(fake.Dialog().shown.empty());
     EXPECT_FALSE(Exists(kFile));
 }
 
 TEST_F(ProgramTest, BadCommandLineSaysHowToCallIt) {
-    EXPECT_EQ(RunUninstallProgram(fake, nullptr, {"/noprompt"}, errors), kExitFailed);
+    EXPECT_EQ(RunUninstallProgram(fake, nullptr, {"/noprompt"}, errors), kExitInstallFailure);
     EXPECT_NE(errors.str().find("Usage"), std::string::npos);
     EXPECT_TRUE(fake.Dialog().shown.empty());
 }

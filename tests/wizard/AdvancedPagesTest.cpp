@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
     spec.info[12] = "%COMMONFILES%\\Tidy";
     spec.components[1].root.AddFolder("%APPFOLDER%\\Bin");
+    fake.Files().AddDrive('D');
     Start();
     auto& named = session->State().Folders.Named;
     ASSERT_EQ(named.Count(), 2u);
@@ -105,6 +106,20 @@ TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
     EXPECT_EQ(edits[0]->Width(), 511 - 511 / 3 - 7 - 35);
     EXPECT_EQ(edits[0]->Top(), W().LabelIdentity.Top());
     EXPECT_TRUE(edits[0]->Focused());  // Advanced went away with the focus
+    // Each row's label ends 7 pixels left of its box, its foot 2 above the box's.
+    std::vector<std::string> labels;
+    for (const auto& control : W().Controls()) {
+        if (control->Kind() != ui::ControlKind::Label) continue;
+        auto* label = static_cast<ui::TLabel*>(control.get());
+        for (ui::TEdit* edit : edits) {
+            if (label->FocusControl() != edit) continue;
+            labels.push_back(label->Caption());
+            EXPECT_EQ(label->Right(), edit->Left() - 7) << label->Caption();
+            EXPECT_EQ(label->Bottom(), edit->Bottom() - 2) << label->Caption();
+        }
+    }
+    EXPECT_EQ(labels.size(), 2u);
+    EXPECT_EQ(edits[1]->Top(), edits[0]->Bottom() + 7);
 
     backend.TypeText(*edits[0], " \tD:\\Apps\\Tidy\\ ");
     backend.TypeText(*edits[1], "   ");
@@ -121,6 +136,41 @@ TEST_F(AdvancedTest, TheFoldersPageTrimsWhatIsTypedAndAnEmptyBoxKeepsThePath) {
     backend.TypeText(*Edits()[0], "E:\\Elsewhere");
     Press(W().BtnBack);
     EXPECT_EQ(named[0].Folder.Path, "D:\\Apps\\Tidy");
+}
+
+TEST_F(AdvancedTest, AFolderThatCannotTakeTheInstallationKeepsThePageWithAMessage) {
+    spec.info[12] = "%COMMONFILES%\\Tidy";
+    Start();
+    auto& named = session->State().Folders.Named;
+    const std::string app = named[0].Folder.Path;
+    Press(W().BtnAdvanced);
+    auto edits = Edits();
+    ASSERT_EQ(edits.size(), 2u);
+    // The first row good, the second not: neither is taken.
+    backend.TypeText(*edits[0], "C:\\Apps\\Tidy");
+    const std::vector<std::string> refused{"C:\\CON", "\\\\server\\share\\Tidy", "Q:\\Tidy", "C:\\Tidy...",
+                                           "C:\\" + std::string(252, 'x')};  // the box holds 255
+    for (const std::string& bad : refused) {
+        SCOPED_TRACE(bad);
+        fake.Dialog().shown.clear();
+        backend.TypeText(*edits[1], bad);
+        Press(W().BtnProceed);
+        EXPECT_EQ(Page(), "folders");
+        ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+        const auto& box = fake.Dialog().shown[0];
+        EXPECT_EQ(box.text.rfind("The folder \"" + bad + "\" cannot be used: ", 0), 0u) << box.text;
+        EXPECT_EQ(box.icon, platform::MsgIcon::Warning);
+        EXPECT_EQ(box.caption, W().Caption());
+        EXPECT_EQ(box.owner, W().Handle());
+        EXPECT_TRUE(edits[1]->Focused());
+        EXPECT_EQ(named[0].Folder.Path, app);
+    }
+    EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Apps"));
+    backend.TypeText(*edits[1], "C:\\Shared\\Tidy");
+    Press(W().BtnProceed);
+    EXPECT_EQ(Page(), "components");
+    EXPECT_EQ(named[0].Folder.Path, "C:\\Apps\\Tidy");
+    EXPECT_EQ(named[1].Folder.Path, "C:\\Shared\\Tidy");
 }
 
 TEST_F(AdvancedTest, BrowseOpensOneFolderDialogWhoseOKFillsTheRow) {
@@ -186,6 +236,9 @@ TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {
     EXPECT_EQ(boxes[0]->Caption(), session->State().FileTypes[0].DisplayText());
     EXPECT_EQ(boxes[0]->Left(), 28);
     EXPECT_EQ(boxes[0]->Top(), W().LabelIdentity.Bottom() + 7);
+    EXPECT_EQ(boxes[0]->Width(), 511 - 511 / 3 - 7);
+    EXPECT_EQ(boxes[1]->Left(), 28);
+    EXPECT_EQ(boxes[1]->Top(), boxes[0]->Bottom() + 7);
     EXPECT_TRUE(boxes[0]->Checked());
     EXPECT_TRUE(W().BtnProceed.Focused());  // the button pressed keeps the focus
 
@@ -202,6 +255,26 @@ TEST_F(AdvancedTest, FileTypesBackDiscardsAndProceedKeeps) {
     Press(W().BtnBack);
     EXPECT_EQ(Page(), "welcome");
     EXPECT_FALSE(session->State().FileTypes[1].Register);  // kept once proceeded
+}
+
+TEST_F(AdvancedTest, AFileTypeKnownOnlyFromThePreviousLogGetsNoBoxAndKeepsItsChoice) {
+    AddFileType(".old", true);
+    AddFileType(".tdy", false);
+    spec.info[11] = "";  // the folders page is passed over
+    Start();
+    auto& types = session->State().FileTypes;
+    types[0].LogOnly = true;
+    types[0].Register = false;
+    Press(W().BtnAdvanced);
+    EXPECT_EQ(Page(), "types");
+    auto boxes = TypeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->Caption(), types[1].DisplayText());
+    EXPECT_EQ(boxes[0]->Width(), 511 - 511 / 3 - 7);
+    ASSERT_TRUE(backend.Click(*boxes[0]));
+    Press(W().BtnProceed);
+    EXPECT_FALSE(types[0].Register);  // untouched: no box stood for it
+    EXPECT_TRUE(types[1].Register);
 }
 
 TEST_F(AdvancedTest, ProceedingThroughTheAdvancedPagesEndsInTheRun) {

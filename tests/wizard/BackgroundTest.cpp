@@ -21,7 +21,8 @@ std::string BitmapOfWidth(int width) {
 struct LayoutCase {
     const char* name;
     int pictureWidth;  // 0: no picture
-    bool shadows;
+    bool topShadow;
+    bool bottomShadow;
     const char* bottomText;
     int labelTopLeft;
 };
@@ -34,7 +35,8 @@ TEST_P(BackgroundLayoutTest, TextsStandBesideThePictureAndCentredAtTheBottom) {
     package::BackgroundRecord record;
     record.topColour = 0x800000;
     record.bottomColour = 0x000000;
-    record.topShadowVisible = record.bottomShadowVisible = c.shadows;
+    record.topShadowVisible = c.topShadow;
+    record.bottomShadowVisible = c.bottomShadow;
     record.topShadowColour = 0x123456;
     record.topFont = {"Arial", 0xFFFFFF, 24, 3};
     record.bottomFont = {"Arial", 0x00FFFF, 12, 0};
@@ -52,8 +54,8 @@ TEST_P(BackgroundLayoutTest, TextsStandBesideThePictureAndCentredAtTheBottom) {
     EXPECT_EQ(b->LabelTop.Caption(), "Tidy");
     EXPECT_EQ(b->LabelTop.Font().size, 24);
     EXPECT_TRUE(b->LabelTop.Font().Bold());
-    EXPECT_EQ(b->LabelTopShadow.Visible(), c.shadows);
-    EXPECT_EQ(b->LabelBottomShadow.Visible(), c.shadows);
+    EXPECT_EQ(b->LabelTopShadow.Visible(), c.topShadow);
+    EXPECT_EQ(b->LabelBottomShadow.Visible(), c.bottomShadow);
     EXPECT_EQ(b->LabelTopShadow.Left(), b->LabelTop.Left() + 3);
     EXPECT_EQ(b->LabelTopShadow.Top(), 24);
     EXPECT_EQ(b->LabelTopShadow.Font().color, 0x123456u);
@@ -70,10 +72,13 @@ TEST_P(BackgroundLayoutTest, TextsStandBesideThePictureAndCentredAtTheBottom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BackgroundLayoutTest,
-                         ::testing::Values(LayoutCase{"NoPicture", 0, true, "by Ulverin", 50},
-                                           LayoutCase{"Picture64", 64, true, "by Ulverin", 106},
-                                           LayoutCase{"NoShadows", 0, false, "by Ulverin", 50},
-                                           LayoutCase{"EmptyBottomText", 0, true, "", 50}),
+                         ::testing::Values(LayoutCase{"NoPicture", 0, true, true, "by Ulverin", 50},
+                                           LayoutCase{"Picture64", 64, true, true, "by Ulverin", 106},
+                                           LayoutCase{"NoShadows", 0, false, false, "by Ulverin", 50},
+                                           // Each shadow follows its own setting.
+                                           LayoutCase{"TopShadowOnly", 0, true, false, "by Ulverin", 50},
+                                           LayoutCase{"BottomShadowOnly", 0, false, true, "by Ulverin", 50},
+                                           LayoutCase{"EmptyBottomText", 0, true, true, "", 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class BackdropTest : public WizardTest {

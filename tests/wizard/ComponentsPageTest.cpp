@@ -1,5 +1,7 @@
 // The components page: ticking and its rules, the size line, the detail
 // nodes and the way back.
+#include <optional>
+
 #include "package/FolderContent.h"
 #include "wizard/ComponentsPage.h"
 #include "wizard/WizardFixture.h"
@@ -192,6 +194,12 @@ TEST_F(ComponentsTest, DetailNodesShowFoldersFilesAndShortcutsAndComeBackAfterBa
     backend.PressKey(W(), ui::keys::Space);
     EXPECT_EQ(Selection(), std::vector<bool>{true});
     EXPECT_TRUE(detail.Checked());  // the key went to the tree, not to the box
+    // Enter there is consumed as well: Proceed is not pressed.
+    backend.ClickNode(*Node("tidy.exe"), false);
+    backend.PressKey(W(), ui::keys::Return);
+    EXPECT_EQ(Selection(), std::vector<bool>{true});
+    EXPECT_TRUE(Tree().Visible());
+    EXPECT_FALSE(Installed());
 
     ASSERT_TRUE(backend.Click(detail));
     EXPECT_FALSE(Tree().ShowRoot());
@@ -226,6 +234,49 @@ TEST_F(ComponentsTest, TheSizeLineCountsTheSelectionAgainstTheFreeSpace) {
     ASSERT_TRUE(backend.Click(W().BtnProceed));
     EXPECT_EQ(line.Font(), W().Font());
 }
+
+struct FreeSpaceCase {
+    const char* name;
+    const char* appFolder;
+    std::uint32_t programSize;  // the first file's size in the file table
+    std::optional<std::uint64_t> freeC, freeD;  // none: the query fails
+    const char* percent;
+};
+
+class FreeSpaceTest : public ComponentsTest, public ::testing::WithParamInterface<FreeSpaceCase> {};
+
+TEST_P(FreeSpaceTest, ThePercentageIsOfTheApplicationFoldersDrive) {
+    const FreeSpaceCase& c = GetParam();
+    AddComponent("Program", kBoth).root = RootWithFiles(0, 1);
+    spec.info[11] = c.appFolder;
+    fake.Files().AddDrive('D');
+    for (auto [drive, free] : {std::pair{'C', c.freeC}, std::pair{'D', c.freeD}}) {
+        if (free) {
+            fake.Files().SetFreeSpace(drive, *free);
+        } else {
+            fake.Files().SetFreeSpaceFails(drive, true);
+        }
+    }
+    Start();
+    session->State().Files.Size[0] = c.programSize;
+    ASSERT_TRUE(backend.Click(W().BtnComponents));
+    const std::string caption = W().LabelLicense.Caption();
+    EXPECT_EQ(caption.substr(caption.find('(')), c.percent) << caption;
+}
+
+constexpr std::uint64_t kGB = 1024ull * 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeSpaceTest,
+    ::testing::Values(
+        // 1024 bytes of 12800 free on D:, where C: has almost nothing.
+        FreeSpaceCase{"OnD", "D:\\Tidy", 1000, 100, 12800, "(8%)"},
+        FreeSpaceCase{"OnC", "C:\\Tidy", 1000, 12800, 100, "(8%)"},
+        // A failed query counts as 2147483647 bytes free.
+        FreeSpaceCase{"QueryFails", "D:\\Tidy", 4000000000u - 24, 100, std::nullopt, "(186%)"},
+        // Above 2 GB the real free space counts: 4e9 of 40 GB.
+        FreeSpaceCase{"FortyGigabytes", "D:\\Tidy", 4000000000u - 24, 100, 40 * kGB, "(9%)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeCase {
     std::uint64_t bytes;

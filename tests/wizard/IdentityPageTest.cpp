@@ -1,7 +1,7 @@
 // The identity page: where the values are kept, what is loaded and stored,
 // and when the page is passed over.
 #include "common/Errors.h"
-#include "session/ExitCodes.h"
+#include "common/ExitCodes.h"
 #include "wizard/IdentityPage.h"
 #include "wizard/WizardFixture.h"
 
@@ -60,12 +60,26 @@ TEST_F(IdentityTest, RegistryStorageLoadsStoresAndLogsTheValues) {
     ASSERT_TRUE(backend.Click(w.BtnProceed));
 
     EXPECT_TRUE(Installed());
+    // The hint area went with the page: it would cover the end page.
+    EXPECT_FALSE(w.LabelHint.Visible());
     EXPECT_EQ(Stored(RegRoot::CurrentUser, "Name"), "Ada Lovelace");
     EXPECT_EQ(Stored(RegRoot::CurrentUser, "Company"), "Ulverin");
     const std::string key = std::string("HKEY_CURRENT_USER\\") + kKey;
     EXPECT_TRUE(session->State().RegistryLogLines.Contains(key + "\tName"));
     EXPECT_NE(LogText().find(key + "\tName\r\n"), std::string::npos) << LogText();
     EXPECT_NE(LogText().find(key + "\tCompany\r\n"), std::string::npos);
+}
+
+TEST_F(IdentityTest, BackDiscardsWhatWasTyped) {
+    fake.Reg().WriteString(RegRoot::CurrentUser, kKey, "Name", "Ada");
+    Enter(kAskName | kIdentityInRegistry);
+    backend.TypeText(*Edits()[0], "Grace");
+    ASSERT_TRUE(backend.Click(W().BtnBack));
+    EXPECT_EQ(Stored(RegRoot::CurrentUser, "Name"), "Ada");
+    EXPECT_TRUE(session->State().RegistryLogLines.Empty());
+    ASSERT_TRUE(backend.Click(W().BtnInstall));
+    ASSERT_EQ(Edits().size(), 1u);
+    EXPECT_EQ(Edits()[0]->Text(), "Ada");
 }
 
 TEST_F(IdentityTest, TheLabelsAcceleratorFocusesItsBox) {
@@ -198,7 +212,7 @@ TEST_F(IdentityHooksTest, AHookThatFailsIsReportedAndThePageGoesOn) {
 TEST_F(IdentityTest, ASilentRunNeitherAsksNorStores) {
     spec.identityFlags = kAskName | kIdentityInRegistry;
     Create().RunSilent();
-    EXPECT_EQ(session->ExitCode(), session::kExitSuccess);
+    EXPECT_EQ(session->ExitCode(), harbex::kExitSuccess);
     EXPECT_FALSE(fake.Reg().KeyExists(RegRoot::CurrentUser, kKey));
 }
 

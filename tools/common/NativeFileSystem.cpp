@@ -166,6 +166,15 @@ bool NativeFileSystem::CreateDirectory(const std::string& path) {
     return fs::create_directory(ToHostPath(path), ec);
 }
 
+// Open to the owner only, as the Windows one is open to the current user only.
+bool NativeFileSystem::CreatePrivateFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path folder = ToHostPath(path);
+    if (!fs::create_directory(folder, ec)) return false;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    return !ec;
+}
+
 bool NativeFileSystem::RemoveDirectory(const std::string& path) {
     std::error_code ec;
     return fs::is_directory(ToHostPath(path), ec) && fs::remove(ToHostPath(path), ec);

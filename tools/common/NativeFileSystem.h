@@ -25,6 +25,7 @@ public:
     std::unique_ptr<platform::OutputFile> CreateFile(const std::string& path) override;
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override;
     bool CreateDirectory(const std::string& path) override;
+    bool CreatePrivateFolder(const std::string& path) override;
     bool RemoveDirectory(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
     bool CopyFile(const std::string& from, const std::string& to) override;

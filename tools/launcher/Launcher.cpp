@@ -4,14 +4,13 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "common/ExitCodes.h"
 #include "common/Paths.h"
 #include "package/LauncherLayout.h"
 #include "tools/launcher/EngineCopy.h"
 
 namespace harbex::launcher {
 namespace {
-
-constexpr std::uint32_t kExitFailed = 1603;
 
 // A box's text as lines of a stream.
 std::string Lines(const std::string& text) {
@@ -31,7 +30,7 @@ public:
             platform_.Dialog().MessageBox(
                 {0, message, kLauncherCaption, platform::MsgButtons::Ok, platform::MsgIcon::Error});
         }
-        return int(kExitFailed);
+        return kExitInstallFailure;
     }
     // An option it does not know: named, with the list of those it does.
     int Refuse(const std::string& option) {
@@ -41,7 +40,7 @@ public:
         else
             platform_.Dialog().MessageBox({0, message + "\r\r" + kOptionsText, kLauncherCaption,
                                            platform::MsgButtons::Ok, platform::MsgIcon::Error});
-        return kExitUnknownOption;
+        return kExitInvalidCommandLine;
     }
     // The list of options: on the error stream with /noprompt, as that is
     // where the caller reads.
@@ -109,39 +108,39 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (AnsiSameText(arg, "/silent") || AnsiSameText(arg, "/s") || AnsiSameText(arg, "/verysilent") ||
             AnsiSameText(arg, "/quiet") || AnsiSameText(arg, "/qn"))
-            options.silent = true;
+            options.Silent = true;
         else if (AnsiSameText(arg, "/noprompt"))
-            options.noPrompt = true;
+            options.NoPrompt = true;
         else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help"))
-            options.help = true;
+            options.Help = true;
         else if (auto log = value(arg, "/log="); log && !log->empty())
-            options.log = *log;
+            options.Log = *log;
         else if (auto dir = value(arg, "/dir="))
-            options.dir = dir;
+            options.Dir = dir;
         else if (auto components = value(arg, "/components="))
-            options.components = components;
-        else if (options.unknown.empty())
-            options.unknown = arg;
+            options.Components = components;
+        else if (options.Unknown.empty())
+            options.Unknown = arg;
     }
     return options;
 }
 
 std::string EngineOptions(const LauncherOptions& options) {
     std::string line;
-    if (options.silent) line += " /silent";
-    if (options.noPrompt) line += " /noprompt";
-    if (!options.log.empty()) line += " " + QuotedArgument("/log=" + options.log);
-    if (options.dir) line += " " + QuotedArgument("/dir=" + *options.dir);
-    if (options.components) line += " " + QuotedArgument("/components=" + *options.components);
+    if (options.Silent) line += " /silent";
+    if (options.NoPrompt) line += " /noprompt";
+    if (!options.Log.empty()) line += " " + QuotedArgument("/log=" + options.Log);
+    if (options.Dir) line += " " + QuotedArgument("/dir=" + *options.Dir);
+    if (options.Components) line += " " + QuotedArgument("/components=" + *options.Components);
     // The copy is removed here once the engine ends.
     return line + " /launched";
 }
 
 int RunLauncher(platform::Platform& platform, const std::vector<std::string>& args, std::ostream& errors) {
     const LauncherOptions options = ParseLauncherArguments(args);
-    Reporter report(platform, options.noPrompt, errors);
-    if (!options.unknown.empty()) return report.Refuse(options.unknown);
-    if (options.help) return report.Show(kOptionsText);
+    Reporter report(platform, options.NoPrompt, errors);
+    if (!options.Unknown.empty()) return report.Refuse(options.Unknown);
+    if (options.Help) return report.Show(kOptionsText);
     const std::string self = platform.Sys().ModuleFileName();
     const auto record = ReadOwnRecord(platform.Files(), self);
     if (!record) return report.Fail(kDamagedMessage);

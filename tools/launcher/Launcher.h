@@ -15,13 +15,13 @@ namespace harbex::launcher {
 // setup.exe's options, any case. /S, /VERYSILENT, /quiet and /qn are
 // /silent, as administrators know them from other installers.
 struct LauncherOptions {
-    bool silent = false;
-    bool noPrompt = false;
-    std::string log;  // the FILE of /log=FILE; empty without one
-    std::optional<std::string> dir;         // /dir=FOLDER: the application folder
-    std::optional<std::string> components;  // /components=A,B: the selectable components selected
-    bool help = false;                      // /? or /help
-    std::string unknown;                    // the first option not known; empty when all are
+    bool Silent = false;
+    bool NoPrompt = false;
+    std::string Log;  // the FILE of /log=FILE; empty without one
+    std::optional<std::string> Dir;         // /dir=FOLDER: the application folder
+    std::optional<std::string> Components;  // /components=A,B: the selectable components selected
+    bool Help = false;                      // /? or /help
+    std::string Unknown;                    // the first option not known; empty when all are
 };
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
 // What the engine is given after the package, in its order: /silent and
@@ -37,8 +37,6 @@ inline constexpr const char* kOptionsText =
     "/dir=FOLDER: installs into FOLDER\r"
     "/components=NAME,NAME: installs these optional components and no others\r"
     "/? or /help: shows this list";
-// The exit code of an unknown option (ERROR_INVALID_COMMAND_LINE).
-inline constexpr int kExitUnknownOption = 1639;
 
 inline constexpr const char* kLauncherCaption = "Ulverin Harbex";
 inline constexpr const char* kEngineFileName = "HarbexSetup.exe";

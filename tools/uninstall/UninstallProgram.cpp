@@ -5,7 +5,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
-#include "engine/SessionLockPrompt.h"
+#include "prompts/SessionLockPrompt.h"
 #include "tools/uninstall/CommandLine.h"
 #include "tools/uninstall/UninstallLog.h"
 #include "tools/uninstall/UninstallTexts.h"
@@ -105,25 +105,25 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         bool noPrompt = false;
         for (const auto& arg : args) noPrompt = noPrompt || AnsiSameText(arg, "/noprompt");
         Reporter(platform, errors, noPrompt, {}).Error(kUsage);
-        return kExitFailed;
+        return kExitInstallFailure;
     }
     Reporter report(platform, errors, options->NoPrompt, options->LogPath);
     // Held from before the log is read until the end: an update of the
     // product, or another product's session counting the same shared files,
     // never runs at the same time.
     const bool mayAsk = !options->Silent && !options->NoPrompt;
-    auto lock = engine::TakeSessionLock(platform, mayAsk, kProgramTitle);
+    auto lock = prompts::TakeSessionLock(platform, mayAsk, kProgramTitle);
     if (!lock) {
         // No report beside the log: the folder may be another session's now.
-        if (options->NoPrompt) errors << engine::kAnotherSessionText << '\n';
-        return kExitAnotherSession;
+        if (options->NoPrompt) errors << prompts::kAnotherSessionText << '\n';
+        return kExitInstallAlreadyRunning;
     }
     try {
         const UninstallLog log = LoadUninstallLog(platform, options->LogPath);
         const auto& header = log.Model.Header;
         const UninstallTexts texts = TextsFromLog(header);
         report.caption = header.FullTitle.empty() ? kProgramTitle : header.FullTitle;
-        if (!options->Silent && !report.Ask(texts.Heading + "\r\n\r\n" + texts.Question)) return kExitDeclined;
+        if (!options->Silent && !report.Ask(texts.Heading + "\r\n\r\n" + texts.Question)) return kExitInstallUserExit;
 
         Uninstaller uninstaller(platform, log);
         UninstallResult result;
@@ -135,15 +135,15 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
             // The window has shown the list already.
             if (options->Silent || !backend || options->NoPrompt)
                 report.Error(ListOf(texts, result), platform::MsgIcon::Warning);
-            return kExitFailed;
+            return kExitInstallFailure;
         }
-        return result.RestartNeeded ? kExitRestartNeeded : kExitRemoved;
+        return result.RestartNeeded ? kExitSuccessRebootRequired : kExitSuccess;
     } catch (const ELogChanged& error) {
         report.Error(error.Message());
-        return kExitLogChanged;
+        return kExitBadConfiguration;
     } catch (const EHarbex& error) {
         report.Error(error.Message());
-        return kExitFailed;
+        return kExitInstallFailure;
     }
 }
 

@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ExitCodes.h"
 #include "platform/Platform.h"
 #include "ui/Backend.h"
 
 namespace harbex::uninstall {
-
-inline constexpr int kExitRemoved = 0;
-inline constexpr int kExitRestartNeeded = 3010;  // removed; a restart completes it
-inline constexpr int kExitDeclined = 1602;
-inline constexpr int kExitFailed = 1603;
-inline constexpr int kExitLogChanged = 1610;  // the log was changed since it was written: nothing was removed
-inline constexpr int kExitAnotherSession = 1618;  // another setup or removal runs: nothing was removed
 
 // The name of the report written beside the log with /noprompt when
 // something goes wrong, since no message box may wait for a person then.

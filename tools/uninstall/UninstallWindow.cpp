@@ -1,7 +1,7 @@
 #include "tools/uninstall/UninstallWindow.h"
 
 #include "ui/Application.h"
-#include "wizard/PaintGradient.h"
+#include "ui/PaintGradient.h"
 
 namespace harbex::uninstall {
 
@@ -66,7 +66,7 @@ TFormUninstall::TFormUninstall(ui::TApplication& app, platform::Platform& platfo
 }
 
 void TFormUninstall::FormPaint(ui::TCanvas& canvas) {
-    if (platform_.Sys().ColourDepth() > 14) wizard::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
+    if (platform_.Sys().ColourDepth() > 14) ui::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
 }
 
 void TFormUninstall::ShowStep(const std::string& item, int done, int total) {

@@ -4,6 +4,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Paths.h"
+#include "common/ProductKey.h"
 #include "common/SortedTextList.h"
 #include "engine/LogDigest.h"
 #include "engine/UninstallRegistration.h"
@@ -19,7 +20,7 @@ using platform::RegRoot;
 
 namespace {
 
-constexpr const char* kIndexKey = "Software\\Ulverin\\Harbex";
+constexpr const char* kIndexKey = kProductKey;
 constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 // Written by every setup run into the index to see whether it may write there.
 constexpr const char* kSetupProbeValue = "Setup";

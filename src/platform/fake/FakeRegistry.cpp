@@ -5,6 +5,37 @@
 
 namespace harbex::platform::fake {
 
+namespace {
+
+// Reads by name through the registry each time, as the system's reader
+// sees each value as it is at the time of the read.
+class ReaderByName final : public RegKeyReader {
+public:
+    ReaderByName(Registry& registry, RegRoot root, std::string key)
+        : registry_(registry), root_(root), key_(std::move(key)) {}
+    std::optional<RegValue> ReadValue(const std::string& name) override {
+        return registry_.ReadValue(root_, key_, name);
+    }
+    std::optional<std::vector<std::pair<std::string, RegValue>>> ReadAll(std::size_t limit) override {
+        const auto names = registry_.ValueNames(root_, key_);
+        if (names.size() > limit) return std::nullopt;
+        std::vector<std::pair<std::string, RegValue>> values;
+        for (const auto& name : names) {
+            auto value = registry_.ReadValue(root_, key_, name);
+            if (!value) return std::nullopt;  // gone meanwhile
+            values.emplace_back(name, std::move(*value));
+        }
+        return values;
+    }
+
+private:
+    Registry& registry_;
+    RegRoot root_;
+    std::string key_;
+};
+
+}  // namespace
+
 std::string RootName(RegRoot root) {
     switch (root) {
         case RegRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
@@ -173,6 +204,10 @@ std::vector<std::string> FakeRegistry::Dump() {
     for (const auto& root : roots_) DumpKey(root, root.name, out);
     std::sort(out.begin(), out.end(), AnsiLessText());
     return out;
+}
+
+std::unique_ptr<RegKeyReader> FakeRegistry::OpenKeyReader(RegRoot root, const std::string& key) {
+    return std::make_unique<ReaderByName>(*this, root, key);
 }
 
 }  // namespace harbex::platform::fake

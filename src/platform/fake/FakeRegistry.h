@@ -32,6 +32,7 @@ public:
     bool DeleteKey(RegRoot root, const std::string& key) override;
     std::vector<std::string> SubKeys(RegRoot root, const std::string& key) override;
     std::vector<std::string> ValueNames(RegRoot root, const std::string& key) override;
+    std::unique_ptr<RegKeyReader> OpenKeyReader(RegRoot root, const std::string& key) override;
 
     // Writes under the root fail; reading still works.
     void SetReadOnly(RegRoot root, bool readOnly) { readOnly_[static_cast<int>(root)] = readOnly; }

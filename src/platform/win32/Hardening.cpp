@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Api.h"
 
 #include "platform/win32/Hardening.h"
+#include "platform/win32/QuietErrors.h"
 
 #include <delayimp.h>
 
@@ -62,9 +63,11 @@ FARPROC WINAPI DelayLoadHook(unsigned notification, PDelayLoadInfo info) {
 void* LoadSystemLibrary(const char* name) {
     char path[MAX_PATH];
     if (!SystemLibraryPath(name, path)) return nullptr;
-    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryA(path);
-    SetErrorMode(previous);
+    HMODULE module;
+    {
+        QuietErrors quiet;
+        module = LoadLibraryA(path);
+    }
     return module;
 }
 

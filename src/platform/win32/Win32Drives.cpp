@@ -2,22 +2,12 @@
 // critical-error boxes off for every call.
 #include "platform/win32/Win32Api.h"
 
+#include "platform/win32/QuietErrors.h"
 #include "platform/win32/Win32Parts.h"
 
 namespace harbex::platform::win32 {
 
 namespace {
-
-class QuietErrors {
-public:
-    QuietErrors() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)) {}
-    ~QuietErrors() { SetErrorMode(previous_); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-    UINT previous_;
-};
 
 class Win32FolderSearch final : public FolderSearch {
 public:

@@ -10,6 +10,7 @@
 
 #include "common/Errors.h"
 #include "platform/win32/Hardening.h"
+#include "platform/win32/QuietErrors.h"
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32Parts.h"
 #include "platform/win32/Win32ShellItems.h"
@@ -60,10 +61,12 @@ std::wstring Wide(const std::string& text) {
 // Calls a self-registration entry of a library: true only for S_OK, so that
 // S_FALSE and other success codes count as failures.
 bool CallRegistrationEntry(const std::string& path, const char* entryName) {
-    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    // The library's own folder serves its dependencies; the engine's folder does not.
-    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, OwnFolderLoadFlags());
-    SetErrorMode(previous);
+    HMODULE module;
+    {
+        QuietErrors quiet;
+        // The library's own folder serves its dependencies; the engine's folder does not.
+        module = LoadLibraryExA(path.c_str(), nullptr, OwnFolderLoadFlags());
+    }
     if (module == nullptr) return false;
     using Entry = HRESULT(__stdcall*)();
     auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, entryName)));

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32ShellItems.h"
 
 #include "platform/win32/Win32Api.h"
+#include "platform/win32/QuietErrors.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -11,19 +12,6 @@
 namespace harbex::platform::win32 {
 
 namespace {
-
-// The shell reads a drive's medium only for what it is asked; with the
-// error boxes off, an empty drive gives no "insert a disk" box either.
-class QuietErrors {
-public:
-    QuietErrors() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)) {}
-    ~QuietErrors() { SetErrorMode(previous_); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-    UINT previous_;
-};
 
 std::wstring Wide(const std::string& text) {
     const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
@@ -36,6 +24,8 @@ std::wstring Wide(const std::string& text) {
 }  // namespace
 
 Shell::ItemLook ShellSmallIcon(const std::string& path, bool open) {
+    // The shell reads a drive's medium only for what it is asked; with the
+    // error boxes off, an empty drive gives no "insert a disk" box either.
     QuietErrors quiet;
     SHFILEINFOA info{};
     UINT flags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME;

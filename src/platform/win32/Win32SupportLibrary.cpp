@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "platform/win32/QuietErrors.h"
 #include "platform/win32/Win32GuardedCall.h"
 
 namespace harbex::platform::win32 {
@@ -109,9 +110,11 @@ private:
 std::unique_ptr<SupportLibrary> LoadSupportLibrary(const std::string& fullPath) {
     // No "cannot load" box from the system for a missing dependency; the
     // caller treats a library that does not load as absent.
-    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryA(fullPath.c_str());
-    SetErrorMode(previous);
+    HMODULE module;
+    {
+        QuietErrors quiet;
+        module = LoadLibraryA(fullPath.c_str());
+    }
     if (module == nullptr) return nullptr;
     return std::make_unique<Win32SupportLibrary>(module);
 }

@@ -208,6 +208,12 @@ void HeadlessBackend::DropFiles(TTreeView& tree, int x, int y, const std::vector
     tree.Form().Application().Guard([&] { tree.DoDropFiles(x, y, files, shift); });
 }
 
+void HeadlessBackend::ProcessMessages(TApplication& app) {
+    ++processMessagesCount_;
+    RunPosted(app);
+    if (OnProcessMessages) app.Guard([&] { OnProcessMessages(); });
+}
+
 void HeadlessBackend::RunPosted(TApplication& app) {
     while (!posted_.empty()) {
         auto work = std::move(posted_.front());
@@ -248,7 +254,11 @@ void HeadlessBackend::MoveMouseOver(TControl& control) {
 }
 
 void HeadlessBackend::ClickForm(TForm& form) {
-    if (form.Visible() && !form.BackdropOf()) ActivateForm(form);
+    if (!form.Visible()) return;
+    if (form.BackdropOf())
+        form.Application().Guard([&] { form.DoBackdropClick(); });
+    else
+        ActivateForm(form);
 }
 
 void HeadlessBackend::ActivateForm(TForm& form) {

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/FileSystem.h"
+#include "platform/WindowHandle.h"
 #include "ui/Backend.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
@@ -49,6 +50,8 @@ public:
     TPicture LoadResourcePicture(const std::string& name) override;
     TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
     void RunLoop(TApplication& app) override;
+    // Runs the posted work and OnProcessMessages, as if messages waited.
+    void ProcessMessages(TApplication& app) override;
     // Shows the form, runs OnModal (the user's part, while it is up) and
     // the posted work; a modal form still open when nothing is left to do
     // is closed, as by Escape, so that a test never hangs on it.
@@ -112,7 +115,8 @@ public:
     TForm* ActiveForm() const { return activeForm_; }
     void SetActiveForm(TForm* form) { activeForm_ = form; }
     // The user clicks a form's empty area: it is activated and its
-    // OnActivate runs, unless it is a backdrop, which a click never activates.
+    // OnActivate runs, unless it is a backdrop, which a click never
+    // activates: its front form comes forward instead.
     void ClickForm(TForm& form);
     // The system activates a form (the user switched to it).
     void ActivateForm(TForm& form);
@@ -128,6 +132,10 @@ public:
     // Called by RunLoop when no posted work is left; returns false to
     // leave the loop (without it the loop ends when the work is done).
     std::function<bool()> OnIdle;
+    // What the user does while a long handler lets the messages through;
+    // ProcessMessagesCount says how often it did.
+    TNotifyEvent OnProcessMessages;
+    int ProcessMessagesCount() const { return processMessagesCount_; }
 
     // Used by the peers.
     struct FormState {
@@ -144,6 +152,7 @@ public:
 private:
     platform::FileSystem* files_;
     std::deque<std::function<void()>> posted_;
+    int processMessagesCount_ = 0;
     bool quit_ = false;
     std::string title_;
     std::vector<std::string> errors_;

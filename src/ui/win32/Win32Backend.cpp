@@ -236,6 +236,17 @@ void Win32Backend::RunLoop(TApplication& app) {
     running_ = false;
 }
 
+void Win32Backend::ProcessMessages(TApplication& app) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        Dispatch(app, message);
+    }
+}
+
 namespace {
 
 struct DisabledWindows {

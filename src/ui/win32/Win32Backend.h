@@ -33,6 +33,7 @@ public:
     TPicture LoadResourcePicture(const std::string& name) override;
     TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
     void RunLoop(TApplication& app) override;
+    void ProcessMessages(TApplication& app) override;
     void RunModal(TForm& form) override;
     void SetWaitCursor(bool wait) override;
     TImageList SharedImageList(std::uintptr_t handle, int width, int height) override;
@@ -83,6 +84,8 @@ inline constexpr const char* kGaugeClass = "HarbexGauge";
 inline constexpr const char* kPostClass = "HarbexPost";
 inline constexpr UINT kPostedWork = WM_APP + 1;
 inline constexpr UINT kActivated = WM_APP + 2;
+// Posted by a backdrop to itself when the user clicked it.
+inline constexpr UINT kBackdropClicked = WM_APP + 3;
 
 inline HWND ToHwnd(platform::WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 inline platform::WindowHandle FromHwnd(HWND hwnd) { return reinterpret_cast<platform::WindowHandle>(hwnd); }

@@ -366,8 +366,19 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_MOUSEACTIVATE:
-            if (form_.BackdropOf()) return MA_NOACTIVATE;
+            if (form_.BackdropOf()) {
+                // The click came from the user, so the process may take the
+                // foreground for the front window: once this message is done.
+                PostMessageA(hwnd_, kBackdropClicked, 0, 0);
+                return MA_NOACTIVATE;
+            }
             break;
+        case kBackdropClicked:
+            app.Guard([&] { form_.DoBackdropClick(); });
+            // Clicked, it rises too, right behind the front window.
+            if (HWND front = FrontWindow(); front && front != HWND_BOTTOM)
+                SetWindowPos(hwnd_, front, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return 0;
         case WM_WINDOWPOSCHANGING: {
             // Whatever moves a backdrop in the z-order, it stays behind its
             // front window.

@@ -1,11 +1,27 @@
 #include "ui/win32/Win32Paint.h"
 
 #include "ui/Image.h"
+#include "platform/win32/Hardening.h"
 #include "ui/Label.h"
 #include "ui/win32/Win32Backend.h"
 
 namespace harbex::ui::win32 {
 namespace {
+
+using TransparentBltFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
+
+// Looked up, not imported: the 32-bit toolchain's delayed import of a
+// function its headers declare as imported from a library calls address 0.
+// Null when the system lacks it.
+TransparentBltFunction TransparentBltOfSystem() {
+    static const TransparentBltFunction function = [] {
+        auto module = static_cast<HMODULE>(platform::win32::LoadSystemLibrary("msimg32.dll"));
+        return module ? reinterpret_cast<TransparentBltFunction>(
+                            reinterpret_cast<void*>(GetProcAddress(module, "TransparentBlt")))
+                      : nullptr;
+    }();
+    return function;
+}
 
 RECT ToRect(const TRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
@@ -72,10 +88,12 @@ void DrawPicture(HDC dc, const TPicture& picture, int x, int y, bool transparent
     }
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, static_cast<HBITMAP>(picture.native.get()));
-    if (transparent) {
+    auto transparentBlt = transparent ? TransparentBltOfSystem() : nullptr;
+    if (transparentBlt) {
         COLORREF key = GetPixel(source, 0, picture.height - 1);
-        TransparentBlt(dc, x, y, picture.width, picture.height, source, 0, 0, picture.width, picture.height, key);
+        transparentBlt(dc, x, y, picture.width, picture.height, source, 0, 0, picture.width, picture.height, key);
     } else {
+        // Without the system's function the picture is still shown, whole.
         BitBlt(dc, x, y, picture.width, picture.height, source, 0, 0, SRCCOPY);
     }
     SelectObject(source, old);

@@ -7,8 +7,8 @@
 #include "ui/Form.h"
 #include "ui/Gauge.h"
 #include "ui/Label.h"
+#include "ui/PaintGradient.h"
 #include "ui/win32/Win32Backend.h"
-#include "wizard/PaintGradient.h"
 
 using namespace harbex;
 using namespace harbex::ui;
@@ -26,6 +26,9 @@ public:
     bool UnregisterServer(const std::string&) override { return false; }
     bool RegisterTypeLibrary(const std::string&) override { return false; }
     bool UnregisterTypeLibrary(const std::string&) override { return false; }
+    ItemLook SmallIcon(const std::string&, bool) override { return {}; }
+    std::uintptr_t SmallSystemImageList() override { return 0; }
+    bool FolderShared(const std::string&) override { return false; }
 };
 
 TLabel& AddInfoLabel(TForm& form, int left, int top, const std::string& text) {
@@ -62,7 +65,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TForm form(app);
     form.SetClientSize(511, 302);
     form.OnPaint = [&](TCanvas& canvas) {
-        wizard::PaintGradient(canvas, clBtnHighlight, clBtnShadow, form.Height(), form.Width());
+        ui::PaintGradient(canvas, clBtnHighlight, clBtnShadow, form.Height(), form.Width());
     };
 
     TLabel& first = AddInfoLabel(form, 7, 7, "Welcome to ");

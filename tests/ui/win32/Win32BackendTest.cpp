@@ -9,8 +9,8 @@
 #include "ui/Form.h"
 #include "ui/Gauge.h"
 #include "ui/Label.h"
+#include "ui/PaintGradient.h"
 #include "ui/win32/Win32Backend.h"
-#include "wizard/PaintGradient.h"
 
 namespace harbex::ui::win32 {
 namespace {
@@ -26,6 +26,9 @@ public:
     bool UnregisterServer(const std::string&) override { return false; }
     bool RegisterTypeLibrary(const std::string&) override { return false; }
     bool UnregisterTypeLibrary(const std::string&) override { return false; }
+    ItemLook SmallIcon(const std::string&, bool) override { return {}; }
+    std::uintptr_t SmallSystemImageList() override { return 0; }
+    bool FolderShared(const std::string&) override { return false; }
     std::vector<std::string> opened;
 };
 
@@ -56,7 +59,7 @@ protected:
         form.SetClientSize(511, 302);
         form.SetCaption("Harbex Setup");
         form.OnPaint = [this](TCanvas& canvas) {
-            wizard::PaintGradient(canvas, MakeColor(255, 255, 255), MakeColor(0, 0, 128), form.Height(), form.Width());
+            ui::PaintGradient(canvas, MakeColor(255, 255, 255), MakeColor(0, 0, 128), form.Height(), form.Width());
         };
         welcome = &form.Add<TLabel>();
         welcome->SetTransparent(true);

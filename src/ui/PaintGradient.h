@@ -3,11 +3,11 @@
 
 #include "ui/Canvas.h"
 
-namespace harbex::wizard {
+namespace harbex::ui {
 
 // Paints height div 4 bands of 4 pixels from the top colour towards the
 // bottom colour (the last band stops one step short of it), each band as
 // wide as width. System colours are resolved through the canvas.
-void PaintGradient(ui::TCanvas& canvas, ui::TColor top, ui::TColor bottom, int height, int width);
+void PaintGradient(TCanvas& canvas, TColor top, TColor bottom, int height, int width);
 
-}  // namespace harbex::wizard
+}  // namespace harbex::ui

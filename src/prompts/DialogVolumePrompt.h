@@ -6,11 +6,12 @@
 #include <string>
 
 #include "package/reader/PackageReader.h"
-#include "platform/Platform.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowHandle.h"
 
-namespace harbex::package {
+namespace harbex::prompts {
 
-class DialogVolumePrompt : public VolumePrompt {
+class DialogVolumePrompt : public package::VolumePrompt {
 public:
     explicit DialogVolumePrompt(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
     // The setup window and its caption, once it has them. The window is
@@ -27,4 +28,4 @@ private:
     std::string caption_;
 };
 
-}  // namespace harbex::package
+}  // namespace harbex::prompts

@@ -1,6 +1,6 @@
-#include "package/reader/DialogVolumePrompt.h"
+#include "prompts/DialogVolumePrompt.h"
 
-namespace harbex::package {
+namespace harbex::prompts {
 
 bool DialogVolumePrompt::AskForVolume(const std::string& message) {
     platform::MessageBoxSpec box;
@@ -12,4 +12,4 @@ bool DialogVolumePrompt::AskForVolume(const std::string& message) {
     return dialogs_.MessageBox(box) == platform::MsgAnswer::Ok;
 }
 
-}  // namespace harbex::package
+}  // namespace harbex::prompts

@@ -5,12 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "common/ExitCodes.h"
 #include "platform/Platform.h"
 
-namespace harbex::engine {
-
-// ERROR_INSTALL_ALREADY_RUNNING, as the Windows Installer answers.
-inline constexpr int kExitAnotherSession = 1618;
+namespace harbex::prompts {
 
 inline constexpr const char* kAnotherSessionText =
     "Another installation or removal is in progress on this computer.\r"
@@ -23,4 +21,4 @@ inline constexpr const char* kAnotherSessionText =
 std::unique_ptr<platform::SessionLock> TakeSessionLock(platform::Platform& platform, bool mayAsk,
                                                        const std::string& caption);
 
-}  // namespace harbex::engine
+}  // namespace harbex::prompts

@@ -1,6 +1,6 @@
-#include "engine/SessionLockPrompt.h"
+#include "prompts/SessionLockPrompt.h"
 
-namespace harbex::engine {
+namespace harbex::prompts {
 
 std::unique_ptr<platform::SessionLock> TakeSessionLock(platform::Platform& platform, bool mayAsk,
                                                        const std::string& caption) {
@@ -17,4 +17,4 @@ std::unique_ptr<platform::SessionLock> TakeSessionLock(platform::Platform& platf
     }
 }
 
-}  // namespace harbex::engine
+}  // namespace harbex::prompts
