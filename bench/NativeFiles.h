@@ -10,6 +10,7 @@ class NativeFiles : public platform::FileSystem {
 public:
     std::optional<platform::FileInfo> Query(const std::string& path) override;
     std::unique_ptr<platform::InputFile> OpenRead(const std::string& path) override;
+    std::unique_ptr<platform::InputFile> OpenPinned(const std::string& path) override { return OpenRead(path); }
     std::unique_ptr<platform::OutputFile> CreateFile(const std::string& path) override;
     bool SetLastWriteDos(const std::string&, std::uint32_t) override { return false; }
     bool CreateDirectory(const std::string&) override { return false; }

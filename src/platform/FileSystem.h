@@ -75,6 +75,11 @@ public:
     }
 
     virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;     // throws EHarbex(InOut)
+    // Opens a file for reading so that, while it is open, nobody can write,
+    // rename or delete it (it shares reading only); throws EHarbex(InOut),
+    // also when another handle that may write or delete it is open. What is
+    // read through it is what a program started from the file runs.
+    virtual std::unique_ptr<InputFile> OpenPinned(const std::string& path) = 0;
     virtual std::unique_ptr<OutputFile> CreateFile(const std::string& path) = 0;  // throws EHarbex(InOut)
     // Creates a file where nothing of that name exists; throws EHarbex(InOut)
     // when something does or the file cannot be made. For targets that are
@@ -85,8 +90,14 @@ public:
 
     virtual bool CreateDirectory(const std::string& path) = 0;
     // A new folder that only the current user can open (no inherited
-    // rights); false when it exists already or cannot be made.
+    // rights), and that only administrators and the system can change when
+    // the program runs elevated; false when it exists already or cannot be
+    // made (the system's last error says why).
     virtual bool CreatePrivateFolder(const std::string& path) = 0;
+    // CreatePrivateFolder that says why: false when something of that name
+    // exists; throws EHarbex with the system's reason alone (no path) for
+    // any other failure.
+    virtual bool MakePrivateFolder(const std::string& path);
     virtual bool RemoveDirectory(const std::string& path) = 0;
     virtual bool DeleteFile(const std::string& path) = 0;
     virtual bool CopyFile(const std::string& from, const std::string& to) = 0;  // overwrites

@@ -6,6 +6,12 @@
 
 namespace harbex::platform {
 
+bool FileSystem::MakePrivateFolder(const std::string& path) {
+    if (CreatePrivateFolder(path)) return true;
+    if (Query(path)) return false;
+    throw EHarbex("The folder could not be made.", ErrorKind::InOut);
+}
+
 std::unique_ptr<OutputFile> FileSystem::CreateNewFile(const std::string& path) {
     if (Query(path)) throw EHarbex("Cannot create file \"" + path + "\". The file exists.", ErrorKind::InOut);
     return CreateFile(path);

@@ -29,6 +29,12 @@ public:
     // ShellExecute; verb empty = the default action. Not checked by callers.
     virtual void Execute(WindowHandle owner, const std::string& verb, const std::string& file,
                          const std::string& parameters, const std::string& folder, ShowCommand show) = 0;
+    // Execute for a document whose program should not get this program's
+    // rights: started as the user who started us, without our elevation,
+    // where the system allows (the desktop's shell starts it); elsewhere,
+    // and when not elevated, as Execute.
+    virtual void ExecuteAsUser(WindowHandle owner, const std::string& verb, const std::string& file,
+                               const std::string& parameters, const std::string& folder, ShowCommand show) = 0;
     // Writes a shell link; throws EHarbex with the message of the step that failed.
     virtual void CreateShellLink(const ShellLinkSpec& link) = 0;
     // DllRegisterServer of a library: true only when it returned S_OK.

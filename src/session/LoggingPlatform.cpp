@@ -113,6 +113,13 @@ void LoggingPlatform::LoggedShell::Execute(platform::WindowHandle owner, const s
     inner_.Execute(owner, verb, file, parameters, folder, show);
 }
 
+void LoggingPlatform::LoggedShell::ExecuteAsUser(platform::WindowHandle owner, const std::string& verb,
+                                                 const std::string& file, const std::string& parameters,
+                                                 const std::string& folder, platform::ShowCommand show) {
+    log_.Line("program started: " + file + (parameters.empty() ? "" : " " + parameters));
+    inner_.ExecuteAsUser(owner, verb, file, parameters, folder, show);
+}
+
 void LoggingPlatform::LoggedShell::CreateShellLink(const platform::ShellLinkSpec& link) {
     try {
         inner_.CreateShellLink(link);

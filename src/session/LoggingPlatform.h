@@ -73,6 +73,9 @@ private:
         LoggedShell(platform::Shell& inner, engine::OperationLog& log) : inner_(inner), log_(log) {}
         void Execute(platform::WindowHandle owner, const std::string& verb, const std::string& file,
                      const std::string& parameters, const std::string& folder, platform::ShowCommand show) override;
+        void ExecuteAsUser(platform::WindowHandle owner, const std::string& verb, const std::string& file,
+                           const std::string& parameters, const std::string& folder,
+                           platform::ShowCommand show) override;
         void CreateShellLink(const platform::ShellLinkSpec& link) override;
         bool RegisterServer(const std::string& path) override;
         bool UnregisterServer(const std::string& path) override;

@@ -19,16 +19,22 @@ std::string SystemTempBase(platform::Platform& platform) {
 std::string CreateSessionFolder(platform::FileSystem& files, const std::string& base) {
     // The system's unique file name reserves the name; the file then gives
     // way to the folder. A name that is taken again in between (another
-    // program racing for it) only costs another attempt.
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        auto reserved = files.CreateTempFile(base, "hbx");
-        if (!reserved) break;
-        files.DeleteFile(*reserved);
-        if (files.CreateDirectory(*reserved)) return IncludeTrailingBackslash(*reserved);
-    }
-    for (int n = 1; n <= kAttempts; ++n) {
-        std::string candidate = base + "hbx" + std::to_string(n) + ".tmp";
-        if (files.CreateDirectory(candidate)) return IncludeTrailingBackslash(candidate);
+    // program racing for it) only costs another attempt. The folder is
+    // private: the support library in it is loaded by path, by a program
+    // that runs as administrator.
+    try {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            auto reserved = files.CreateTempFile(base, "hbx");
+            if (!reserved) break;
+            files.DeleteFile(*reserved);
+            if (files.MakePrivateFolder(*reserved)) return IncludeTrailingBackslash(*reserved);
+        }
+        for (int n = 1; n <= kAttempts; ++n) {
+            std::string candidate = base + "hbx" + std::to_string(n) + ".tmp";
+            if (files.MakePrivateFolder(candidate)) return IncludeTrailingBackslash(candidate);
+        }
+    } catch (const EHarbex& error) {
+        throw EHarbex("Unable to create a temporary folder in " + base + ": " + error.Message());
     }
     throw EHarbex("Unable to create a temporary folder in " + base);
 }

@@ -16,8 +16,10 @@ namespace harbex::session {
 // folder when it gives none; always ending with "\".
 std::string SystemTempBase(platform::Platform& platform);
 
-// Creates a folder of a name not used before inside base (ending with "\")
-// and returns it with a trailing "\". Throws EHarbex when none can be made.
+// Creates a private folder (see FileSystem::CreatePrivateFolder) of a name
+// not used before inside base (ending with "\") and returns it with a
+// trailing "\". Throws EHarbex, with the system's reason, when none can be
+// made.
 std::string CreateSessionFolder(platform::FileSystem& files, const std::string& base);
 
 }  // namespace harbex::session

@@ -12,10 +12,13 @@ bool ReadmePage::Shows() const {
 }
 
 void ReadmePage::OpenOutside() {
-    // A web page or a word processor's document.
+    // A web page or a word processor's document: its own program shows it,
+    // and the welcome screen stays. That program is whatever the user's
+    // machine associates with the extension: it gets the user's rights, not
+    // the engine's.
     if (context_.ReadmePath.empty()) return;
-    context_.Platform.ShellApi().Execute(form_.Handle(), "open", context_.ReadmePath, "", "",
-                                         platform::ShowCommand::Maximised);
+    context_.Platform.ShellApi().ExecuteAsUser(form_.Handle(), "open", context_.ReadmePath, "", "",
+                                               platform::ShowCommand::Maximised);
 }
 
 bool ReadmePage::Enter(PageId) {

@@ -19,6 +19,10 @@ public:
                  const std::string&, const std::string&, platform::ShowCommand) override {
         opened.push_back({owner, verb, file});
     }
+    void ExecuteAsUser(platform::WindowHandle owner, const std::string& verb, const std::string& file,
+                       const std::string& parameters, const std::string& folder, platform::ShowCommand show) override {
+        Execute(owner, verb, file, parameters, folder, show);
+    }
     void CreateShellLink(const platform::ShellLinkSpec&) override {}
     bool RegisterServer(const std::string&) override { return false; }
     bool UnregisterServer(const std::string&) override { return false; }

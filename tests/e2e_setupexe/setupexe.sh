@@ -11,15 +11,24 @@
 #            /log=FILE, which names each file kept and why
 #   cut      a setup.exe cut short: 1603, with the message in a box, or on
 #            the error stream with /noprompt
+#   temp     a TEMP that names a device (NUL) or a folder too long for the
+#            private folder (254 characters): 1603, and the message says so
+#            or gives the system's reason
+#   swap     another program of the user watches the temporary folder and
+#            overwrites the engine's copy with its own program as soon as
+#            it can write it: that program never runs in the engine's
+#            place; setup.exe installs (its copy was made again) or refuses
+#            with 1603 and says why
 #   signed   built with --sign (osslsigncode and a certificate made on the
 #            spot), one file and in volumes: setup.exe, the engine it
 #            carries and the installed uninstaller verify; it installs, and
 #            harbex-info finds it sound
 #
-# usage: setupexe.sh WINE_RUN HARBEX_BUILD.exe HARBEX_INFO.exe UIDRIVER.exe SAMPLE_DIR WORK_DIR
+# usage: setupexe.sh WINE_RUN HARBEX_BUILD.exe HARBEX_INFO.exe UIDRIVER.exe SAMPLE_DIR WORK_DIR SWAPWATCH.exe
 set -euo pipefail
+trap 'echo "setupexe.sh line $LINENO: $BASH_COMMAND" >&2' ERR
 
-wine_run=$1 builder=$2 info=$3 driver=$4 sample=$5 work=$6
+wine_run=$1 builder=$2 info=$3 driver=$4 sample=$5 work=$6 swapwatch=$7
 # shellcheck source=../wine/e2e-lib.sh
 . "$(dirname "$0")/../wine/e2e-lib.sh"
 
@@ -31,7 +40,7 @@ session_manager='HKLM\System\CurrentControlSet\Control\Session Manager'
 rm -rf "$work"
 mkdir -p "$work/bin" "$work/download"
 cd "$work"
-cp "$driver" "$work/bin/"
+cp "$driver" "$swapwatch" "$work/bin/"
 (cd "$sample" && "$wine_run" "$builder" -q "$(winpath "$sample/example-notes.toml")" \
     -o "$(winpath "$work/download")\\setup.exe")
 setup=$(quoted "$(winpath "$work/download/setup.exe")")
@@ -50,10 +59,12 @@ leftovers() {
 known=$(leftovers)
 
 # ------------------------------------------------------------ leave
+# By the keyboard: a pointer left over the Exit button would show its hint
+# in the next program's window that opens beneath it.
 drive leave <<UID
 start $setup
 wait-window caption="$title" timeout=90000
-click text=Exit
+key alt+x
 expect-exit 1602
 UID
 [ "$(listing)" = "$before" ] || fail "the download folder changed: $(listing)"
@@ -88,6 +99,48 @@ answer-msgbox OK
 expect-exit 1603
 UID
 grep -q "^error: This setup program is damaged" "$work/cut.log" || fail "the cut setup.exe wrote no error line"
+# ------------------------------------------------------------ temp
+win_setup=$(winpath "$work/download/setup.exe")
+long_parent="$(winpath "$work")\\"
+long_name=$(printf 'T%.0s' $(seq $((254 - ${#long_parent}))))
+mkdir -p "$work/$long_name"
+temp_run() {  # TEMP; prints the error stream and the exit code
+  "$wine_run" 'C:\windows\syswow64\cmd.exe' /c "set TEMP=$1&& set TMP=$1&& $win_setup /silent /noprompt & echo rc=%errorlevel%" 2>&1 | tr -d '\r' || true
+}
+out=$(temp_run NUL)
+grep -qx 'rc=1603' <<<"$out" || fail "TEMP=NUL: $out"
+grep -qF 'error: The setup program cannot unpack into the temporary folder: TEMP names a device. Set TEMP to a folder.' \
+  <<<"$out" || fail "TEMP=NUL: $out"
+out=$(temp_run "$long_parent$long_name")
+grep -qx 'rc=1603' <<<"$out" || fail "a long TEMP: $out"
+grep -qF "error: The setup program could not make a private folder in $long_parent$long_name\\: " <<<"$out" ||
+  fail "a long TEMP: $out"
+grep -q 'folder in .*: [A-Z][a-z]' <<<"$out" || fail "a long TEMP gives no reason: $out"
+rm -rf "${work:?}/$long_name"
+
+# ------------------------------------------------------------ swap
+rm -f "$work/swap-ready" "$work/swap-stop" "$work/swap-trace.txt"
+"$wine_run" "$work/bin/swapwatch.exe" watch "$(winpath "$temp_unix")" "$(winpath "$work/swap-ready")" \
+  "$(winpath "$work/swap-stop")" >"$work/swapwatch.log" 2>&1 &
+watcher=$!
+for _ in $(seq 600); do [ -e "$work/swap-ready" ] && break; sleep 0.1; done
+[ -e "$work/swap-ready" ] || fail "the watcher did not start"
+status=0
+SWAPWATCH_TRACE=$(winpath "$work/swap-trace.txt") \
+  "$wine_run" "$work/download/setup.exe" /silent /noprompt >"$work/swap.log" 2>&1 || status=$?
+touch "$work/swap-stop"
+wait "$watcher" || fail "the watcher failed: $(cat "$work/swapwatch.log")"
+tr -d '\r' <"$work/swapwatch.log" | grep -q '^seen [1-9]' || fail "the watcher saw no copy: $(cat "$work/swapwatch.log")"
+[ ! -e "$work/swap-trace.txt" ] || fail "another program ran in the engine's place: $(cat "$work/swap-trace.txt")"
+case $status in
+  0) [ -n "$(value_of "$index" "$product")" ] || fail "the swap run ended with 0 but installed nothing" ;;
+  67) grep -q "^error: Another program changed the setup engine's copy" "$work/swap.log" ||
+        fail "the swap run refused without saying why: $(cat "$work/swap.log")" ;;  # 1603
+  *) fail "the swap run ended with $status (low byte): $(cat "$work/swap.log")" ;;
+esac
+echo "swap: exit $status, watcher $(tr -d '\r' <"$work/swapwatch.log")"
+uninstall_product "$product"
+
 # ------------------------------------------------------------ signed
 openssl req -x509 -newkey rsa:2048 -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 -nodes \
   -subj "/CN=Harbex Test Publisher" 2>/dev/null

@@ -7,9 +7,11 @@
 
 #include <sstream>
 
+#include "common/Errors.h"
 #include "package/ByteWriter.h"
 #include "package/Format.h"
 #include "package/LauncherLayout.h"
+#include "package/writer/PackageWriter.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace harbex::launcher::testing {
@@ -17,25 +19,28 @@ namespace {
 
 constexpr const char* kSetup = "C:\\Downloads\\setup.exe";
 
-// A launcher of 256 bytes, the engine, then setup data of 64 bytes.
+// A launcher of 256 bytes, the engine, then the setup data of a small
+// package with one stored file.
 std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 256) {
-    std::string image(engineOffset, '\0');
-    image[0] = 'M';
-    image[1] = 'Z';
-    package::launcher::WriteRecord(image, engineOffset, static_cast<std::uint32_t>(engine.size()));
-    image += engine;
-    const std::uint32_t dataOffset = static_cast<std::uint32_t>(image.size());
-    package::SetU32(image, package::format::kDataOffsetPosition, dataOffset);
-    image += std::string(64, 'D');
-    return image;
+    std::string stub(engineOffset, '\0');
+    stub[0] = 'M';
+    stub[1] = 'Z';
+    package::launcher::WriteRecord(stub, engineOffset, static_cast<std::uint32_t>(engine.size()));
+    package::PackageSpec spec;
+    spec.stub = stub + engine;
+    spec.info[2] = "Tidy";
+    spec.storedFiles.push_back({"uninstall.exe", std::string(5000, 'U')});
+    return package::WritePackage(spec).volumes[0];
 }
 
 class LauncherTest : public ::testing::Test {
 protected:
     LauncherTest() {
+        // A DOS header leading to the PE signature at 0x40.
         for (int i = 0; i < 300; ++i) engine += char(i * 7);
-        engine[0] = 'M';
-        engine[1] = 'Z';
+        engine.replace(0, 2, "MZ");
+        package::SetU32(engine, 0x3C, 0x40);
+        engine.replace(0x40, 4, std::string("PE\0\0", 4));
         fake.Files().MakeFolders("C:\\Downloads");
         fake.Files().MakeFolders("C:\\TEMP");
         fake.Files().PutFile(kSetup, SetupImage(engine));
@@ -78,6 +83,140 @@ TEST_F(LauncherTest, TheEngineRunsFromAPrivateCopyOnTheLaunchersOwnFile) {
     EXPECT_TRUE(fake.Restart().PendingDeletions().empty());
     EXPECT_EQ(fake.Dialog().shown.size(), 0u);
 }
+
+TEST_F(LauncherTest, WhileTheEngineRunsItsCopyIsHeldAndTheRestartWouldClearItAway) {
+    bool written = true, deleted = true;
+    std::vector<std::string> pending;
+    fake.Sys().onRun = [&](const platform::fake::FakeSystem::Run& run) {
+        try {
+            fake.Files().CreateFile(run.program)->Write("x", 1);
+        } catch (const EHarbex&) {
+            written = false;
+        }
+        deleted = fake.Files().DeleteFile(run.program) || fake.Files().MoveFile(run.program, run.program + ".old");
+        pending = fake.Restart().PendingDeletions();
+        copyFolder = run.program.substr(0, run.program.rfind('\\'));
+        // Something else lands in the folder meanwhile.
+        fake.Files().PutFile(copyFolder + "\\planted.dll", "x");
+        fake.Files().PutFile(copyFolder + "\\sub\\more.txt", "x");
+        return 0u;
+    };
+    EXPECT_EQ(Run({"/silent"}), 0);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(deleted);
+    // A launcher ended now would leave both to the next restart.
+    EXPECT_EQ(pending, (std::vector<std::string>{copyFolder + "\\HarbexSetup.exe", copyFolder}));
+    EXPECT_FALSE(fake.Files().DirectoryExists(copyFolder));
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
+    EXPECT_TRUE(fake.Restart().PendingDeletions().empty());
+}
+
+// Another program of the user that watches the temporary folder and acts
+// on the copy as soon as the launcher has written it.
+struct RaceCase {
+    const char* name;
+    int meddlings;  // how many copies it gets at; -1: every one
+    bool holdOpen;  // keeps the copy open instead of overwriting it
+    int exitCode;
+};
+
+class CopyRaceTest : public LauncherTest, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(CopyRaceTest, OnlyTheEnginesOwnBytesAreRun) {
+    int left = GetParam().meddlings;
+    std::vector<std::string> seen;
+    fake.Files().Store()->onWriterClosed = [&](const std::string& path) {
+        if (left == 0) return;
+        --left;
+        seen.push_back(path);
+        if (GetParam().holdOpen) {
+            fake.Files().HoldOpen(path);
+        } else {
+            fake.Files().PutFile(path, "MZ not ours");
+        }
+    };
+    EXPECT_EQ(Run({"/silent", "/noprompt"}), GetParam().exitCode) << errors.str();
+    for (const auto& run : fake.Sys().runs) EXPECT_EQ(copied, engine) << run.program;
+    if (GetParam().exitCode == 1603) {
+        EXPECT_TRUE(fake.Sys().runs.empty());
+        EXPECT_NE(errors.str().find("Another program changed the setup engine's copy"), std::string::npos)
+            << errors.str();
+    } else {
+        EXPECT_EQ(fake.Sys().runs.size(), 1u);
+    }
+    // Each attempt had a folder of its own; none is left but what is held.
+    EXPECT_EQ(fake.Files().privateFolders.size(), seen.size() + (GetParam().exitCode == 1603 ? 0 : 1));
+    if (!GetParam().holdOpen) {
+        for (const std::string& folder : fake.Files().privateFolders)
+            EXPECT_FALSE(fake.Files().DirectoryExists(folder)) << folder;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyRaceTest,
+                         ::testing::Values(RaceCase{"OverwrittenOnce", 1, false, 3010},
+                                           RaceCase{"OverwrittenAlways", -1, false, 1603},
+                                           RaceCase{"HeldOpenOnce", 1, true, 3010},
+                                           RaceCase{"HeldOpenAlways", -1, true, 1603}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ExitCase {
+    std::uint32_t engine;
+    int launcher;
+};
+
+class ExitCodeTest : public LauncherTest, public ::testing::WithParamInterface<ExitCase> {};
+
+// What the engine may return passes through; an engine ended from outside
+// (TerminateProcess's code, a crash's exception) fails the installation.
+TEST_P(ExitCodeTest, OnlyTheDocumentedCodesPassThrough) {
+    exitCode = GetParam().engine;
+    EXPECT_EQ(Run({"/silent"}), GetParam().launcher);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitCodeTest,
+                         ::testing::Values(ExitCase{0, 0}, ExitCase{3010, 3010}, ExitCase{1602, 1602},
+                                           ExitCase{1618, 1618}, ExitCase{1619, 1619}, ExitCase{1625, 1625},
+                                           ExitCase{1639, 1639}, ExitCase{1642, 1642}, ExitCase{1, 1603},
+                                           ExitCase{1610, 1603}, ExitCase{0xC0000005u, 1603}),
+                         [](const auto& info) { return "Engine" + std::to_string(info.param.engine); });
+
+struct TempCase {
+    const char* name;
+    std::function<void(platform::fake::FakePlatform&)> arrange;
+    const char* says;
+};
+
+class TempFolderTest : public LauncherTest, public ::testing::WithParamInterface<TempCase> {};
+
+TEST_P(TempFolderTest, ATemporaryFolderThatCannotServeIsNamedWithTheReason) {
+    GetParam().arrange(fake);
+    EXPECT_EQ(Run({"/noprompt"}), 1603);
+    EXPECT_TRUE(fake.Sys().runs.empty());
+    EXPECT_NE(errors.str().find(GetParam().says), std::string::npos) << errors.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TempFolderTest,
+    ::testing::Values(
+        TempCase{"PathTooLong",  // TEMP of 254 characters
+                 [](platform::fake::FakePlatform& f) {
+                     f.Files().MakeFolders("C:\\" + std::string(250, 'T'));
+                     f.Files().SetTempPath("C:\\" + std::string(250, 'T'));
+                 },
+                 "The filename or extension is too long."},
+        TempCase{"Denied",
+                 [](platform::fake::FakePlatform& f) { f.Files().DenyWrites("C:\\TEMP"); },
+                 "could not make a private folder in C:\\TEMP\\: Access is denied."},
+        TempCase{"ADevice",
+                 [](platform::fake::FakePlatform& f) { f.Files().SetTempPath("\\\\.\\NUL\\"); },
+                 "temporary folder: TEMP names a device. Set TEMP to a folder."},
+        TempCase{"AFile",
+                 [](platform::fake::FakePlatform& f) {
+                     f.Files().PutFile("C:\\TEMP\\file", "");
+                     f.Files().SetTempPath("C:\\TEMP\\file");
+                 },
+                 "temporary folder: \"C:\\TEMP\\file\\\" is no folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, OptionsAreOnlyThoseGivenInTheEnginesOrder) {
     Run({"/noprompt"});
@@ -193,6 +332,7 @@ TEST_P(DamagedSetupTest, SaysSoAndRunsNothing) {
     EXPECT_EQ(fake.Dialog().shown[0].text, kDamagedMessage);
     EXPECT_TRUE(fake.Sys().runs.empty());
     EXPECT_TRUE(fake.Files().privateFolders.empty());
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
 
     // With /noprompt the message goes to the error stream instead.
     EXPECT_EQ(Run({"/silent", "/noprompt"}), 1603);
@@ -205,16 +345,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamageCase{"TheEngineAlone", [](std::string& i) { i = i.substr(256, 300); }},
                       DamageCase{"CutInTheEngine", [](std::string& i) { i.resize(400); }},
                       DamageCase{"CutBeforeTheData", [](std::string& i) { i.resize(256 + 300 + 2); }},
+                      DamageCase{"CutInTheSections", [](std::string& i) { i.resize(256 + 300 + 4 + 30); }},
+                      DamageCase{"CutInTheStoredData", [](std::string& i) { i.resize(i.size() - 1); }},
                       DamageCase{"NoRecord", [](std::string& i) { i[40] = 'X'; }},
                       DamageCase{"EngineInsideTheHeaders", [](std::string& i) { i[44] = 100; }},
                       DamageCase{"EngineNotAProgram", [](std::string& i) { i[256] = 'X'; }},
+                      // A DOS program's header alone: the system would run it, or say so itself.
+                      DamageCase{"EngineWithoutPeSignature", [](std::string& i) { i[256 + 0x40] = 'N'; }},
+                      DamageCase{"PeSignatureBeyondTheEngine", [](std::string& i) { i[256 + 0x3D] = 1; }},
+                      DamageCase{"PeSignatureInTheDosHeader", [](std::string& i) { i[256 + 0x3C] = 8; }},
                       DamageCase{"Empty", [](std::string& i) { i.clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, AnEngineThatCannotStartIsReportedAndItsCopyRemoved) {
     fake.Sys().runFails = true;
     EXPECT_EQ(Run({"/silent", "/noprompt"}), 1603);
-    EXPECT_NE(errors.str().find("could not be started"), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find("could not be started from C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7\\HarbexSetup.exe."),
+              std::string::npos)
+        << errors.str();
     EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
 }
 

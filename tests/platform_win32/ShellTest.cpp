@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "common/Errors.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/probe/Win32Probe.h"
@@ -13,6 +16,17 @@ protected:
     std::unique_ptr<Platform> platform = CreateWin32Platform();
     ScratchFolder scratch{platform->Files()};
 };
+
+// Through the desktop's shell where there is one to ask, else as Execute:
+// the document is started either way.
+TEST_F(ShellTest, ADocumentStartedAsTheUserIsStarted) {
+    const std::string marker = scratch / "started.txt";
+    scratch.WriteFile("show.cmd", "@echo started > \"" + marker + "\"\r\n");
+    platform->ShellApi().ExecuteAsUser(0, "open", scratch / "show.cmd", "", scratch.Path(), ShowCommand::Normal);
+    for (int i = 0; i < 200 && !platform->Files().FileExists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(platform->Files().FileExists(marker));
+}
 
 TEST_F(ShellTest, SavedShellLinkLoadsBackWithEveryProperty) {
     scratch.WriteFile("app.exe", "MZ");

@@ -32,6 +32,7 @@ TEST_P(ReadmeTest, RichAndPlainTextAreShownInsideAndOtherKindsByTheirProgram) {
         EXPECT_EQ(call.folder, "");
         EXPECT_EQ(call.show, platform::ShowCommand::Maximised);
         EXPECT_EQ(call.owner, w.Handle());
+        EXPECT_TRUE(call.asUser);
         EXPECT_TRUE(w.BtnInstall.Visible());
         EXPECT_FALSE(w.MemoLicense.Visible());
         return;

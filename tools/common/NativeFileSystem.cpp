@@ -153,6 +153,10 @@ std::unique_ptr<platform::InputFile> NativeFileSystem::OpenRead(const std::strin
     return std::make_unique<HostInput>(ToHostPath(path), path);
 }
 
+std::unique_ptr<platform::InputFile> NativeFileSystem::OpenPinned(const std::string& path) {
+    throw EHarbex("Cannot open file \"" + path + "\" so that nobody can change it on this system", ErrorKind::InOut);
+}
+
 std::unique_ptr<platform::OutputFile> NativeFileSystem::CreateFile(const std::string& path) {
     return std::make_unique<HostOutput>(ToHostPath(path), path);
 }

@@ -22,6 +22,8 @@ class NativeFileSystem : public platform::FileSystem {
 public:
     std::optional<platform::FileInfo> Query(const std::string& path) override;
     std::unique_ptr<platform::InputFile> OpenRead(const std::string& path) override;
+    // The host has no share modes that keep others from writing: refused.
+    std::unique_ptr<platform::InputFile> OpenPinned(const std::string& path) override;
     std::unique_ptr<platform::OutputFile> CreateFile(const std::string& path) override;
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override;
     bool CreateDirectory(const std::string& path) override;

@@ -1,5 +1,6 @@
 #include "tools/launcher/Launcher.h"
 
+#include <cstring>
 #include <optional>
 
 #include "common/AnsiCase.h"
@@ -8,6 +9,7 @@
 #include "common/Paths.h"
 #include "package/LauncherLayout.h"
 #include "tools/launcher/EngineCopy.h"
+#include "tools/launcher/SetupDataCheck.h"
 
 namespace harbex::launcher {
 namespace {
@@ -59,6 +61,32 @@ private:
     std::ostream& errors_;
 };
 
+// The engine is a Windows program: a DOS header whose e_lfanew leads, inside
+// the engine, to the PE signature. A DOS program alone would be run by the
+// system's DOS support, or refused with its own message.
+bool EngineIsProgram(platform::InputFile& in, const package::launcher::Record& record) {
+    unsigned char dos[64] = {};
+    in.Seek(record.engineOffset);
+    if (in.Read(dos, sizeof dos) != sizeof dos || dos[0] != 'M' || dos[1] != 'Z') return false;
+    const std::uint32_t pe = std::uint32_t(dos[0x3C]) | std::uint32_t(dos[0x3D]) << 8 |
+                             std::uint32_t(dos[0x3E]) << 16 | std::uint32_t(dos[0x3F]) << 24;
+    if (pe < sizeof dos || std::uint64_t(pe) + 4 > record.engineSize) return false;
+    char signature[4] = {};
+    in.Seek(std::uint64_t(record.engineOffset) + pe);
+    return in.Read(signature, 4) == 4 && std::memcmp(signature, "PE\0\0", 4) == 0;
+}
+
+// The engine's documented exit codes pass through; anything else (an
+// engine ended from outside, a crash's exception code) is a failure.
+std::uint32_t DocumentedExitCode(std::uint32_t code) {
+    switch (code) {
+    case 0: case 1602: case 1603: case 1618: case 1619: case 1625: case 1639: case 1642: case 3010:
+        return code;
+    default:
+        return kExitInstallFailure;
+    }
+}
+
 std::optional<package::launcher::Record> ReadOwnRecord(platform::FileSystem& files, const std::string& self) {
     try {
         auto in = files.OpenRead(self);
@@ -66,10 +94,7 @@ std::optional<package::launcher::Record> ReadOwnRecord(platform::FileSystem& fil
         if (in->Read(header.data(), header.size()) != header.size()) return std::nullopt;
         auto record = package::launcher::ReadRecord(header, in->Size());
         if (!record) return std::nullopt;
-        // The engine is a program too.
-        char mz[2] = {};
-        in->Seek(record->engineOffset);
-        if (in->Read(mz, 2) != 2 || mz[0] != 'M' || mz[1] != 'Z') return std::nullopt;
+        if (!EngineIsProgram(*in, *record)) return std::nullopt;
         return record;
     } catch (const EHarbex&) {
         return std::nullopt;
@@ -143,7 +168,7 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
     if (options.Help) return report.Show(kOptionsText);
     const std::string self = platform.Sys().ModuleFileName();
     const auto record = ReadOwnRecord(platform.Files(), self);
-    if (!record) return report.Fail(kDamagedMessage);
+    if (!record || !SetupDataWhole(platform.Files(), self)) return report.Fail(kDamagedMessage);
 
     EngineCopy copy(platform);
     try {
@@ -154,10 +179,11 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
     }
     std::string commandLine = Quoted(copy.Path()) + " " + Quoted(self);
     commandLine += EngineOptions(options);
-    const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(copy.Path(), commandLine);
+    const std::string engine = copy.Path();
+    const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(engine, commandLine);
     copy.Remove();
-    if (!exitCode) return report.Fail("The setup engine could not be started from " + copy.Path() + ".");
-    return static_cast<int>(*exitCode);
+    if (!exitCode) return report.Fail("The setup engine could not be started from " + engine + ".");
+    return static_cast<int>(DocumentedExitCode(*exitCode));
 }
 
 }  // namespace harbex::launcher

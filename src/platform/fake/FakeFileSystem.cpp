@@ -12,6 +12,8 @@ const char* kPathNotFound = "The system cannot find the path specified.";
 const char* kInUse = "The process cannot access the file because it is being used by another process.";
 const char* kDenied = "Access is denied.";
 const char* kExists = "The file exists.";
+const char* kTooLong = "The filename or extension is too long.";
+constexpr std::size_t kMaxFolderPath = 247;
 
 [[noreturn]] void Fail(const char* verb, const std::string& path, const char* reason) {
     throw EHarbex(std::string("Cannot ") + verb + " file \"" + path + "\". " + reason, ErrorKind::InOut);
@@ -91,6 +93,39 @@ std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path) {
                                                       : std::optional<std::uint64_t>(failure->second));
 }
 
+namespace {
+
+// Holds its pin on the file until it is destroyed.
+class PinnedInputFile : public InputFile {
+public:
+    PinnedInputFile(std::shared_ptr<FileStore> store, std::string key, std::unique_ptr<InputFile> reader)
+        : store_(std::move(store)), key_(std::move(key)), reader_(std::move(reader)) {
+        ++store_->pins[key_];
+    }
+    ~PinnedInputFile() override {
+        if (--store_->pins[key_] == 0) store_->pins.erase(key_);
+    }
+    std::size_t Read(void* buffer, std::size_t count) override { return reader_->Read(buffer, count); }
+    void Seek(std::uint64_t position) override { reader_->Seek(position); }
+    std::uint64_t Size() override { return reader_->Size(); }
+
+private:
+    std::shared_ptr<FileStore> store_;
+    std::string key_;
+    std::unique_ptr<InputFile> reader_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> FakeFileSystem::OpenPinned(const std::string& path) {
+    auto key = FileStore::Normalise(path);
+    FileNode* node = key ? store_->Find(*key) : nullptr;
+    if (node && !node->directory && (node->writers > 0 || store_->heldOpen.count(*key)))
+        Fail("open", path, kInUse);
+    auto reader = OpenRead(path);
+    return std::make_unique<PinnedInputFile>(store_, *key, std::move(reader));
+}
+
 std::unique_ptr<OutputFile> FakeFileSystem::CreateFile(const std::string& path) { return Create(path, false); }
 
 std::unique_ptr<OutputFile> FakeFileSystem::CreateNewFile(const std::string& path) { return Create(path, true); }
@@ -118,9 +153,20 @@ bool FakeFileSystem::SetLastWriteDos(const std::string& path, std::uint32_t dosD
 }
 
 bool FakeFileSystem::CreatePrivateFolder(const std::string& path) {
-    if (!CreateDirectory(path)) return false;
+    // The system's limit for a folder's path: room for an 8.3 name in it.
+    if (path.size() > kMaxFolderPath || !CreateDirectory(path)) return false;
     privateFolders.push_back(path);
     return true;
+}
+
+bool FakeFileSystem::MakePrivateFolder(const std::string& path) {
+    if (CreatePrivateFolder(path)) return true;
+    auto key = FileStore::Normalise(path);
+    if (key && store_->Find(*key)) return false;
+    const char* reason = path.size() > kMaxFolderPath ? kTooLong
+                         : key && store_->IsDenied(*key) ? kDenied
+                                                         : kPathNotFound;
+    throw EHarbex(reason, ErrorKind::InOut);
 }
 
 bool FakeFileSystem::CreateDirectory(const std::string& path) {

@@ -47,6 +47,9 @@ public:
     std::optional<FileInfo> Query(const std::string& path) override;
     FileProbe Probe(const std::string& path) override;
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
+    // Refused while one of ours writes the file or another program holds it;
+    // while open, the file cannot be written, replaced or deleted.
+    std::unique_ptr<InputFile> OpenPinned(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateFile(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override;
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override;
@@ -54,6 +57,8 @@ public:
     // Records the folder in privateFolders.
     bool CreatePrivateFolder(const std::string& path) override;
     std::vector<std::string> privateFolders;
+    // With the system's reasons: a path too long, a parent missing or denied.
+    bool MakePrivateFolder(const std::string& path) override;
     bool RemoveDirectory(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
     bool CopyFile(const std::string& from, const std::string& to) override;

@@ -57,8 +57,10 @@ public:
 
 private:
     void Release() {
-        if (open_) --node_->writers;
+        if (!open_) return;
+        --node_->writers;
         open_ = false;
+        if (auto watcher = store_->onWriterClosed) watcher(node_->path);
     }
 
     std::shared_ptr<FileStore> store_;

@@ -11,6 +11,11 @@ void FakeShell::Execute(WindowHandle owner, const std::string& verb, const std::
     executed.push_back({owner, verb, file, parameters, folder, show});
 }
 
+void FakeShell::ExecuteAsUser(WindowHandle owner, const std::string& verb, const std::string& file,
+                              const std::string& parameters, const std::string& folder, ShowCommand show) {
+    executed.push_back({owner, verb, file, parameters, folder, show, true});
+}
+
 void FakeShell::CreateShellLink(const ShellLinkSpec& link) {
     if (linkFailure) throw EHarbex(*linkFailure);
     // The file stands for the saved link; its text names what it points to

@@ -16,6 +16,7 @@ struct ExecuteCall {
     WindowHandle owner = 0;
     std::string verb, file, parameters, folder;
     ShowCommand show = ShowCommand::Normal;
+    bool asUser = false;  // through ExecuteAsUser
 };
 
 enum class RegistrationKind { RegisterServer, UnregisterServer, RegisterTypeLibrary, UnregisterTypeLibrary };
@@ -31,6 +32,9 @@ public:
 
     void Execute(WindowHandle owner, const std::string& verb, const std::string& file, const std::string& parameters,
                  const std::string& folder, ShowCommand show) override;
+    // Recorded like Execute, with asUser set.
+    void ExecuteAsUser(WindowHandle owner, const std::string& verb, const std::string& file,
+                       const std::string& parameters, const std::string& folder, ShowCommand show) override;
     void CreateShellLink(const ShellLinkSpec& link) override;
     bool RegisterServer(const std::string& path) override;
     bool UnregisterServer(const std::string& path) override;

@@ -62,7 +62,7 @@ std::uint64_t FileStore::UsedBytes(char drive) const {
 }
 
 bool FileStore::IsHeld(const std::string& key) const {
-    return heldOpen.count(key) != 0 || libraryHolds.count(key) != 0;
+    return heldOpen.count(key) != 0 || libraryHolds.count(key) != 0 || pins.count(key) != 0;
 }
 
 bool FileStore::IsHeldAgainstReading(const std::string& key) const {

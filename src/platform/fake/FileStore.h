@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,11 @@ struct FileStore {
     // program lets others read the file too.
     std::map<std::string, bool> heldOpen;
     std::map<std::string, int> libraryHolds;  // loaded libraries pin their files
+    std::map<std::string, int> pins;          // open OpenPinned handles
+    // Another program that acts on a file as soon as one of ours closes it
+    // after writing (given the file's spelled path), as a watcher of a
+    // folder can.
+    std::function<void(const std::string& path)> onWriterClosed;
     std::set<std::string> denied;              // nothing below these may be changed
     std::set<std::string> queryFailures;       // attribute queries of these fail (not as "not found")
     std::set<std::string> brokenCopies;        // copies onto these stop half-way

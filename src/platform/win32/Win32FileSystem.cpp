@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win32/Win32FileStreams.h"
+#include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32FileTime.h"
 #include "platform/win32/Win32Parts.h"
 
@@ -49,6 +50,13 @@ public:
 
     bool CreateDirectory(const std::string& path) override { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
     bool CreatePrivateFolder(const std::string& path) override { return CreateUserOnlyFolder(path); }
+    bool MakePrivateFolder(const std::string& path) override {
+        if (CreateUserOnlyFolder(path)) return true;
+        if (GetLastError() == ERROR_ALREADY_EXISTS) return false;
+        ThrowLastError("");  // the caller names the folder
+    }
+    // OpenInputFile shares reading only.
+    std::unique_ptr<InputFile> OpenPinned(const std::string& path) override { return OpenInputFile(path); }
     bool RemoveDirectory(const std::string& path) override { return RemoveDirectoryA(path.c_str()) != FALSE; }
     bool DeleteFile(const std::string& path) override { return DeleteFileA(path.c_str()) != FALSE; }
     bool CopyFile(const std::string& from, const std::string& to) override {

@@ -21,7 +21,15 @@ std::unique_ptr<Drives> CreateDrives();
 std::unique_ptr<Printers> CreatePrinters();
 std::string SystemRandomBytes(std::size_t count);
 std::optional<std::uint32_t> RunProgramAndWait(const std::string& program, const std::string& commandLine);
-// A folder whose only access rule gives the current user full control.
+// The process runs with an elevated token; false where the system does not
+// tell (before Vista).
+bool RunningElevated();
+// Asks the desktop's shell (Explorer, unelevated) to start file: the program
+// runs with Explorer's rights. False when there is no such shell or it fails.
+bool ShellExecuteAsDesktopUser(const std::string& verb, const std::string& file, const std::string& parameters,
+                               const std::string& folder, int show);
+// A folder whose access rules give full control to the current user only,
+// or, elevated, to the administrators and the system only.
 bool CreateUserOnlyFolder(const std::string& path);
 // The system's own SHA-256 (CryptoAPI); nullptr where it has none.
 std::unique_ptr<Sha256> CreateSha256();

@@ -84,6 +84,13 @@ public:
                       show == ShowCommand::Maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     }
 
+    void ExecuteAsUser(WindowHandle owner, const std::string& verb, const std::string& file,
+                       const std::string& parameters, const std::string& folder, ShowCommand show) override {
+        const int showCommand = show == ShowCommand::Maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        if (RunningElevated() && ShellExecuteAsDesktopUser(verb, file, parameters, folder, showCommand)) return;
+        Execute(owner, verb, file, parameters, folder, show);
+    }
+
     void CreateShellLink(const ShellLinkSpec& link) override {
         ComScope com;
         ComPtr<IShellLinkA> shellLink;

@@ -21,6 +21,10 @@ public:
                  const std::string&, platform::ShowCommand) override {
         MessageBoxA(reinterpret_cast<HWND>(owner), file.c_str(), "Would open", MB_OK);
     }
+    void ExecuteAsUser(platform::WindowHandle owner, const std::string& verb, const std::string& file,
+                       const std::string& parameters, const std::string& folder, platform::ShowCommand show) override {
+        Execute(owner, verb, file, parameters, folder, show);
+    }
     void CreateShellLink(const platform::ShellLinkSpec&) override {}
     bool RegisterServer(const std::string&) override { return false; }
     bool UnregisterServer(const std::string&) override { return false; }

@@ -51,4 +51,17 @@ private:
     void* handle_;
 };
 
+// Whether another program could open the file to write it (sharing
+// everything, as a meddler would).
+bool CanOpenForWriting(const std::string& path);
+
+// The owner and access list of a file or folder in the system's string
+// form ("O:BAD:P(A;OICI;FA;;;BA)..."); empty when they cannot be read.
+std::string SecurityRules(const std::string& path);
+// The process runs elevated; false where the system does not tell.
+bool Elevated();
+// Wine, which keeps no access lists where the host's file system has no
+// extended attributes, and gives rules made from the file's mode instead.
+bool UnderWine();
+
 }  // namespace harbex::platform::win32::probe
