@@ -24,6 +24,7 @@ public:
     std::string TempPath() override { return {}; }
     std::optional<std::string> CreateTempFile(const std::string&, const std::string&) override { return {}; }
     std::string ShortPath(const std::string& path) override { return path; }
+    std::string FullLongPath(const std::string& path) override { return path; }
     std::optional<std::uint64_t> FreeSpace(const std::string&) override { return {}; }
     std::optional<Version> FileVersion(const std::string&) override { return {}; }
 };

@@ -33,4 +33,18 @@ std::string StripTrailingBackslash(std::string_view path);
 // becomes "\", as the engine's callers have always relied on.
 std::string IncludeTrailingBackslash(std::string_view path);
 
+// A name the system takes for a device wherever it stands in a folder:
+// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case, also with an
+// extension or trailing blanks ("nul.txt", "COM1 ").
+bool IsDeviceName(std::string_view name);
+
+// The length of the root that path begins with: "C:" (2), "\\\\server\\share",
+// and the same behind "\\\\?\\" or "\\\\.\\" ("\\\\?\\C:", "\\\\?\\UNC\\server\\share"); 0
+// for a path with no root.
+std::size_t RootLength(std::string_view path);
+// The folder that holds path, without its final backslash; empty once path
+// is a root of any form, or has no folder above it. Every walk up a path
+// ends, however the path is written.
+std::string ParentFolder(std::string_view path);
+
 }  // namespace harbex

@@ -5,27 +5,59 @@
 
 #include "common/AnsiCase.h"
 #include "common/Paths.h"
+#include "engine/UninstallRegistration.h"
 
 namespace harbex::engine {
 
 using platform::RegRoot;
 
-std::string LogDigestValueName(const std::string& logPath) {
-    std::string name = logPath;
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return AnsiUpperCase(CollapseSeparators(name));
+namespace {
+
+// Written by every setup run into the index to see whether it may write there.
+constexpr const char* kSetupProbeValue = "Setup";
+
+std::optional<std::string> ReadRecord(platform::Registry& registry, const std::string& name) {
+    const auto value = registry.ReadValue(RegRoot::LocalMachine, kLogDigestsKey, name);
+    if (!value) return std::nullopt;
+    std::string recorded = value->data;
+    if (const auto zero = recorded.find('\0'); zero != std::string::npos) recorded.resize(zero);
+    return recorded;
 }
 
-bool RecordLogDigest(platform::Registry& registry, const std::string& logPath, const std::string& digest) {
+}  // namespace
+
+std::string CanonicalLogPath(platform::FileSystem& files, const std::string& logPath) {
+    std::string path = files.FullLongPath(logPath);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return AnsiUpperCase(CollapseSeparators(path));
+}
+
+std::optional<std::string> ProductOfLog(platform::Platform& platform, const std::string& logPath) {
+    auto& registry = platform.Reg();
+    const std::string log = CanonicalLogPath(platform.Files(), logPath);
+    for (const auto& product : registry.ValueNames(RegRoot::LocalMachine, kInstallationIndexKey)) {
+        if (AnsiSameText(product, kSetupProbeValue)) continue;
+        const auto value = registry.ReadValue(RegRoot::LocalMachine, kInstallationIndexKey, product);
+        if (!value) continue;
+        std::string indexed = value->data;
+        if (const auto zero = indexed.find('\0'); zero != std::string::npos) indexed.resize(zero);
+        if (!indexed.empty() && CanonicalLogPath(platform.Files(), indexed) == log) return product;
+    }
+    return std::nullopt;
+}
+
+bool RecordLogDigest(platform::Platform& platform, const std::string& name, const std::string& digest) {
     if (digest.empty()) {
-        ForgetLogDigest(registry, logPath);
+        platform.Reg().DeleteValue(RegRoot::LocalMachine, kLogDigestsKey, name);
         return false;
     }
-    return registry.WriteString(RegRoot::LocalMachine, kLogDigestsKey, LogDigestValueName(logPath), digest);
+    return platform.Reg().WriteString(RegRoot::LocalMachine, kLogDigestsKey, name, digest);
 }
 
-void ForgetLogDigest(platform::Registry& registry, const std::string& logPath) {
-    registry.DeleteValue(RegRoot::LocalMachine, kLogDigestsKey, LogDigestValueName(logPath));
+void ForgetLogDigest(platform::Platform& platform, const std::string& product, const std::string& logPath) {
+    auto& registry = platform.Reg();
+    if (!product.empty()) registry.DeleteValue(RegRoot::LocalMachine, kLogDigestsKey, product);
+    registry.DeleteValue(RegRoot::LocalMachine, kLogDigestsKey, CanonicalLogPath(platform.Files(), logPath));
     if (registry.KeyExists(RegRoot::LocalMachine, kLogDigestsKey) &&
         registry.ValueNames(RegRoot::LocalMachine, kLogDigestsKey).empty() &&
         registry.SubKeys(RegRoot::LocalMachine, kLogDigestsKey).empty())
@@ -58,23 +90,28 @@ void DigestedLogInput::Seek(std::uint64_t position) {
 }
 
 LogDigestCheck DigestedLogInput::Check() {
-    // The record is read first: without one there is nothing to read the
-    // rest of the file for.
-    const auto value = platform_.Reg().ReadValue(RegRoot::LocalMachine, kLogDigestsKey, LogDigestValueName(path_));
-    if (!value) return LogDigestCheck::NotRecorded;
-    std::string recorded = value->data;
-    if (const auto zero = recorded.find('\0'); zero != std::string::npos) recorded.resize(zero);
+    // The record is found first: without one there is nothing to read the
+    // rest of the file for. A product's log is checked against the
+    // product's record; a log that the index names but whose product has
+    // none is one of a release before digests, unless that release's
+    // record by path is there.
+    std::optional<std::string> recorded;
+    if (const auto product = ProductOfLog(platform_, path_)) recorded = ReadRecord(platform_.Reg(), *product);
+    if (!recorded) recorded = ReadRecord(platform_.Reg(), CanonicalLogPath(platform_.Files(), path_));
+    if (!recorded) return LogDigestCheck::NotRecorded;
     if (!digest_ || broken_) return LogDigestCheck::Changed;
     std::vector<char> rest(16384);
     while (const std::size_t read = Read(rest.data(), rest.size())) (void)read;
     const std::string digest = digest_->Finish();
     digest_.reset();
-    return !digest.empty() && AnsiSameText(digest, recorded) ? LogDigestCheck::Matches : LogDigestCheck::Changed;
+    return !digest.empty() && AnsiSameText(digest, *recorded) ? LogDigestCheck::Matches : LogDigestCheck::Changed;
 }
 
-LogDigestRecorder::LogDigestRecorder(platform::Platform& platform, std::string path)
-    : platform_(platform), path_(std::move(path)), digest_(platform.Sys().NewSha256()) {
-    ForgetLogDigest(platform_.Reg(), path_);
+LogDigestRecorder::LogDigestRecorder(platform::Platform& platform, std::string product, std::string path)
+    : platform_(platform), product_(std::move(product)), path_(std::move(path)),
+      digest_(platform.Sys().NewSha256()) {
+    if (digest_ && !ReadRecord(platform_.Reg(), product_))
+        platform_.Reg().WriteString(RegRoot::LocalMachine, kLogDigestsKey, product_, kLogBeingWritten);
 }
 
 void LogDigestRecorder::Add(const void* data, std::size_t size) {
@@ -83,7 +120,8 @@ void LogDigestRecorder::Add(const void* data, std::size_t size) {
 
 void LogDigestRecorder::Record() {
     if (!digest_) return;
-    RecordLogDigest(platform_.Reg(), path_, digest_->Finish());
+    if (RecordLogDigest(platform_, product_, digest_->Finish()))
+        platform_.Reg().DeleteValue(RegRoot::LocalMachine, kLogDigestsKey, CanonicalLogPath(platform_.Files(), path_));
     digest_.reset();
 }
 

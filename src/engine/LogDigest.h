@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/ProductKey.h"
@@ -17,25 +18,40 @@
 namespace harbex::engine {
 
 // Below HKEY_LOCAL_MACHINE, beside the installation index: one value per
-// log, named by the log's path in capitals with "\" separators, holding the
-// SHA-256 of the log file as 64 hexadecimal digits.
+// product, named by the product as the index names it, holding the SHA-256
+// of the log that the index names as 64 hexadecimal digits. The product's
+// index value tells which log that is, so however a log's path is spelled,
+// the record it is checked against is found through what the file is.
 inline const std::string kLogDigestsKey = std::string(kProductKey) + "\\LogDigests";
 
-std::string LogDigestValueName(const std::string& logPath);
+// The record of a product whose first log is being written: it matches no
+// log, so that a run cut short leaves no log that passes for whole.
+inline constexpr const char* kLogBeingWritten = "writing";
 
-// Records digest for the log; an empty digest (none could be made) forgets
-// the log's record instead. False when the registry refuses.
-bool RecordLogDigest(platform::Registry& registry, const std::string& logPath, const std::string& digest);
-// Removes the log's record, and the digests' key once it holds none.
-void ForgetLogDigest(platform::Registry& registry, const std::string& logPath);
+// The spelling a log is compared by: full, long form, in capitals.
+std::string CanonicalLogPath(platform::FileSystem& files, const std::string& logPath);
+
+// The product whose installation index names this log, whatever the
+// spelling of either; nullopt when none does.
+std::optional<std::string> ProductOfLog(platform::Platform& platform, const std::string& logPath);
+
+// Records digest under name: the product's, or CanonicalLogPath for a log
+// that no index names (as earlier releases named every record). An empty
+// digest (none could be made) forgets that record instead. False when the
+// registry refuses.
+bool RecordLogDigest(platform::Platform& platform, const std::string& name, const std::string& digest);
+// Removes the product's record, a record of the log's path that an earlier
+// release wrote, and the digests' key once it holds none.
+void ForgetLogDigest(platform::Platform& platform, const std::string& product, const std::string& logPath);
 
 // The digest of text, or empty where the system has no SHA-256.
 std::string DigestOf(platform::System& system, const std::string& text);
 
 enum class LogDigestCheck {
     Matches,
-    // A log of an older release, or one written where HKEY_LOCAL_MACHINE
-    // could not be written: nothing to compare with.
+    // A log of an older release, or one that no installation index names
+    // (the index could not be written, or the product moved on to another
+    // log): nothing to compare with.
     NotRecorded,
     // The log is not what was last written, or its digest cannot be made
     // on this system to compare.
@@ -67,18 +83,20 @@ private:
 };
 
 // Keeps the digest of a log as it is written; the log's owner records it
-// once the file is closed. The old record goes as soon as the log is
-// replaced, so that a run that never gets to the end leaves no record that
-// its partial log would contradict.
+// once the file is closed, in the place of the old log's record. Until
+// then the product keeps a record that the new log does not match (the old
+// log's, or kLogBeingWritten where there was none), so that a run that
+// never gets to the end leaves no log that is trusted for want of a record.
 class LogDigestRecorder {
 public:
-    LogDigestRecorder(platform::Platform& platform, std::string path);
+    LogDigestRecorder(platform::Platform& platform, std::string product, std::string path);
     void Add(const void* data, std::size_t size);
     // The log is closed and holds exactly what was added.
     void Record();
 
 private:
     platform::Platform& platform_;
+    std::string product_;
     std::string path_;
     std::unique_ptr<platform::Sha256> digest_;
 };

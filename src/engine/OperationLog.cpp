@@ -8,10 +8,19 @@ namespace harbex::engine {
 
 bool OperationLog::Open(const std::string& path) {
     path_ = path;
-    try {
-        out_ = files_.CreateFile(path);
-    } catch (const EHarbex&) {
-        out_.reset();
+    // The engine runs as administrator and the path is the caller's: where
+    // it leads through a link, or to a device, or to a file that has other
+    // names too, the log could overwrite or extend what the caller may not.
+    // So it adds to a regular file of that name only, or makes a new one.
+    const std::string full = files_.FullLongPath(path);
+    const bool device = full.compare(0, 4, "\\\\.\\") == 0;
+    const bool linked = !device && !files_.LinkAbove(full, [](const std::string&) { return false; }).empty();
+    if (!device && !linked) {
+        try {
+            out_ = files_.OpenToAppend(full);
+        } catch (const EHarbex&) {
+            out_.reset();
+        }
     }
     failed_ = !out_;
     return out_ != nullptr;

@@ -15,7 +15,9 @@ class OperationLog {
 public:
     OperationLog(platform::FileSystem& files, platform::System& system) : files_(files), system_(system) {}
 
-    // Creates (replaces) the file; false when it cannot be written.
+    // Adds to the end of the file, or creates it; false when it cannot be
+    // written, and for a device, a link (the file's or a folder's on the
+    // way) and a file with more than one name.
     bool Open(const std::string& path);
     bool IsOpen() const { return out_ != nullptr; }
     // True once a line could not be written (the file is closed then).

@@ -85,6 +85,11 @@ public:
     // when something does or the file cannot be made. For targets that are
     // expected to be new: no attribute query first, and nothing to truncate.
     virtual std::unique_ptr<OutputFile> CreateNewFile(const std::string& path);
+    // Opens a regular file to add to its end, or creates it where nothing
+    // of that name exists; throws EHarbex(InOut) for anything else: a link
+    // (the name itself a reparse point), a file with more than one name, a
+    // device, a read-only file. Refuses by default.
+    virtual std::unique_ptr<OutputFile> OpenToAppend(const std::string& path);
     // Opens an existing file for writing and sets its date; false on any failure.
     virtual bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) = 0;
 
@@ -113,6 +118,11 @@ public:
     virtual std::optional<std::string> CreateTempFile(const std::string& folder, const std::string& prefix) = 0;
     // The 8.3 form of an existing path; the path itself when there is none.
     virtual std::string ShortPath(const std::string& path) = 0;
+    // The one spelling of a path that names the same file as every other:
+    // full, each existing part in its long form, without "\\?\" and
+    // without the dots and blanks the system drops from a name's end. The
+    // path itself when the system cannot say.
+    virtual std::string FullLongPath(const std::string& path) = 0;
 
     // Free bytes on the drive of root ("C:\"); nullopt when the query fails.
     virtual std::optional<std::uint64_t> FreeSpace(const std::string& root) = 0;

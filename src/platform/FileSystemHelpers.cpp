@@ -24,10 +24,14 @@ FileProbe FileSystem::Probe(const std::string& path) {
     return probe;
 }
 
+std::unique_ptr<OutputFile> FileSystem::OpenToAppend(const std::string& path) {
+    throw EHarbex("Cannot open file \"" + path + "\" to add to it.", ErrorKind::InOut);
+}
+
 std::string FileSystem::LinkAbove(const std::string& path,
                                   const std::function<bool(const std::string&)>& trusted) {
-    for (std::string folder = StripTrailingBackslash(FolderPart(path)); folder.size() > 2 && !trusted(folder);
-         folder = StripTrailingBackslash(FolderPart(folder))) {
+    for (std::string folder = ParentFolder(path); folder.size() > RootLength(folder) && !trusted(folder);
+         folder = ParentFolder(folder)) {
         auto info = Query(folder);
         if (info && info->reparsePoint) return folder;
     }

@@ -1,5 +1,7 @@
 #include "common/Paths.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace harbex {
@@ -49,6 +51,29 @@ TEST(Paths, RepeatedSeparatorsRunTogetherButANetworkPathKeepsItsTwo) {
     EXPECT_EQ(CollapseSeparators("C:\\\\App\\\\\\Bin\\\\"), "C:\\App\\Bin\\");
     EXPECT_EQ(CollapseSeparators("\\\\server\\\\share\\x"), "\\\\server\\share\\x");
     EXPECT_EQ(CollapseSeparators("C:\\App"), "C:\\App");
+}
+
+
+// Every walk up a path ends at its root, whatever form the path has.
+TEST(Paths, AWalkUpEveryFormOfPathEndsAtItsRoot) {
+    struct Case { const char* path; std::vector<std::string> walk; } cases[] = {
+        {"C:\\App\\Bin\\x.dll", {"C:\\App\\Bin", "C:\\App", "C:"}},
+        {"\\\\?\\C:\\App\\x.log", {"\\\\?\\C:\\App", "\\\\?\\C:"}},
+        {"\\\\?\\UNC\\server\\share\\App\\x", {"\\\\?\\UNC\\server\\share\\App", "\\\\?\\UNC\\server\\share"}},
+        {"\\\\server\\share\\App\\x", {"\\\\server\\share\\App", "\\\\server\\share"}},
+        {"\\\\.\\C:\\x", {"\\\\.\\C:"}},
+        {"\\\\?\\Volume{1234}\\App\\x", {"\\\\?\\Volume{1234}\\App", "\\\\?\\Volume{1234}"}},
+        {"x.log", {}},
+        {"\\\\?\\", {}},
+        {"C:", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> walk;
+        for (std::string folder = ParentFolder(c.path); !folder.empty() && walk.size() < 10; folder = ParentFolder(folder))
+            walk.push_back(folder);
+        EXPECT_EQ(walk, c.walk);
+    }
 }
 
 }  // namespace

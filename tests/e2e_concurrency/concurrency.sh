@@ -83,7 +83,7 @@ cp "$engine" "$work/bin/HarbexSetup.exe"
 # Every session runs its own copy of the engine, which deletes its file.
 setup() {  # NAME [ARGS...] -> the exit code's low byte
   local name=$1 copy; shift
-  copy="$work/bin/setup-$name-$RANDOM$RANDOM.exe"
+  copy="$work/bin/setup-$name-$BASHPID-$RANDOM.exe"  # sessions started together share $RANDOM
   cp "$work/bin/HarbexSetup.exe" "$copy"
   local code=0
   "$wine_run" "$copy" "$(winpath "$work/$name.pkg")" /silent /noprompt "$@" >/dev/null 2>&1 || code=$?

@@ -3,9 +3,10 @@
 #
 #   changed   the log, in an application folder anyone may write, is given a
 #             line naming someone's file: the uninstaller removes nothing and
-#             names the log (1610); an update removes no obsolete file and
-#             takes nothing over; installed again, the product comes off and
-#             the file stays
+#             names the log (1610), however the log's path is spelled (its
+#             short name, "." and "..", a trailing dot, "\\?\"); an update
+#             removes no obsolete file and takes nothing over; installed
+#             again, the product comes off and the file stays
 #   escape    a package whose file is named "..\..\evil.txt": 1603, nothing
 #             written anywhere
 #   link      an installed subfolder replaced by a link to someone's folder:
@@ -15,6 +16,8 @@
 #             installation, and what was installed comes off
 #   doubled   a component folder written with a doubled separator: installed
 #             and removed
+#   oplog     /log=FILE naming a link to someone's file, a second name of it,
+#             a device: nothing written there, said once, the run goes on
 #
 # Exit codes arrive as their low byte: 1603 as 67, 1610 as 74.
 #
@@ -109,6 +112,18 @@ expect_code "$changed" "removing Guarded with a changed log" remove "Hbx Guarded
 grep -qF "was changed" "$app_unix/UnHarbex-report.txt" || fail "the report does not say the log was changed"
 grep -qiF "$log" "$app_unix/UnHarbex-report.txt" || fail "the report does not name the log"
 echo "changed: the uninstaller refused the changed log"
+# Every other spelling of the same log is the same log.
+short=$("$wine_run" winepath -s "$log" 2>/dev/null | tr -d '\r')
+[ -n "$short" ] && [ "${short^^}" != "${log^^}" ] || fail "no short spelling of $log ($short)"
+app_win=${log%\\*} log_name=${log##*\\}
+for spelling in "$short" "$app_win\\..\\${app_win##*\\}\\$log_name" "$app_win\\.\\$log_name" "$log." \
+                "\\\\?\\$log"; do
+  code=0
+  "$wine_run" 'C:\windows\UnHarbex.exe' "$spelling" /silent /noprompt >"$work/remove.txt" 2>&1 || code=$?
+  [ "$code" = "$changed" ] || { cat "$work/remove.txt"; fail "removing Guarded as $spelling ended with $code, not $changed"; }
+  [ -f "$mine" ] || fail "the uninstaller deleted the file the changed log named, given $spelling"
+done
+echo "changed: refused however the log's path is spelled"
 
 expect_code 0 "updating Guarded over a changed log" setup "$work/guarded2.pkg"
 [ -f "$app_unix/old.txt" ] || fail "the update removed an obsolete file its changed log named"
@@ -180,5 +195,30 @@ grep -qF '\\' "$doubled_log" && fail "the log holds a doubled separator"
 expect_code 0 "removing Doubled" remove "Hbx Doubled"
 [ -e "$programs_unix/Hbx Doubled" ] && fail "Doubled left its folder"
 echo "doubled: installed and removed"
+
+# ------------------------------------------------------------ oplog
+# /log=FILE names a link to someone's file, a second name of it, a device:
+# the file stays whole, the log is said once to be unwritable, the run goes
+# on (to its 1619: the package is missing).
+victim="$work/victim.txt"
+mkdir -p "$work/logs"
+for planted in link hard device; do
+  echo "someone's own" >"$victim"
+  case $planted in
+    link) ln -sf "$victim" "$work/logs/op.log"; oplog="$(winpath "$work/logs")\\op.log" ;;
+    hard) rm -f "$work/logs/op.log"; ln "$victim" "$work/logs/op.log"; oplog="$(winpath "$work/logs")\\op.log" ;;
+    device) oplog=COM1 ;;
+  esac
+  code=0
+  cp "$work/bin/HarbexSetup.exe" "$work/bin/oplog.exe"
+  "$wine_run" "$work/bin/oplog.exe" "$(winpath "$work")\\missing.pkg" /silent /noprompt "/log=$oplog" \
+      >"$work/oplog.txt" 2>&1 || code=$?
+  [ "$code" = 83 ] || { cat "$work/oplog.txt"; fail "the run with /log=$oplog ($planted) ended with $code, not 1619"; }
+  [ "$(cat "$victim")" = "someone's own" ] || fail "/log= wrote through the $planted"
+  [ "$(grep -c "operation log cannot be written" "$work/oplog.txt")" = 1 ] ||
+    { cat "$work/oplog.txt"; fail "the unwritable log ($planted) was not said once"; }
+  rm -f "$work/logs/op.log"
+done
+echo "oplog: no link, second name or device written"
 
 echo "hostile: all checks passed"

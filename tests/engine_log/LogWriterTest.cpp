@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "engine/LogDigest.h"
+#include "engine/UninstallRegistration.h"
 #include "engine/LogWriter.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -77,14 +78,22 @@ LogDigestCheck ReadBack(platform::fake::FakePlatform& fake, const std::string& p
     return input.Check();
 }
 
-TEST(LogWriter, RecordsTheDigestOfTheClosedLogAndDropsTheOldRecordAtOnce) {
+// A log of the product "Tool", as the installation index names it.
+void Index(platform::fake::FakePlatform& fake, const std::string& path) {
+    fake.Reg().WriteString(platform::RegRoot::LocalMachine, kInstallationIndexKey, "Tool", path);
+}
+
+TEST(LogWriter, RecordsTheDigestOfTheClosedLogInThePlaceOfTheOldOne) {
     const std::string path = "C:\\App\\Harbex.log";
     platform::fake::FakePlatform fake;
     fake.Files().MakeFolders("C:\\App");
-    RecordLogDigest(fake.Reg(), path, std::string(64, 'a'));
+    fake.Files().PutFile(path, "the old log");
+    Index(fake, path);
+    RecordLogDigest(fake, "Tool", DigestOf(fake.Sys(), "the old log"));
     {
-        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, path));
-        EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::NotRecorded);
+        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, "Tool", path));
+        // Until the new log is whole, the old record stands against it.
+        EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Changed);
         log.WriteLine("; first");
         log.EndSection();
     }
@@ -105,19 +114,21 @@ TEST(LogWriter, RecordsTheDigestOfTheClosedLogAndDropsTheOldRecordAtOnce) {
     EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Changed);
 }
 
-TEST(LogWriter, RecordsNoDigestForALogThatWasNotWrittenWhole) {
+// A first log cut short, after the index was written, is not taken for one
+// of a release before digests.
+TEST(LogWriter, ALogNotWrittenWholeIsNeverTrusted) {
     const std::string path = "D:\\App\\Harbex.log";
     platform::fake::FakePlatform fake;
     fake.Files().AddDrive('D');
     fake.Files().MakeFolders("D:\\App");
     fake.Files().SetQuota('D', 12);
+    Index(fake, path);
     {
-        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, path));
+        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, "Tool", path));
         log.WriteLine("0123456789");
         EXPECT_THROW(log.WriteLine("one line too many"), EHarbex);
     }
-    EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::NotRecorded);
-    EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, kLogDigestsKey));
+    EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Changed);
 }
 
 }  // namespace

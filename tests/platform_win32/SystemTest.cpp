@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <sddl.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/Win32Platform.h"
@@ -60,6 +64,43 @@ TEST(SystemTest, Sha256OfTheStandardVectors) {
         for (const auto& part : c.parts) digest->Add(part.data(), part.size());
         EXPECT_EQ(digest->Finish(), c.digest);
     }
+}
+
+
+// A program without administrator rights could once make the lock's mutex
+// first, with an access list of its own, and hold it: every session then
+// ended with 1618. Holding that name now keeps no session out.
+TEST(SystemTest, TheSessionLockCannotBeHeldByMakingItsNameFirst) {
+    auto platform = CreateWin32Platform();
+    HANDLE owned = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread squatter([owned, stop] {
+        SECURITY_ATTRIBUTES everyone{sizeof everyone, nullptr, FALSE};
+        ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                             &everyone.lpSecurityDescriptor, nullptr);
+        HANDLE global = CreateMutexA(&everyone, TRUE, "Global\\UlverinHarbexSession");
+        HANDLE local = CreateMutexA(&everyone, TRUE, "UlverinHarbexSession");
+        SetEvent(owned);
+        WaitForSingleObject(stop, INFINITE);
+        for (HANDLE h : {global, local}) {
+            ReleaseMutex(h);
+            CloseHandle(h);
+        }
+        LocalFree(everyone.lpSecurityDescriptor);
+    });
+    ASSERT_EQ(WaitForSingleObject(owned, 5000), WAIT_OBJECT_0);
+
+    {
+        SessionLockAttempt first = platform->Sys().TryTakeSessionLock();
+        EXPECT_TRUE(first.lock);
+        // The lock is one at a time all the same.
+        EXPECT_FALSE(platform->Sys().TryTakeSessionLock().lock);
+    }
+    EXPECT_TRUE(platform->Sys().TryTakeSessionLock().lock);
+
+    SetEvent(stop);
+    squatter.join();
+    for (HANDLE h : {owned, stop}) CloseHandle(h);
 }
 
 }  // namespace

@@ -15,10 +15,9 @@ DIGESTS_KEY="$INDEX_KEY\\LogDigests"
 update_over() {  # EDIT_COMMAND OLD_TXT_STAYS [legacy]
   forget_product
   silent_noprompt "$(take_package v1)" 0
-  local digest_name
-  digest_name=$(tr '[:lower:]' '[:upper:]' <<<"$APP_WIN\\Harbex.log")
-  reg32 query "$DIGESTS_KEY" /v "$digest_name" | grep -q REG_ || fail "release 1.0 recorded no digest of its log"
-  if [ "${3:-}" == legacy ]; then reg32 delete "$DIGESTS_KEY" /v "$digest_name" /f >/dev/null; fi
+  # The record is the product's, named like its index value.
+  reg32 query "$DIGESTS_KEY" /v "$PRODUCT" | grep -q REG_ || fail "release 1.0 recorded no digest of its log"
+  if [ "${3:-}" == legacy ]; then reg32 delete "$DIGESTS_KEY" /v "$PRODUCT" /f >/dev/null; fi
   python3 -c "$1" "$APP/Harbex.log"
   silent_noprompt "$(take_package v2)" 0
   expect_report 0

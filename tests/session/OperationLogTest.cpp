@@ -1,6 +1,7 @@
 // "/log=FILE": the operation log of a run names every decision with its
 // reason, the boxes and their answers, and the exit code; a log that cannot
 // be written is said once and changes nothing else.
+#include <functional>
 #include <sstream>
 
 #include "common/ExitCodes.h"
@@ -116,6 +117,7 @@ TEST_F(OperationLogTest, AnUpdateSaysWhatItRemovedAndOnlyTheKeysItMade) {
     spec.components[0].root = {};
     spec.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent({newer, busy}));
     spec.update.flags = 1;
+    fake.Files().DeleteFile(kLogPath);
     ASSERT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitSuccess);
     EXPECT_TRUE(Has("obsolete file deleted: " + std::string(kFolder) + "\\fresh.txt"));
     EXPECT_FALSE(fake.Files().FileExists(std::string(kFolder) + "\\fresh.txt"));
@@ -132,6 +134,7 @@ TEST_F(OperationLogTest, TheEnginesOwnFileGoesAtTheRestartOnlyWhenNothingElseRem
     for (const bool launched : {false, true}) {
         SCOPED_TRACE(launched ? "started by setup.exe" : "started alone");
         fake.Restart().CancelDeletions(fake.Restart().PendingDeletions());
+        fake.Files().DeleteFile(kLogPath);
         std::vector<std::string> args{"/silent", "/log=C:\\LOGS\\setup.log"};
         if (launched) args.push_back("/launched");
         Run(args);
@@ -150,6 +153,56 @@ TEST_F(OperationLogTest, ALogThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     EXPECT_EQ(errors.str(),
               "error: The operation log cannot be written to Q:\\nowhere\\setup.log; the setup goes on without it.\n");
     EXPECT_TRUE(fake.Files().FileExists(std::string(kFolder) + "\\fresh.txt"));
+}
+
+
+// The engine runs as administrator, the log's path is the caller's: the log
+// never writes through a link, into another name of a file, or to a device.
+TEST_F(OperationLogTest, ALogIsNeverWrittenThroughALinkAnotherNameOrADevice) {
+    const std::string victim = "C:\\WINDOWS\\system.ini";
+    struct Case {
+        const char* what;
+        std::string log;
+        std::function<void(platform::fake::FakeFileSystem&)> plant;
+    } cases[] = {
+        {"a link at the log's name", "C:\\LOGS\\link.log",
+         [](auto& files) {
+             files.PutFile("C:\\LOGS\\link.log", "what the link leads to");
+             files.MarkReparsePoint("C:\\LOGS\\link.log");
+         }},
+        {"a second name of another file", "C:\\LOGS\\hard.log",
+         [&](auto& files) { files.AddHardLink(victim, "C:\\LOGS\\hard.log"); }},
+        {"a folder on the way that is a link", "C:\\LOGS\\Linked\\setup.log",
+         [](auto& files) {
+             files.MakeFolders("C:\\LOGS\\Linked");
+             files.MarkReparsePoint("C:\\LOGS\\Linked");
+         }},
+        {"a device", "COM1", [](auto&) {}},
+        {"a device in a folder", "C:\\LOGS\\nul.txt", [](auto&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.str("");
+        fake.Files().PutFile(victim, "[boot]\r\n");
+        c.plant(fake.Files());
+        const auto before = fake.Files().Content(c.log);
+        EXPECT_EQ(Run({"/silent", "/noprompt", "/log=" + c.log}), harbex::kExitSuccessRebootRequired);
+        EXPECT_EQ(errors.str(), "error: The operation log cannot be written to " + c.log +
+                                    "; the setup goes on without it.\n");
+        EXPECT_EQ(fake.Files().Content(victim), "[boot]\r\n");
+        EXPECT_EQ(fake.Files().Content(c.log), before);
+    }
+}
+
+// A log that is there is added to, never replaced.
+TEST_F(OperationLogTest, ARegularLogIsAddedTo) {
+    fake.Files().PutFile(kLogPath, "2026-01-01 00:00:00 the run before\r\n");
+    EXPECT_EQ(Run({"/silent", "/noprompt", std::string("/log=") + kLogPath}), harbex::kExitSuccessRebootRequired);
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "the run before");
+    EXPECT_EQ(lines.back(), "exit code " + std::to_string(harbex::kExitSuccessRebootRequired));
+    EXPECT_TRUE(errors.str().find("operation log") == std::string::npos) << errors.str();
 }
 
 }  // namespace

@@ -97,5 +97,29 @@ TEST_F(UninstallTest, FoldersLeftForTheRestartGoDeepestFirst) {
     for (const auto& path : spec.files) fake.Files().Release(path);
 }
 
+
+// The log named through a link: what it lists goes, the log itself is not
+// deleted where the link leads, and the product stays listed with it.
+TEST_F(UninstallTest, TheLogIsNeverRemovedThroughALinkOnItsPath) {
+    const std::string linked = "C:\\Users\\Me\\Link";
+    const std::string log = linked + "\\Harbex.log";
+    LogSpec spec;
+    spec.files = {std::string(kAppFolder) + "\\Tool.exe"};
+    spec.registry = ListingLines();
+    Install(spec);
+    Put(spec.files[0]);
+    fake.Files().MakeFolders(linked);
+    fake.Files().PutFile(log, LogText(spec));
+    fake.Files().MarkReparsePoint(linked);
+    fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tool", log);
+
+    EXPECT_EQ(RunUninstallProgram(fake, nullptr, {log, "/silent", "/noprompt"}, errors), kExitInstallFailure);
+    EXPECT_TRUE(Exists(log));
+    EXPECT_FALSE(Exists(spec.files[0]));
+    EXPECT_NE(errors.str().find(log + " (reached through the link " + linked + ", left alone)"), std::string::npos)
+        << errors.str();
+    EXPECT_TRUE(Listed());
+}
+
 }  // namespace
 }  // namespace harbex::uninstall::testing

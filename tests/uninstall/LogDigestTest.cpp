@@ -23,13 +23,69 @@ protected:
     void InstallRecorded(const LogSpec& spec) {
         Install(spec);
         Put(kFile);
-        engine::RecordLogDigest(fake.Reg(), kLogPath, engine::DigestOf(fake.Sys(), LogText(spec)));
+        engine::RecordLogDigest(fake, "Tool", engine::DigestOf(fake.Sys(), LogText(spec)));
     }
-    bool Recorded() {
-        return fake.Reg().ReadValue(RegRoot::LocalMachine, engine::kLogDigestsKey,
-                                    engine::LogDigestValueName(kLogPath)).has_value();
+    bool Recorded() { return fake.Reg().ReadValue(RegRoot::LocalMachine, engine::kLogDigestsKey, "Tool").has_value(); }
+    // The log as someone who may write the application folder extends it.
+    void ExtendLog(LogSpec spec) {
+        Put(kLetter);
+        spec.files.push_back(kLetter);
+        fake.Files().PutFile(kLogPath, LogText(spec));
     }
 };
+
+// The record belongs to the file the index names, not to one spelling of
+// its path: every other way of naming the same log finds it.
+TEST_F(LogDigestTest, AChangedLogIsRefusedHoweverItsPathIsSpelled) {
+    InstallRecorded(Spec());
+    const std::string shortLog = fake.Files().ShortPath(kLogPath);
+    ASSERT_EQ(shortLog, "C:\\PROGRA~1\\Tool\\Harbex.log");
+    for (const std::string& spelling :
+         {shortLog, std::string("C:\\Program Files\\Tool\\..\\Tool\\Harbex.log"),
+          std::string("C:\\Program Files\\.\\Tool\\Harbex.log"), std::string(kLogPath) + ".",
+          std::string(kLogPath) + " ", std::string("\\\\?\\") + kLogPath,
+          std::string("c:/program files//tool/HARBEX.LOG")}) {
+        SCOPED_TRACE(spelling);
+        errors.str("");
+        InstallRecorded(Spec());
+        ExtendLog(Spec());
+        EXPECT_EQ(RunUninstallProgram(fake, nullptr, {spelling, "/silent", "/noprompt"}, errors), kExitBadConfiguration)
+            << errors.str();
+        EXPECT_TRUE(Exists(kLetter));
+        EXPECT_TRUE(Exists(kFile));
+    }
+}
+
+TEST_F(LogDigestTest, ALogTheIndexNamesIsCheckedAgainstEveryRecordItMayHave) {
+    struct Case {
+        const char* what;
+        std::function<void(platform::fake::FakePlatform&)> record;
+        int exit;
+    } cases[] = {
+        // A run cut short before its log was whole: the record that no log matches stands.
+        {"a log still being written", [](auto& f) {
+             f.Reg().WriteString(RegRoot::LocalMachine, engine::kLogDigestsKey, "Tool", engine::kLogBeingWritten); },
+         kExitBadConfiguration},
+        // The earlier release's record, by path: found by another spelling of the path too.
+        {"a record by path", [](auto& f) {
+             f.Reg().WriteString(RegRoot::LocalMachine, engine::kLogDigestsKey, "C:\\PROGRAM FILES\\TOOL\\HARBEX.LOG",
+                                 std::string(64, '0')); },
+         kExitBadConfiguration},
+        // A release before digests recorded nothing: the log is taken as it is.
+        {"no record", [](auto&) {}, kExitSuccess},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.str("");
+        fake.Reg().DeleteKey(RegRoot::LocalMachine, engine::kLogDigestsKey);
+        Install(Spec());
+        Put(kFile);
+        ExtendLog(Spec());
+        c.record(fake);
+        EXPECT_EQ(RunUninstallProgram(fake, nullptr, {fake.Files().ShortPath(kLogPath), "/silent", "/noprompt"}, errors), c.exit) << errors.str();
+        EXPECT_EQ(Exists(kLetter), c.exit != kExitSuccess);
+    }
+}
 
 TEST_F(LogDigestTest, AChangedLogRemovesNothing) {
     struct Case { const char* what; std::function<void(LogSpec&)> change; } cases[] = {

@@ -78,6 +78,25 @@ TEST_F(UninstallTest, EmptiedFoldersAreTriedOncePerRunOfTheirFiles) {
     EXPECT_LE(fake.Files().counters.directoriesRemoved, 10);
 }
 
+// A log named through "\\?\" is the same log: the product comes off whole,
+// its listing with it, and the walks up its folders end at the drive.
+TEST_F(UninstallTest, ALogNamedThroughTheLiteralPrefixIsRemovedWhole) {
+    LogSpec spec;
+    spec.files = {kExe, kDll};
+    spec.registry = ListingLines();
+    Install(spec);
+    Put(kExe);
+    Put(kDll);
+    fake.Files().HoldOpen(kDll);
+    EXPECT_EQ(RunUninstallProgram(fake, nullptr, {std::string("\\\\?\\") + kLogPath, "/silent", "/noprompt"}, errors),
+              kExitSuccessRebootRequired)
+        << errors.str();
+    EXPECT_FALSE(Exists(kExe));
+    EXPECT_FALSE(Exists(kLogPath));
+    EXPECT_FALSE(Listed());
+    EXPECT_FALSE(Text(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Tool"));
+}
+
 TEST_F(UninstallTest, SharedFilesAreCountedDown) {
     struct Case { const char* what; std::optional<std::uint32_t> before; bool kept; std::optional<std::uint32_t> after; } cases[] = {
         {"another product counts it", 2, true, 1},

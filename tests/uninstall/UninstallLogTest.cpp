@@ -72,9 +72,11 @@ TEST_F(UninstallTest, DamagedLogRemovesNothing) {
     }
 }
 
+// One message, naming the log once, with the system's reason.
 TEST_F(UninstallTest, MissingLogIsAClearError) {
     EXPECT_EQ(Run(), kExitInstallFailure);
-    EXPECT_NE(errors.str().find("cannot be opened"), std::string::npos) << errors.str();
+    EXPECT_EQ(errors.str(), std::string("The installation log \"") + kLogPath +
+                                "\" cannot be opened: The system cannot find the file specified.\n");
 }
 
 }  // namespace

@@ -54,10 +54,20 @@ protected:
 // without a report beside the log) or after the user's Cancel.
 TEST_F(ProgramTest, AnotherSessionRunningRemovesNothing) {
     fake.Sys().lockHeldElsewhere = true;
-    EXPECT_EQ(RunWindow({"/silent", "/noprompt"}), kExitInstallAlreadyRunning);
-    EXPECT_TRUE(fake.Dialog().shown.empty());
-    EXPECT_NE(errors.str().find("Another installation or removal is in progress"), std::string::npos);
-    EXPECT_FALSE(Exists("C:\\Program Files\\Tool\\UnHarbex-report.txt"));
+    // Unattended, with or without the window: at once, without a box, with
+    // the line the setup program writes for the same answer.
+    for (const auto& options : {std::vector<std::string>{"/silent", "/noprompt"}, std::vector<std::string>{"/noprompt"}}) {
+        SCOPED_TRACE(options.size());
+        errors.str("");
+        fake.Sys().lockAttempts = 0;
+        EXPECT_EQ(RunWindow(options), kExitInstallAlreadyRunning);
+        EXPECT_TRUE(fake.Dialog().shown.empty());
+        EXPECT_EQ(fake.Sys().lockAttempts, 1);
+        EXPECT_EQ(errors.str(),
+                  "warning: Another installation or removal is in progress on this computer. Choose Retry when it "
+                  "has finished, or Cancel to end this one. [answered Cancel]\n");
+        EXPECT_FALSE(Exists("C:\\Program Files\\Tool\\UnHarbex-report.txt"));
+    }
 
     fake.Dialog().Answer(MsgAnswer::Cancel);
     EXPECT_EQ(RunWindow(), kExitInstallAlreadyRunning);

@@ -30,7 +30,7 @@ drive() {
 uninstall_product() {
   local log
   log=$(value_of 'HKLM\Software\Ulverin\Harbex' "$1")
-  if [ -n "$log" ]; then "$wine_run" 'C:\windows\UnHarbex.exe' "$log" /silent >/dev/null 2>&1 || true; fi
+  if [ -n "$log" ]; then "$wine_run" 'C:\windows\UnHarbex.exe' "$log" /silent /noprompt >/dev/null 2>&1 || true; fi
 }
 
 # The screenshots a run took, as PNG files.

@@ -37,6 +37,8 @@ public:
     std::string TempPath() override;
     std::optional<std::string> CreateTempFile(const std::string& folder, const std::string& prefix) override;
     std::string ShortPath(const std::string& path) override;
+    // Host paths have no short names, and the tools never compare spellings.
+    std::string FullLongPath(const std::string& path) override { return path; }
     std::optional<std::uint64_t> FreeSpace(const std::string& root) override;
     std::optional<Version> FileVersion(const std::string& path) override;
 };

@@ -25,8 +25,8 @@ FileRemover::FileRemover(platform::Platform& platform, const std::vector<std::st
 }
 
 bool FileRemover::IsKept(const std::string& folder) const {
-    // "C:" and shorter: a drive's root.
-    return folder.size() <= 2 || keep_.Contains(folder);
+    // A root, of whatever form: "C:", "\\?\C:", "\\server\share".
+    return folder.size() <= RootLength(folder) || keep_.Contains(folder);
 }
 
 std::string FileRemover::LinkOnTheWay(const std::string& path) {
@@ -38,7 +38,7 @@ void FileRemover::RemoveEmptyFolders(const std::string& folder) {
     std::string current = StripTrailingBackslash(folder);
     // A link is never removed in place of a folder: the system might take
     // it for its target.
-    for (; !IsKept(current); current = StripTrailingBackslash(FolderPart(current))) {
+    for (; !IsKept(current); current = ParentFolder(current)) {
         const auto info = files.Query(current);
         if (!info || info->reparsePoint || !files.RemoveDirectory(current)) return;
     }
@@ -86,7 +86,7 @@ FileOutcome FileRemover::RemoveChecked(const std::string& path) {
     }
     if (!files.Query(path)) return FileOutcome::Removed;
     std::string folder = StripTrailingBackslash(FolderPart(path));
-    for (; !IsKept(folder); folder = StripTrailingBackslash(FolderPart(folder))) {
+    for (; !IsKept(folder); folder = ParentFolder(folder)) {
         bool known = false;
         for (const auto& f : scheduledFolders_) known = known || AnsiSameText(f, folder);
         if (!known) scheduledFolders_.push_back(folder);

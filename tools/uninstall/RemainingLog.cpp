@@ -85,7 +85,11 @@ bool ReplaceLog(platform::Platform& platform, const std::string& logPath, const 
         files.DeleteFile(*temp);
         return false;
     }
-    engine::RecordLogDigest(platform.Reg(), logPath, engine::DigestOf(platform.Sys(), text));
+    // The record the log was checked against: its product's, or, for a log
+    // that no index names, one by its path as earlier releases kept it.
+    const auto product = engine::ProductOfLog(platform, logPath);
+    engine::RecordLogDigest(platform, product ? *product : engine::CanonicalLogPath(platform.Files(), logPath),
+                            engine::DigestOf(platform.Sys(), text));
     return true;
 }
 

@@ -20,6 +20,16 @@ using engine::LogSection;
     throw EHarbex(message, ErrorKind::Format);
 }
 
+// The system's message without the path, which the message around it names:
+// "Cannot open file "PATH": REASON" gives REASON.
+std::string ReasonOf(const std::string& message) {
+    const std::string opening = "Cannot open file \"";
+    if (message.compare(0, opening.size(), opening) != 0) return message;
+    const auto close = message.find('"', opening.size());
+    if (close == std::string::npos || close + 3 > message.size()) return message;
+    return message.substr(close + 3);
+}
+
 // Lines the sections before section take in a log read whole up to there.
 int LinesBefore(const engine::InstallationLogModel& m, LogSection section, int headerLines) {
     int lines = headerLines;
@@ -58,14 +68,17 @@ void CheckStop(const UninstallLog& log, int headerLines) {
 
 UninstallLog LoadUninstallLog(platform::Platform& platform, const std::string& path) {
     UninstallLog log;
-    log.Path = path;
+    // One spelling for everything the log is compared with (the index, the
+    // uninstall entry, its own folders), however it was given.
+    log.Path = platform.Files().FullLongPath(path);
     std::unique_ptr<platform::InputFile> file;
     try {
-        file = platform.Files().OpenRead(path);
+        file = platform.Files().OpenRead(log.Path);
     } catch (const EHarbex& error) {
-        throw EHarbex("The installation log \"" + path + "\" cannot be opened: " + error.Message(), ErrorKind::InOut);
+        throw EHarbex("The installation log \"" + path + "\" cannot be opened: " + ReasonOf(error.Message()),
+                      ErrorKind::InOut);
     }
-    engine::DigestedLogInput input(platform, path, std::move(file));
+    engine::DigestedLogInput input(platform, log.Path, std::move(file));
     engine::LogReader reader(input);
     engine::ReadLogHeader(reader, log.Model);
     const int headerLines = reader.LinesRead();

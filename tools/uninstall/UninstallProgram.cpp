@@ -115,7 +115,13 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
     auto lock = prompts::TakeSessionLock(platform, mayAsk, kProgramTitle);
     if (!lock) {
         // No report beside the log: the folder may be another session's now.
-        if (options->NoPrompt) errors << prompts::kAnotherSessionText << '\n';
+        // The line is the one the setup program writes for the same box.
+        if (options->NoPrompt) {
+            std::string line = prompts::kAnotherSessionText;
+            for (char& c : line)
+                if (c == '\r' || c == '\n') c = ' ';
+            errors << "warning: " << line << " [answered Cancel]\n";
+        }
         return kExitInstallAlreadyRunning;
     }
     try {

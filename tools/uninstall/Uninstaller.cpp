@@ -167,20 +167,30 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     // A later installation of the product elsewhere owns these once they
     // name another log.
     auto indexed = ReadText(registry, RegRoot::LocalMachine, kIndexKey, product);
-    if (indexed && AnsiSameText(*indexed, log_.Path)) {
+    if (indexed && indexedProduct_ && AnsiSameText(*indexedProduct_, product)) {
         if (!RemoveValue(registry, RegRoot::LocalMachine, kIndexKey, product))
             result.NotRemoved.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kIndexKey + "\\" + product);
     }
 
     const std::string uninstallKey = kUninstallKey + product;
     auto command = ReadText(registry, RegRoot::LocalMachine, uninstallKey, "UninstallString");
-    const std::string quotedLog = AnsiUpperCase("\"" + log_.Path + "\"");
-    if (!command || AnsiUpperCase(*command).find(quotedLog) != std::string::npos) {
+    if (!command || NamesThisLog(*command)) {
         for (const char* name : engine::kUninstallEntryValues)
             if (!RemoveValue(registry, RegRoot::LocalMachine, uninstallKey, name))
                 result.NotRemoved.push_back("HKEY_LOCAL_MACHINE\\" + uninstallKey + "\\" + name);
         RemoveEmptyKeys(registry, RegRoot::LocalMachine, uninstallKey);
     }
+}
+
+// The uninstall command names the log in quotes, in the spelling the
+// installation gave it.
+bool Uninstaller::NamesThisLog(const std::string& command) const {
+    const auto close = command.rfind('"');
+    const auto open = close == std::string::npos || close == 0 ? std::string::npos : command.rfind('"', close - 1);
+    if (open == std::string::npos) return false;
+    auto& files = platform_.Files();
+    return engine::CanonicalLogPath(files, command.substr(open + 1, close - open - 1)) ==
+           engine::CanonicalLogPath(files, log_.Path);
 }
 
 void Uninstaller::TidyIndex() {
@@ -209,6 +219,8 @@ void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {
 UninstallResult Uninstaller::Run() {
     UninstallResult result;
     Left left;
+    // Asked before anything goes: the index value goes with the listing.
+    indexedProduct_ = engine::ProductOfLog(platform_, log_.Path);
     FileRemover remover(platform_, FoldersToKeep(platform_, log_), LogFolders(log_));
     UndoRegistrations(result, left, remover);
     UndoFileTypes(result, left);
@@ -222,6 +234,13 @@ UninstallResult Uninstaller::Run() {
         remover.ScheduleFolders();
         return result;
     }
+    // A log reached through a link is not deleted there; it stays listed,
+    // with its record, so that it can still be found and read.
+    if (const std::string link = remover.LinkOnTheWay(log_.Path); !link.empty()) {
+        result.NotRemoved.push_back(BehindLink(log_.Path, "", link));
+        remover.ScheduleFolders();
+        return result;
+    }
     UndoListing(result);
     const FileOutcome logRemoved = remover.Remove(log_.Path);
     switch (logRemoved) {
@@ -230,7 +249,7 @@ UninstallResult Uninstaller::Run() {
         default: break;
     }
     // A log that stays keeps its record: it may still be read.
-    if (logRemoved != FileOutcome::Failed) engine::ForgetLogDigest(platform_.Reg(), log_.Path);
+    if (logRemoved != FileOutcome::Failed) engine::ForgetLogDigest(platform_, indexedProduct_.value_or(""), log_.Path);
     TidyIndex();
     for (const auto& path : log_.Files) {
         if (!IsOwnFile(path)) continue;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ private:
     void UndoFiles(UninstallResult& result, Left& left, class FileRemover& remover);
     void UndoListing(UninstallResult& result);
     void TidyIndex();
+    bool NamesThisLog(const std::string& command) const;
     bool IsListingLine(const RegistryLine& line) const;
     bool IsOwnFile(const std::string& path) const;
     void Step(const std::string& item);
@@ -60,6 +62,8 @@ private:
     platform::Platform& platform_;
     const UninstallLog& log_;
     std::string ownFile_;
+    // The product whose installation index names this log.
+    std::optional<std::string> indexedProduct_;
 };
 
 }  // namespace harbex::uninstall

@@ -2,6 +2,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
+#include "common/Paths.h"
 #include "platform/fake/FakeOpenFiles.h"
 
 namespace harbex::platform::fake {
@@ -11,6 +12,7 @@ const char* kNotFound = "The system cannot find the file specified.";
 const char* kPathNotFound = "The system cannot find the path specified.";
 const char* kInUse = "The process cannot access the file because it is being used by another process.";
 const char* kDenied = "Access is denied.";
+const char* kInvalidName = "The filename, directory name, or volume label syntax is incorrect.";
 const char* kExists = "The file exists.";
 const char* kTooLong = "The filename or extension is too long.";
 constexpr std::size_t kMaxFolderPath = 247;
@@ -28,7 +30,7 @@ FakeFileSystem::FakeFileSystem() {
 }
 
 FileNode* FakeFileSystem::NodeOf(const std::string& path) {
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     return key ? store_->Find(*key) : nullptr;
 }
 
@@ -66,7 +68,7 @@ std::optional<FileInfo> FakeFileSystem::Query(const std::string& path) { return 
 FileProbe FakeFileSystem::Probe(const std::string& path) {
     ++counters.queries;
     FileProbe probe;
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     if (key && store_->queryFailures.count(*key)) return probe;
     probe.missing = true;
     if (!key || !store_->DriveExists(*key)) return probe;
@@ -82,7 +84,7 @@ FileProbe FakeFileSystem::Probe(const std::string& path) {
 
 std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path) {
     ++counters.opensForReading;
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     if (!key) Fail("open", path, kPathNotFound);
     auto it = store_->nodes.find(*key);
     if (it == store_->nodes.end() || it->second->directory) Fail("open", path, kNotFound);
@@ -130,10 +132,27 @@ std::unique_ptr<OutputFile> FakeFileSystem::CreateFile(const std::string& path) 
 
 std::unique_ptr<OutputFile> FakeFileSystem::CreateNewFile(const std::string& path) { return Create(path, true); }
 
+std::unique_ptr<OutputFile> FakeFileSystem::OpenToAppend(const std::string& path) {
+    ++counters.creates;
+    std::string spelled;
+    auto key = KeyOf(path, &spelled);
+    if (!key || IsDeviceName(FileNamePart(*key))) Fail("open", path, kInvalidName);
+    if (store_->IsDenied(*key)) Fail("open", path, kDenied);
+    auto it = store_->nodes.find(*key);
+    if (it == store_->nodes.end()) {
+        if (!CanCreateIn(*key)) Fail("create", path, kPathNotFound);
+        return MakeFakeOutputFile(store_, NewFile(*key, spelled));
+    }
+    const FileNode& node = *it->second;
+    if (node.directory || node.readOnly || node.reparsePoint || node.links > 1) Fail("open", path, kDenied);
+    if (store_->IsBusy(*key)) Fail("open", path, kInUse);
+    return MakeFakeOutputFile(store_, it->second);
+}
+
 std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, bool onlyNew) {
     ++counters.creates;
     std::string spelled;
-    auto key = FileStore::Normalise(path, &spelled);
+    auto key = KeyOf(path, &spelled);
     if (key && store_->IsDenied(*key)) Fail("create", path, kDenied);
     if (!key || !CanCreateIn(*key)) Fail("create", path, kPathNotFound);
     FileNode* existing = store_->Find(*key);
@@ -145,7 +164,7 @@ std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, bool
 
 bool FakeFileSystem::SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) {
     ++counters.dateSets;
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || node->directory || node->readOnly || store_->IsBusy(*key)) return false;
     node->lastWriteDos = dosDateTime;
@@ -172,7 +191,7 @@ bool FakeFileSystem::MakePrivateFolder(const std::string& path) {
 bool FakeFileSystem::CreateDirectory(const std::string& path) {
     ++counters.directoriesCreated;
     std::string spelled;
-    auto key = FileStore::Normalise(path, &spelled);
+    auto key = KeyOf(path, &spelled);
     if (!key || !CanCreateIn(*key) || store_->Find(*key)) return false;
     auto node = std::make_shared<FileNode>();
     node->path = store_->SpellNew(*key, spelled);
@@ -184,7 +203,7 @@ bool FakeFileSystem::CreateDirectory(const std::string& path) {
 
 bool FakeFileSystem::RemoveDirectory(const std::string& path) {
     ++counters.directoriesRemoved;
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || !node->directory || store_->IsDenied(*key)) return false;
     // Seek the first key inside the folder: siblings such as "APP.TXT" sort
@@ -198,7 +217,7 @@ bool FakeFileSystem::RemoveDirectory(const std::string& path) {
 
 bool FakeFileSystem::DeleteFile(const std::string& path) {
     ++counters.deletes;
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || node->directory || node->readOnly || store_->IsBusy(*key)) return false;
     store_->nodes.erase(*key);
@@ -208,8 +227,8 @@ bool FakeFileSystem::DeleteFile(const std::string& path) {
 bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
     ++counters.copies;
     std::string spelled;
-    auto source = FileStore::Normalise(from);
-    auto target = FileStore::Normalise(to, &spelled);
+    auto source = KeyOf(from);
+    auto target = KeyOf(to, &spelled);
     if (!source || !target) return false;
     auto it = store_->nodes.find(*source);
     if (it == store_->nodes.end() || it->second->directory || store_->IsHeldAgainstReading(*source)) return false;
@@ -236,8 +255,8 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
 bool FakeFileSystem::MoveFile(const std::string& from, const std::string& to) {
     ++counters.moves;
     std::string spelled;
-    auto source = FileStore::Normalise(from);
-    auto target = FileStore::Normalise(to, &spelled);
+    auto source = KeyOf(from);
+    auto target = KeyOf(to, &spelled);
     if (!source || !target || !store_->Find(*source) || store_->IsBusy(*source)) return false;
     if (!CanCreateIn(*target)) return false;
     std::shared_ptr<FileNode> node = store_->nodes[*source];
@@ -274,7 +293,7 @@ bool FakeFileSystem::MoveFile(const std::string& from, const std::string& to) {
 }
 
 bool FakeFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || store_->IsDenied(*key)) return false;
     node->readOnly = readOnly;
@@ -284,7 +303,7 @@ bool FakeFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
 std::vector<std::string> FakeFileSystem::List(const std::string& folder) {
     ++counters.lists;
     std::vector<std::string> names;
-    auto key = FileStore::Normalise(folder);
+    auto key = KeyOf(folder);
     if (!key || !store_->DriveExists(*key)) return names;
     const std::string prefix = *key + "\\";
     for (auto it = store_->nodes.lower_bound(prefix);
@@ -296,7 +315,7 @@ std::vector<std::string> FakeFileSystem::List(const std::string& folder) {
 }
 
 std::optional<std::uint64_t> FakeFileSystem::FreeSpace(const std::string& root) {
-    auto key = FileStore::Normalise(root);
+    auto key = KeyOf(root);
     if (!key || !store_->DriveExists(*key)) return std::nullopt;
     const Drive& d = store_->drives[(*key)[0]];
     if (d.freeSpaceFails) return std::nullopt;
@@ -310,7 +329,7 @@ std::optional<std::uint64_t> FakeFileSystem::FreeSpace(const std::string& root) 
 
 std::optional<FileSystem::Version> FakeFileSystem::FileVersion(const std::string& path) {
     ++counters.versionQueries;
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || node->directory || store_->IsHeldAgainstReading(*key)) return std::nullopt;
     if (node->version) return node->version;

@@ -52,6 +52,7 @@ public:
     std::unique_ptr<InputFile> OpenPinned(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateFile(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override;
+    std::unique_ptr<OutputFile> OpenToAppend(const std::string& path) override;
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override;
     bool CreateDirectory(const std::string& path) override;
     // Records the folder in privateFolders.
@@ -68,6 +69,7 @@ public:
     std::string TempPath() override { return tempPath_; }
     std::optional<std::string> CreateTempFile(const std::string& folder, const std::string& prefix) override;
     std::string ShortPath(const std::string& path) override;
+    std::string FullLongPath(const std::string& path) override;
     std::optional<std::uint64_t> FreeSpace(const std::string& root) override;
     std::optional<Version> FileVersion(const std::string& path) override;
 
@@ -104,6 +106,8 @@ public:
     // The existing folder (or file) is a symbolic link or junction. The fake
     // does not redirect what lies below it; only queries tell.
     void MarkReparsePoint(const std::string& path);
+    // A second name for the existing file: both name the same content.
+    void AddHardLink(const std::string& existing, const std::string& path);
     // Reads of the file that reach offset fail with an I/O error; nullopt ends that.
     void FailReadsAt(const std::string& path, std::optional<std::uint64_t> offset);
 
@@ -125,6 +129,10 @@ public:
     std::shared_ptr<FileStore> Store() { return store_; }
 
 private:
+    // The store's key of path, with its 8.3 short names taken for the long
+    // names they stand for, as the system does.
+    std::optional<std::string> KeyOf(const std::string& path, std::string* spelled = nullptr);
+    std::string ShortNameOf(const std::string& key);
     FileNode* NodeOf(const std::string& path);
     std::unique_ptr<OutputFile> Create(const std::string& path, bool onlyNew);
     bool CanCreateIn(const std::string& key);

@@ -96,6 +96,14 @@ void FakeFileSystem::MarkReparsePoint(const std::string& path) {
     node->reparsePoint = true;
 }
 
+void FakeFileSystem::AddHardLink(const std::string& existing, const std::string& path) {
+    auto it = store_->nodes.find(KeyOrThrow(existing));
+    if (it == store_->nodes.end() || it->second->directory)
+        throw EHarbex("fake file system: no file to link to at \"" + existing + "\"");
+    ++it->second->links;
+    store_->nodes[KeyOrThrow(path)] = it->second;
+}
+
 void FakeFileSystem::FailReadsAt(const std::string& path, std::optional<std::uint64_t> offset) {
     if (offset)
         store_->readFailures[KeyOrThrow(path)] = *offset;

@@ -1,5 +1,6 @@
 // Names the system makes up: temporary file names and 8.3 short forms.
 #include "common/AnsiCase.h"
+#include "common/Paths.h"
 #include "platform/fake/FakeFileSystem.h"
 
 #include <cstdio>
@@ -57,32 +58,79 @@ std::optional<std::string> FakeFileSystem::CreateTempFile(const std::string& fol
     return std::nullopt;
 }
 
+// The 8.3 name of the entry at key: its own name when that is one, else the
+// stem numbered among the long names of its folder that shorten alike, in
+// name order.
+std::string FakeFileSystem::ShortNameOf(const std::string& key) {
+    const std::string& spelled = store_->Find(key)->path;
+    const std::string name = spelled.substr(spelled.rfind('\\') + 1);
+    if (IsShortName(name)) return name;
+    const auto stem = ShortStem(name);
+    const std::string parentPrefix = FileStore::ParentKey(key) + "\\";
+    int index = 0;
+    for (auto it = store_->nodes.lower_bound(parentPrefix);
+         it != store_->nodes.end() && it->first.compare(0, parentPrefix.size(), parentPrefix) == 0; ++it) {
+        if (it->first.find('\\', parentPrefix.size()) != std::string::npos) continue;
+        const std::string sibling = it->second->path.substr(it->second->path.rfind('\\') + 1);
+        if (!IsShortName(sibling) && ShortStem(sibling) == stem) ++index;
+        if (it->first == key) break;
+    }
+    return stem.first + "~" + std::to_string(index) + (stem.second.empty() ? "" : "." + stem.second);
+}
+
+std::optional<std::string> FakeFileSystem::KeyOf(const std::string& path, std::string* spelled) {
+    auto key = FileStore::Normalise(path, spelled);
+    if (!key || key->find('~') == std::string::npos || store_->Find(*key)) return key;
+    // Each part that names nothing may be the short name of a sibling.
+    std::string resolved = key->substr(0, 2);
+    std::size_t pos = 2;
+    while (pos < key->size()) {
+        const std::size_t end = std::min(key->find('\\', pos + 1), key->size());
+        const std::string part = key->substr(pos + 1, end - pos - 1);
+        std::string next = resolved + "\\" + part;
+        if (!store_->Find(next) && part.find('~') != std::string::npos) {
+            const std::string prefix = resolved + "\\";
+            for (auto it = store_->nodes.lower_bound(prefix);
+                 it != store_->nodes.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+                if (it->first.find('\\', prefix.size()) != std::string::npos) continue;
+                if (AnsiUpperCase(ShortNameOf(it->first)) == part) {
+                    next = it->first;
+                    break;
+                }
+            }
+        }
+        resolved = next;
+        pos = end;
+    }
+    if (spelled && store_->Find(resolved)) *spelled = store_->Find(resolved)->path;
+    return resolved;
+}
+
+std::string FakeFileSystem::FullLongPath(const std::string& path) {
+    if (IsDeviceName(FileNamePart(path))) {
+        std::string device = FileNamePart(path).substr(0, 4);
+        while (!device.empty() && (device.back() == '.' || device.back() == ' ')) device.pop_back();
+        return "\\\\.\\" + AnsiUpperCase(device);
+    }
+    std::string spelled;
+    auto key = KeyOf(path, &spelled);
+    if (!key) return path;
+    // The stored spelling of what exists, the given one of the rest.
+    std::string known = *key;
+    while (known.size() > 2 && !store_->Find(known)) known = FileStore::ParentKey(known);
+    if (known.size() <= 2) return spelled;
+    const std::string& rest = spelled.size() == key->size() ? spelled : *key;
+    return store_->Find(known)->path + rest.substr(known.size());
+}
+
 std::string FakeFileSystem::ShortPath(const std::string& path) {
-    auto key = FileStore::Normalise(path);
+    auto key = KeyOf(path);
     if (!key || !store_->DriveExists(*key) || (key->size() > 2 && !store_->Find(*key))) return path;
     std::string result = key->substr(0, 2);
     std::size_t pos = 2;
     while (pos < key->size()) {
         const std::size_t end = std::min(key->find('\\', pos + 1), key->size());
-        const std::string partKey = key->substr(0, end);
-        const std::string& spelled = store_->Find(partKey)->path;
-        const std::string name = spelled.substr(spelled.rfind('\\') + 1);
-        if (IsShortName(name)) {
-            result += "\\" + name;
-        } else {
-            // Number the long names of this folder that shorten alike, in name order.
-            const auto stem = ShortStem(name);
-            const std::string parentPrefix = key->substr(0, pos) + "\\";
-            int index = 0;
-            for (auto it = store_->nodes.lower_bound(parentPrefix);
-                 it != store_->nodes.end() && it->first.compare(0, parentPrefix.size(), parentPrefix) == 0; ++it) {
-                if (it->first.find('\\', parentPrefix.size()) != std::string::npos) continue;
-                const std::string sibling = it->second->path.substr(it->second->path.rfind('\\') + 1);
-                if (!IsShortName(sibling) && ShortStem(sibling) == stem) ++index;
-                if (it->first == partKey) break;
-            }
-            result += "\\" + stem.first + "~" + std::to_string(index) + (stem.second.empty() ? "" : "." + stem.second);
-        }
+        result += "\\" + ShortNameOf(key->substr(0, end));
         pos = end;
     }
     if (result.size() == 2 || (!path.empty() && (path.back() == '\\' || path.back() == '/'))) result += '\\';

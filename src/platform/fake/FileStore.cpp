@@ -10,6 +10,10 @@ std::optional<std::string> FileStore::Normalise(const std::string& path, std::st
     std::string p = path;
     for (char& c : p)
         if (c == '/') c = '\\';
+    // "\\?\" hands the path to the file system as it stands: no "." or
+    // ".." and no trailing dots taken away.
+    const bool literal = p.compare(0, 4, "\\\\?\\") == 0;
+    if (literal) p.erase(0, 4);
     if (p.size() < 2 || p[1] != ':') return std::nullopt;
     const char letter = AnsiUpperChar(p[0]);
     if (letter < 'A' || letter > 'Z') return std::nullopt;
@@ -21,6 +25,10 @@ std::optional<std::string> FileStore::Normalise(const std::string& path, std::st
         std::size_t end = p.find('\\', start);
         if (end == std::string::npos) end = p.size();
         std::string part = p.substr(start, end - start);
+        // The system drops the dots and blanks a name ends with.
+        if (!literal && part != "." && part != "..")
+            while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+        if (literal && (part == "." || part == "..")) return std::nullopt;
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
         } else if (!part.empty() && part != ".") {

@@ -23,6 +23,7 @@ struct FileNode {
     bool directory = false;
     bool readOnly = false;
     bool reparsePoint = false;
+    int links = 1;  // names of the file (hard links)
     std::uint32_t attributes = 0;  // hidden, system, archive bits as a search reports them
     std::string content;
     std::uint32_t lastWriteDos = 0;

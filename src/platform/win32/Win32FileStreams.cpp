@@ -135,4 +135,80 @@ std::unique_ptr<OutputFile> CreateNewOutputFile(const std::string& path) {
     return std::make_unique<Win32OutputFile>(handle, path);
 }
 
+namespace {
+
+// The path the handle's file has, links resolved; empty where the system
+// cannot say (before Vista).
+std::string FinalPathOf(HANDLE handle) {
+    using Function = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
+    static const auto final = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+    if (!final) return std::string();
+    char buffer[1024];
+    const DWORD length = final(handle, buffer, sizeof(buffer), 0);
+    if (length == 0 || length >= sizeof(buffer)) return std::string();
+    std::string path(buffer, length);
+    if (path.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\\\" + path.substr(8);
+    if (path.compare(0, 4, "\\\\?\\") == 0) return path.substr(4);
+    return path;
+}
+
+std::string FullLongPathOf(const std::string& path) {
+    char full[1024];
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+    if (length == 0 || length >= sizeof(full)) return path;
+    char longer[1024];
+    length = GetLongPathNameA(full, longer, sizeof(longer));
+    return length == 0 || length >= sizeof(longer) ? std::string(full) : std::string(longer, length);
+}
+
+// Deletes the file of handle when it closes; for a file this open made.
+void DeleteOnClose(HANDLE handle) {
+    using Function = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+    static const auto set = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (set) set(handle, FileDispositionInfo, &disposition, sizeof(disposition));
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> OpenAppendFile(const std::string& path) {
+    // The name itself is opened, not what a link there points to, so that
+    // the checks below see the link.
+    HANDLE handle = CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE,
+                                FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError("Cannot open file \"" + path + "\"");
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const char* refused = nullptr;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        refused = "it is a device";
+    } else if (!GetFileInformationByHandle(handle, &info)) {
+        refused = "its kind cannot be told";
+    } else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        refused = "it is a link";
+    } else if (info.nNumberOfLinks > 1) {
+        refused = "the file has more than one name";
+    } else if (!created && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        refused = "it is read-only";
+    } else {
+        // Where the file really is: a link that the system followed all
+        // the same (Wine follows every one), or a folder on the way that
+        // is one, leads elsewhere than the name says.
+        const std::string final = FinalPathOf(handle);
+        if (!final.empty() && _stricmp(final.c_str(), FullLongPathOf(path).c_str()) != 0)
+            refused = "the path leads through a link";
+    }
+    if (refused) {
+        // What this open made is taken back: a link to a name that did not
+        // exist leaves nothing behind either.
+        if (created) DeleteOnClose(handle);
+        CloseHandle(handle);
+        throw EHarbex("Cannot open file \"" + path + "\": " + refused + ".", ErrorKind::InOut);
+    }
+    return std::make_unique<Win32OutputFile>(handle, path);
+}
+
 }  // namespace harbex::platform::win32

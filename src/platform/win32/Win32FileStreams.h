@@ -15,5 +15,6 @@ void* OpenForWriting(const std::string& path, unsigned long disposition);
 
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path);  // throws EHarbex(InOut)
 std::unique_ptr<OutputFile> CreateNewOutputFile(const std::string& path);  // fails when the file exists
+std::unique_ptr<OutputFile> OpenAppendFile(const std::string& path);  // FileSystem::OpenToAppend
 
 }  // namespace harbex::platform::win32

@@ -37,6 +37,7 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override { return OpenInputFile(path); }
     std::unique_ptr<OutputFile> CreateFile(const std::string& path) override { return CreateOutputFile(path); }
     std::unique_ptr<OutputFile> CreateNewFile(const std::string& path) override { return CreateNewOutputFile(path); }
+    std::unique_ptr<OutputFile> OpenToAppend(const std::string& path) override { return OpenAppendFile(path); }
 
     bool SetLastWriteDos(const std::string& path, std::uint32_t dosDateTime) override {
         FILETIME time;
@@ -114,6 +115,22 @@ public:
         char buffer[261];
         DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof(buffer));
         return length == 0 || length >= sizeof(buffer) ? path : std::string(buffer, length);
+    }
+
+    std::string FullLongPath(const std::string& path) override {
+        // The prefix passes a path on unchanged: taken away, the full path
+        // call drops "." and ".." and trailing dots as for any other.
+        std::string plain = path;
+        if (plain.compare(0, 8, "\\\\?\\UNC\\") == 0)
+            plain = "\\\\" + plain.substr(8);
+        else if (plain.compare(0, 4, "\\\\?\\") == 0)
+            plain = plain.substr(4);
+        char full[1024];
+        DWORD length = GetFullPathNameA(plain.c_str(), sizeof(full), full, nullptr);
+        if (length == 0 || length >= sizeof(full)) return path;
+        char longer[1024];
+        length = GetLongPathNameA(full, longer, sizeof(longer));
+        return length == 0 || length >= sizeof(longer) ? std::string(full) : std::string(longer, length);
     }
 
     std::optional<std::uint64_t> FreeSpace(const std::string& root) override {

@@ -2,7 +2,6 @@
 #include "platform/win32/Win32Api.h"
 
 #include "common/DayNumbers.h"
-#include <sddl.h>
 
 #include "platform/win32/Win32Parts.h"
 #include "platform/win32/Win32SupportLibrary.h"
@@ -141,64 +140,7 @@ public:
 
 }  // namespace
 
-// ------------------------------------------------------------ session lock
-
-// Every user may open the mutex (to wait on it and to release it once
-// owned); only the system and administrators may change it. A null DACL
-// would also let anyone change its security.
-constexpr const char* kSessionLockSecurity = "D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00100001;;;WD)";
-// In the global namespace, which every logon session sees; the 9x family
-// knows no namespaces.
-constexpr const char* kSessionLockName = "Global\\UlverinHarbexSession";
-constexpr const char* kSessionLockName9x = "UlverinHarbexSession";
-
-class Win32SessionLock : public SessionLock {
-public:
-    explicit Win32SessionLock(HANDLE mutex) : mutex_(mutex) {}
-    ~Win32SessionLock() override {
-        ReleaseMutex(mutex_);
-        CloseHandle(mutex_);
-    }
-    Win32SessionLock(const Win32SessionLock&) = delete;
-    Win32SessionLock& operator=(const Win32SessionLock&) = delete;
-
-private:
-    HANDLE mutex_;
-};
-
-HANDLE OpenSessionMutex(bool nt) {
-    const char* name = nt ? kSessionLockName : kSessionLockName9x;
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (nt && ConvertStringSecurityDescriptorToSecurityDescriptorA(kSessionLockSecurity, SDDL_REVISION_1,
-                                                                   &descriptor, nullptr))
-        attributes.lpSecurityDescriptor = descriptor;
-    HANDLE mutex = CreateMutexA(&attributes, FALSE, name);
-    if (descriptor) LocalFree(descriptor);
-    // Made by a session of another user: opened with the rights it grants.
-    if (!mutex && GetLastError() == ERROR_ACCESS_DENIED)
-        mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
-    return mutex;
-}
-
-SessionLockAttempt Win32System::TryTakeSessionLock() {
-    SessionLockAttempt attempt;
-    HANDLE mutex = OpenSessionMutex(Family() == OsFamily::WinNT);
-    // Without the mutex (the system refuses it) no session can be told
-    // apart from another: the session goes on as before the lock existed.
-    if (!mutex) {
-        attempt.lock = std::make_unique<SessionLock>();
-        return attempt;
-    }
-    const DWORD result = WaitForSingleObject(mutex, 0);
-    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
-        attempt.abandoned = result == WAIT_ABANDONED;
-        attempt.lock = std::make_unique<Win32SessionLock>(mutex);
-        return attempt;
-    }
-    CloseHandle(mutex);
-    return attempt;
-}
+SessionLockAttempt Win32System::TryTakeSessionLock() { return TakeMachineSessionLock(Family() == OsFamily::WinNT); }
 
 std::unique_ptr<Sha256> Win32System::NewSha256() { return CreateSha256(); }
 
