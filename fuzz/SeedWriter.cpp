@@ -194,6 +194,16 @@ void LogSeeds() {
     for (const auto& line : lines) text += line + "\r\n";
     Seed("previous_log", "log", text);
     Seed("previous_log", "mixed_line_ends", "; c\n1\rDemo\r\n2000\n1\n1\n");
+    // The harnesses record no digest, the log's own or another one, by the
+    // length's remainder of 3 (RecordDigestFor): the same log, ended by
+    // empty lines, in each of the three ways.
+    const char* const ways[] = {"log_digest_none", "log_digest_recorded", "log_digest_changed"};
+    for (int way = 0; way < 3; ++way) {
+        std::string padded = text;
+        while (padded.size() % 3 != static_cast<std::size_t>(way)) padded += "\r\n";
+        Seed("previous_log", ways[way], padded);
+        Seed("uninstall_log", ways[way], padded);
+    }
 }
 
 void ProjectSeeds() {
@@ -201,6 +211,12 @@ void ProjectSeeds() {
     std::string deep = "[product]\nname = \"Deep\"\n";
     for (int i = 0; i < 20000; ++i) deep += "a.";
     Seed("project", "deep_keys", deep + "b = 1\n");
+    // Names and texts in Windows-1252 and beyond it, for the builder's
+    // checks of what the package can spell.
+    Seed("project", "non_ascii_texts",
+         "[product]\nname = \"Caf\xC3\xA9\"\nrelease_date = 1998-07-24\n# \xC3\xA9t\xC3\xA9\n\n[[components]]\n"
+         "name = \"\xE2\x82\xAC uro\"\ndescription = '\xE6\x97\xA5'\n"
+         "  [[components.folders]]\n  path = \"%APPFOLDER%\"\n  files = [\"demo.exe\"]\n");
     Seed("project", "minimal",
          "[product]\nname = \"Demo\"\nrelease_date = 1998-07-24\n\n[[components]]\nname = \"Main\"\n"
          "  [[components.folders]]\n  path = \"%APPFOLDER%\"\n  files = [\"demo.exe\"]\n");

@@ -18,6 +18,7 @@
 #   WINEPREFIX     the Wine prefix (default /tmp/wine-bench; made when missing)
 #   DISPLAY        an X server to use; without one an Xvfb is started
 #   RUN_TIMEOUT    seconds one installation may take (default 900)
+#   NOCHECK        1: also the engine with /nocheck, to show what its check costs
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -159,7 +160,7 @@ REGEDIT4
 "PendingFileRenameOperations"=-
 REG
 reset_machine() {
-  rm -rf "$drive/bench/harbex" "$drive/bench/nsis" "$drive/bench/unzip" "$drive/windows/UnHarbex.exe"
+  rm -rf "$drive/bench/harbex" "$drive/bench/nocheck" "$drive/bench/nsis" "$drive/bench/unzip" "$drive/windows/UnHarbex.exe"
   wine regedit /s "$(printf 'Z:%s' "$reset_reg" | tr / '\\')" </dev/null >/dev/null 2>&1
   # The engine deletes its own file at the next restart: each run gets a copy.
   cp "$engine" "$stage/HarbexSetup.exe"
@@ -174,6 +175,10 @@ run_one() {
   t0=$(now)
   case $program in
     harbex) timeout "$run_timeout" wine "$stage/HarbexSetup.exe" "C:\\bench\\pkg\\$name.pkg" /silent </dev/null || rc=$? ;;
+    nocheck)
+      timeout "$run_timeout" wine "$stage/HarbexSetup.exe" "C:\\bench\\pkg\\$name.pkg" /silent /nocheck </dev/null || rc=$?
+      mv "$drive/bench/harbex" "$drive/bench/nocheck"
+      ;;
     nsis) timeout "$run_timeout" wine "$stage/$name-nsis.exe" /S '/D=C:\bench\nsis' </dev/null || rc=$? ;;
     unzip) unzip -q "$out/$name.zip" -d "$drive/bench/unzip" </dev/null || rc=$? ;;
   esac
@@ -196,6 +201,9 @@ $(echo "$problems" | head -n 10)"
 }
 
 programs=(harbex nsis unzip)
+# NOCHECK=1: the engine also without its check of the stored files, which
+# shows what the check costs.
+[ "${NOCHECK:-0}" = 1 ] && programs+=(nocheck)
 results=$work/results.tsv
 : >"$results"
 
@@ -208,7 +216,7 @@ done
 
 for r in $(seq 1 "$runs"); do
   order=()
-  for i in 0 1 2; do order+=("${programs[$(((r + i) % 3))]}"); done
+  for i in "${!programs[@]}"; do order+=("${programs[$(((r + i) % ${#programs[@]}))]}"); done
   log "round $r of $runs: ${order[*]}"
   for p in "${order[@]}"; do
     printf '%s\tfull\t%s\n' "$p" "$(run_one "$p" full)" >>"$results"
@@ -243,7 +251,9 @@ med = {k: statistics.median(v) for k, v in runs.items()}
 print("| program | runs (s) | median (s) | fixed cost (s) | files (s) | MB/s | files/s |")
 print("|---|---|---|---|---|---|---|")
 rate = {}
-for program, label in [("harbex", "HarbexSetup.exe /silent (Wine)"), ("nsis", "NSIS 3 zlib /S (Wine)"), ("unzip", "unzip (native)")]:
+for program, label in [("harbex", "HarbexSetup.exe /silent (Wine)"), ("nocheck", "HarbexSetup.exe /silent /nocheck (Wine)"),
+                       ("nsis", "NSIS 3 zlib /S (Wine)"), ("unzip", "unzip (native)")]:
+    if (program, "full") not in med: continue
     whole, fixed = med[(program, "full")], med[(program, "tiny")]
     net = max(whole - fixed, 1e-9)
     rate[program] = size / net
@@ -253,4 +263,7 @@ for program, label in [("harbex", "HarbexSetup.exe /silent (Wine)"), ("nsis", "N
 print()
 print("files phase throughput, Harbex / NSIS: %.2f (whole runs: %.2f); Harbex / unzip: %.2f" % (
     rate["harbex"] / rate["nsis"], med[("nsis", "full")] / med[("harbex", "full")], rate["harbex"] / rate["unzip"]))
+if "nocheck" in rate:
+    print("the check of the stored files: %.2f s of the whole run (%.2f s against %.2f s with /nocheck)" % (
+        med[("harbex", "full")] - med[("nocheck", "full")], med[("harbex", "full")], med[("nocheck", "full")]))
 PY

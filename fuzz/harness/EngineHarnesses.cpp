@@ -6,6 +6,7 @@
 #include "Harnesses.h"
 #include "common/SortedTextList.h"
 #include "engine/InstallationState.h"
+#include "engine/LogDigest.h"
 #include "engine/LogReaderModel.h"
 #include "engine/PreviousInstallation.h"
 #include "engine/RegistryTree.h"
@@ -43,6 +44,16 @@ void FillState(engine::InstallationState& state) {
 
 }  // namespace
 
+void RecordDigestFor(platform::Platform& platform, const std::string& logPath, std::string_view input) {
+    // Recorded as a log that no index names is: by its canonical path.
+    const std::string name = engine::CanonicalLogPath(platform.Files(), logPath);
+    switch (input.size() % 3) {
+        case 0: break;
+        case 1: engine::RecordLogDigest(platform, name, engine::DigestOf(platform.Sys(), std::string(input))); break;
+        default: engine::RecordLogDigest(platform, name, engine::DigestOf(platform.Sys(), std::string(input) + "\n"));
+    }
+}
+
 void WalkRegistryData(std::string_view input) {
     platform::fake::FakeRegistry registry;
     folders::FolderSet set;
@@ -61,6 +72,7 @@ void WalkRegistryData(std::string_view input) {
 void ReadPreviousLog(std::string_view input) {
     platform::fake::FakePlatform fake;
     fake.Files().PutFile(kLogPath, std::string(input));
+    RecordDigestFor(fake, kLogPath, input);
     {
         auto file = fake.Files().OpenRead(kLogPath);
         engine::ReadInstallationLog(*file);

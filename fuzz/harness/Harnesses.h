@@ -9,7 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "platform/Platform.h"
 
 namespace harbex::fuzz {
 
@@ -45,7 +48,16 @@ void WalkRegistryData(std::string_view input);
 // the detection of a previous installation on a fake machine.
 void ReadPreviousLog(std::string_view input);
 
+// The input as the log the uninstaller is given: loaded and checked, and
+// written back as the log of what a removal that removed nothing leaves.
+void ReadUninstallLog(std::string_view input);
+
 // The builder's project file text.
 void ParseProjectText(std::string_view input);
+
+// The digest of the log as an installation records it, chosen by the
+// input's length so that every way of the check is fuzzed: none recorded
+// (a multiple of 3), the input's own (one more), another text's (two more).
+void RecordDigestFor(platform::Platform& platform, const std::string& logPath, std::string_view input);
 
 }  // namespace harbex::fuzz

@@ -4,6 +4,8 @@
 
 #include "Harnesses.h"
 #include "common/Errors.h"
+#include "package/EntryNames.h"
+#include "package/reader/DecompressionStream.h"
 #include "package/Format.h"
 #include "package/Volumes.h"
 #include "package/extraction/ExtractStartupFile.h"
@@ -107,6 +109,9 @@ void ReadWholePackage(std::string_view input) {
     package::FileTable table = sections.ReadFileTable(context.StartupFileNames);
     PlainExpander expander;
     sections.ReadFolderTrees(components, expander);
+    // The names the package would install, checked as the session checks
+    // them before the run.
+    package::InstalledNameProblems(components, table, context.StartupFileNames.size());
     sections.ReadRegistryData();
     sections.ReadFileTypes();
     sections.ReadFinishOptions();

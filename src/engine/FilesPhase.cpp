@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "engine/ComponentFolders.h"
 #include "engine/InstallFile.h"
 #include "engine/ObsoleteFiles.h"
 #include "package/Format.h"
@@ -18,10 +17,13 @@ namespace {
 // is left pointing at the row once the phase is over.
 class FilesGauge {
 public:
-    FilesGauge(package::ExtractionContext& context, ProgressRow& row) : context_(context) {
-        context_.AdvanceFilesGauge = [this, &row](std::uint64_t bytes) {
+    FilesGauge(package::ExtractionContext& context, ProgressRow& row, RunUi& ui) : context_(context) {
+        // It advances after every piece of a file written: the window
+        // answers there too, however large the file.
+        context_.AdvanceFilesGauge = [this, &row, &ui](std::uint64_t bytes) {
             position_ += bytes;
             row.SetPosition(position_);
+            ui.AnswerMessages();
         };
     }
     ~FilesGauge() { context_.AdvanceFilesGauge = nullptr; }
@@ -71,10 +73,17 @@ private:
     std::unique_ptr<package::StoredFilePrefetch> prefetch_;
 };
 
-// The files of the selection, as the components page sizes them.
-std::uint64_t GaugeMaximum(InstallationState& state) {
-    state.SelectionSize = ComputeSelectionSize(state);
-    return state.SelectionSize;
+// What the phase writes: every entry of the work list, the uninstaller (the
+// first, and for a small product the largest) and a file placed in two
+// folders twice, just as the gauge advances. The selection's size that the
+// components page shows leaves the uninstaller out, and would fill the bar
+// before the product's own files begin.
+std::uint64_t GaugeMaximum(const InstallationState& state, const WorkLists& lists) {
+    const auto& table = state.Files;
+    std::uint64_t bytes = 0;
+    for (const auto& entry : lists.FileEntries)
+        if (table.Valid(entry.FileIndex) && entry.FileIndex < table.Size.size()) bytes += table.Size[entry.FileIndex];
+    return bytes;
 }
 
 }  // namespace
@@ -90,9 +99,9 @@ void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi
         [&] {
             if (!lists.FileEntries.empty()) {
                 ProgressRow& row = ui.AddProgressRow(std::string());
-                row.SetMax(GaugeMaximum(state));
+                row.SetMax(GaugeMaximum(state, lists));
                 installer.SetProgressRow(&row);
-                FilesGauge gauge(state.Extraction, row);
+                FilesGauge gauge(state.Extraction, row, ui);
                 FilesPrefetch prefetch(state, platform, lists);
                 for (const auto& entry : lists.FileEntries) installer.InstallFile(entry);
             }

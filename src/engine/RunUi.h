@@ -26,8 +26,13 @@ public:
     // Adds a row below the previous one; the row lives until FreeProgressRows.
     virtual ProgressRow& AddProgressRow(const std::string& text) = 0;
     virtual void FreeProgressRows() = 0;
-    // Repaints the setup window and, when shown, the background window.
+    // Repaints the setup window and, when shown, the background window;
+    // then lets the windows answer, as AnswerMessages.
     virtual void Repaint() = 0;
+    // Called between the pieces of the run's work, which keeps the message
+    // loop waiting: the windows answer what is sent to them and paint,
+    // while clicks and keys do nothing and the window does not close.
+    virtual void AnswerMessages() = 0;
     // Owner and caption of the run's message boxes.
     virtual platform::WindowHandle Owner() = 0;
     virtual std::string Caption() = 0;

@@ -241,13 +241,17 @@ inline constexpr std::uint8_t kRegRootLead = 0;  // what the builder writes as t
 // Uninstall: u16 MainProgramFile (0 = none); when != 0: block
 //            MainProgramParameters; byte UninstallShortcut.
 // Update:    byte UpdateFlags, u16 MinimumRelease; when kUpdateOnly: 3 blocks
-//            RefusalLines.
+//            RefusalLines. kUpdateRollback asks for a transactional run: a run
+//            that fails gives back every change it made. Readers that know
+//            only the two lower bits pass over it, so such a package still
+//            installs as before with them.
 inline constexpr std::uint8_t kFinishRestart = 1;
 inline constexpr std::uint8_t kFinishOpenMenu = 2;
 inline constexpr std::uint8_t kFinishRunProgram = 4;
 inline constexpr std::uint8_t kFinishWait = 0x80;
 inline constexpr std::uint8_t kUpdateRemoveObsolete = 1;
 inline constexpr std::uint8_t kUpdateOnly = 2;
+inline constexpr std::uint8_t kUpdateRollback = 4;
 inline constexpr int kRefusalLineCount = 3;
 
 }  // namespace harbex::package::format

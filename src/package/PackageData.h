@@ -111,12 +111,13 @@ struct UninstallOptions {
 };
 
 struct UpdateOptions {
-    std::uint8_t flags = 0;            // bit 0 RemoveObsolete, bit 1 UpdateOnly
+    std::uint8_t flags = 0;            // bit 0 RemoveObsolete, bit 1 UpdateOnly, bit 2 Rollback
     std::uint16_t minimumRelease = 0;
     std::vector<std::string> refusalLines;  // three lines when UpdateOnly
 
     bool RemoveObsolete() const { return flags & 1; }
     bool UpdateOnly() const { return flags & 2; }
+    bool Rollback() const { return flags & 4; }
 };
 
 }  // namespace harbex::package

@@ -2,7 +2,10 @@
 // The support library is asked first, then the computer's folders are
 // found, the rest of the package is read up to the stored file data, a
 // previous installation is taken over and the component tree is built.
+#include "common/FormatText.h"
+#include "common/Paths.h"
 #include "engine/ComponentFolders.h"
+#include "engine/PackageIntegrity.h"
 #include "package/EntryNames.h"
 #include "folders/InstallFolders.h"
 #include "folders/KnownFolders.h"
@@ -56,6 +59,9 @@ bool SetupSession::Prepare() {
     state_.Finish = sections.ReadFinishOptions();
     state_.Uninstall = sections.ReadUninstallOptions();
     state_.Update = sections.ReadUpdateOptions();
+    // A download cut short or changed on its way is refused before the
+    // first change, not halfway through the files.
+    CheckPackageWhole();
 
     ApplyPreviousInstallation(engine::PreviousInstallation(state_, platform_, componentsAvailable_));
     if (state_.InstallBlocked) exitCode_ = kExitPatchTargetNotFound;
@@ -79,6 +85,17 @@ bool SetupSession::Prepare() {
     wizard_->Components.RebuildComponentTree(true);
     window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
     return true;
+}
+
+void SetupSession::CheckPackageWhole() {
+    const std::size_t firstStored = state_.Extraction.StartupFileNames.size();
+    engine::CheckVolumeLengths(reader_, platform_.Files(), state_.Files, firstStored);
+    if (!verifyStoredFiles_) return;
+    constexpr int kDamagedFileText = 72;
+    engine::VerifyStoredFiles(reader_, platform_.Files(), state_.Files, firstStored, [this](std::size_t index) {
+        return FormatTextWith(Text(kDamagedFileText), FileNamePart(state_.Files.Names[index]),
+                              state_.Extraction.PublisherContact);
+    });
 }
 
 void SetupSession::ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome) {

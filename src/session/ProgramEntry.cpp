@@ -24,7 +24,8 @@ void ShowEngineError(platform::Platform& platform, const std::string& text) {
 }
 
 int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
-               const CommandLineChoices& choices, NoPromptDialogs* noPrompt, engine::OperationLog* decisions) {
+               const CommandLineChoices& choices, NoPromptDialogs* noPrompt, engine::OperationLog* decisions,
+               bool verify) {
     if (args.empty()) {
         ShowEngineError(platform,
                         "This executable is part of an installation program and serves no purpose on its own.\r"
@@ -60,6 +61,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         created = std::make_unique<SetupSession>(platform, app, args[0]);
         created->State().Decisions = decisions;
         created->SetCommandLineChoices(choices);
+        created->SetVerifyStoredFiles(verify);
     } catch (...) {
         // The window could not be made: the system is short of resources.
         app.HandleException(AsPackageError(std::current_exception()));
@@ -97,6 +99,19 @@ bool NoPromptRequested(const std::vector<std::string>& args) {
     return false;
 }
 
+bool NoCheckRequested(std::vector<std::string>& args) {
+    bool found = false;
+    for (std::size_t i = 1; i < args.size();) {
+        if (AnsiSameText(args[i], kNoCheckArgument)) {
+            found = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
 std::optional<std::string> OperationLogRequested(std::vector<std::string>& args) {
     std::optional<std::string> path;
     for (std::size_t i = 1; i < args.size();) {
@@ -117,8 +132,8 @@ namespace {
 // when the log cannot be written, which is said once.
 int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
               const CommandLineChoices& choices, NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath,
-              std::ostream& errors) {
-    if (!logPath) return RunProgram(platform, backend, args, choices, noPrompt, nullptr);
+              std::ostream& errors, bool verify) {
+    if (!logPath) return RunProgram(platform, backend, args, choices, noPrompt, nullptr, verify);
     engine::OperationLog log(platform.Files(), platform.Sys());
     const auto reportFailure = [&] {
         const std::string text = "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
@@ -131,7 +146,7 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
     };
     if (!log.Open(*logPath)) {
         reportFailure();
-        return RunProgram(platform, backend, args, choices, noPrompt, nullptr);
+        return RunProgram(platform, backend, args, choices, noPrompt, nullptr, verify);
     }
     std::string commandLine = platform.Sys().ModuleFileName();
     for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
@@ -141,7 +156,7 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
              " family, Windows folder " + platform.Sys().WindowsDirectory() + ", system folder " +
              platform.Sys().SystemDirectory() + ", temporary folder " + platform.Files().TempPath());
     LoggingPlatform logged(platform, log);
-    const int exitCode = RunProgram(logged, backend, args, choices, noPrompt, &log);
+    const int exitCode = RunProgram(logged, backend, args, choices, noPrompt, &log, verify);
     log.Line("exit code " + std::to_string(exitCode));
     log.Close();
     if (log.Failed()) reportFailure();
@@ -155,11 +170,13 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     std::vector<std::string> args = givenArgs;
     const std::optional<std::string> logPath = OperationLogRequested(args);
     const CommandLineChoices choices = TakeCommandLineChoices(args);
-    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, choices, nullptr, logPath, errors);
+    const bool verify = !NoCheckRequested(args);
+    if (!NoPromptRequested(args))
+        return RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);
-    const int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors);
+    const int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors, verify);
     if (!quiet.WriteLog(exitCode))
         errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;

@@ -26,12 +26,18 @@ inline constexpr const char* kEngineCaption = "Ulverin Harbex";
 // the package and in any case, writes the operation log (taken out of the
 // arguments first), and so do "/dir=FOLDER" and "/components=NAME,NAME"
 // (session/CommandLineChoices.h); a folder that cannot be used is refused
-// with 1603 before anything is read. Returns the exit code.
+// with 1603 before anything is read. "/nocheck", anywhere after the
+// package, passes over the inflating of the stored files before the run
+// (never the check of the volumes' lengths). Returns the exit code.
 int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
                  std::ostream& errors = std::cerr);
 
 // Whether the second or third argument is "/noprompt".
 bool NoPromptRequested(const std::vector<std::string>& args);
+
+inline constexpr std::string_view kNoCheckArgument = "/nocheck";
+// Whether "/nocheck" was given; it leaves args.
+bool NoCheckRequested(std::vector<std::string>& args);
 
 inline constexpr std::string_view kLogArgument = "/log=";
 // The FILE of "/log=FILE", which leaves args; the last one counts.

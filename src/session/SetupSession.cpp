@@ -21,15 +21,16 @@ std::string ProgramTitle(platform::Platform& platform) {
 }  // namespace
 
 SetupSession::SetupSession(platform::Platform& platform, ui::TApplication& app, std::string packagePath)
-    : platform_(platform),
+    : journaling_(platform),
+      platform_(journaling_),
       app_(app),
-      state_(platform.Files(), platform.Restart()),
-      volumePrompt_(platform.Dialog()),
-      reader_(platform.Files(), std::move(packagePath), &volumePrompt_),
-      hooks_(platform),
-      window_(std::make_unique<wizard::TFormSetup>(app, platform)),
+      state_(platform_.Files(), platform_.Restart()),
+      volumePrompt_(platform_.Dialog()),
+      reader_(platform_.Files(), std::move(packagePath), &volumePrompt_),
+      hooks_(platform_),
+      window_(std::make_unique<wizard::TFormSetup>(app, platform_)),
       wizard_(std::make_unique<wizard::Wizard>(*window_, context_)) {
-    if (app_.Title().empty()) app_.SetTitle(ProgramTitle(platform));
+    if (app_.Title().empty()) app_.SetTitle(ProgramTitle(platform_));
     context_.Hooks = &identityHooks_;
     context_.StartRun = [this] { Install(); };
     context_.BrowseFolder = [this](folders::TSpecialFolder& folder, ui::TEdit& edit) {
@@ -161,10 +162,37 @@ void SetupSession::ReportAndFail(std::exception_ptr error) {
 }
 
 void SetupSession::Install() {
+    const bool transactional = state_.Update.Rollback();
+    if (transactional) journaling_.Journal().Begin();
     auto phases = engine::CreateRunPhases(platform_);
     engine::FinishDeploymentHook finish = [this](const std::string& logPath) { hooks_.FinishDeployment(logPath); };
-    engine::RunOutcome outcome = engine::RunInstallation(state_, platform_, *window_, *phases, *window_, finish);
-    exitCode_ = engine::ExitCodeFor(outcome);
+    try {
+        engine::RunOutcome outcome = engine::RunInstallation(state_, platform_, *window_, *phases, *window_, finish);
+        exitCode_ = engine::ExitCodeFor(outcome);
+    } catch (...) {
+        if (transactional) EndTransaction(false);
+        throw;
+    }
+    if (transactional)
+        EndTransaction(exitCode_ != harbex::kExitInstallUserExit && exitCode_ != harbex::kExitInstallFailure);
+}
+
+void SetupSession::EndTransaction(bool succeeded) {
+    engine::RunJournal& journal = journaling_.Journal();
+    if (succeeded) {
+        journal.Commit();
+        return;
+    }
+    const std::vector<std::string> left = journal.RollBack();
+    if (left.empty()) return;
+    std::string text = "Setup could not undo everything the installation changed:";
+    for (const std::string& line : left) text += "\r" + line;
+    platform::MessageBoxSpec box;
+    box.owner = window_->Handle();
+    box.text = text;
+    box.caption = app_.Title();
+    box.icon = platform::MsgIcon::Warning;
+    platform_.Dialog().MessageBox(box);
 }
 
 void SetupSession::FormDestroy() {

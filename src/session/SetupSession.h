@@ -16,6 +16,7 @@
 
 #include "common/ExitCodes.h"
 #include "engine/InstallationState.h"
+#include "engine/JournalingPlatform.h"
 #include "engine/PreviousInstallation.h"
 #include "package/reader/InfoRecord.h"
 #include "package/reader/PackageReader.h"
@@ -82,6 +83,11 @@ public:
     // deletion at restart. Runs once, also from the destructor.
     void FormDestroy();
 
+    // Whether preparation inflates every stored file of the volumes present
+    // before anything is changed (on unless "/nocheck"); the volumes'
+    // lengths are always checked.
+    void SetVerifyStoredFiles(bool verify) { verifyStoredFiles_ = verify; }
+
     // Install: the installation run, with the window as its view.
     void Install();
 
@@ -113,8 +119,16 @@ private:
     int ExtractStartupField(const std::string& name);
     std::string Text(int n) const;
     void ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome);
+    // Throws EHarbex for a package that cannot be installed whole.
+    void CheckPackageWhole();
     void ReportAndFail(std::exception_ptr error);
+    // Ends the journal of a transactional run: kept when it succeeded, else
+    // undone, with what could not be given back said in a box.
+    void EndTransaction(bool succeeded);
 
+    // First: everything below reaches the machine through it, so that a
+    // transactional run records what it changes.
+    engine::JournalingPlatform journaling_;
     platform::Platform& platform_;
     ui::TApplication& app_;
     engine::InstallationState state_;
@@ -134,6 +148,7 @@ private:
     bool prepared_ = false;
     bool componentsAvailable_ = false;
     bool destroyed_ = false;
+    bool verifyStoredFiles_ = true;
     int exitCode_ = kExitInstallUserExit;
     // Last: destroyed first, while everything they show still exists; the
     // backdrop after the window, which closes it.

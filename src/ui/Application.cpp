@@ -18,6 +18,18 @@ void TApplication::Run(TForm& mainForm) {
     if (!terminated_ && !mainForm.Closed()) backend_.RunLoop(*this);
 }
 
+void TApplication::AnswerWhileBusy() {
+    if (busy_) return;
+    busy_ = true;
+    try {
+        backend_.AnswerWhileBusy(*this);
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+}
+
 void TApplication::Terminate() {
     terminated_ = true;
     backend_.Quit();

@@ -63,6 +63,12 @@ public:
     // A control going away must not stay the one under the pointer.
     void Forget(TControl& control);
 
+    // Called now and then by work that keeps the message loop waiting: the
+    // windows stay answering, input has no effect and no form closes.
+    void AnswerWhileBusy();
+    // True inside AnswerWhileBusy: a form asked to close stays.
+    bool Busy() const { return busy_; }
+
     // The hourglass is shown while at least one wait is on.
     void BeginWait();
     void EndWait();
@@ -74,6 +80,7 @@ private:
     TForm* mainForm_ = nullptr;
     TControl* mouseControl_ = nullptr;
     bool terminated_ = false;
+    bool busy_ = false;
     int waits_ = 0;
 };
 

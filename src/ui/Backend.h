@@ -102,6 +102,11 @@ public:
     // never destroyed through the result.
     virtual TImageList SharedImageList(std::uintptr_t handle, int width, int height) = 0;
     virtual void Quit() = 0;
+    // While the program works without its message loop: answers what other
+    // windows and programs send (a caption asked for), paints what is
+    // invalid, and drops input to the program's windows, so that a click or
+    // a key while it works does nothing, then or later.
+    virtual void AnswerWhileBusy(TApplication& app) = 0;
     virtual void Post(std::function<void()> work) = 0;
 
     virtual void SetTitle(const std::string& title) = 0;

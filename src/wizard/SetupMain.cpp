@@ -179,6 +179,9 @@ void TFormSetup::Repaint() {
     // The backdrop shows nothing that the run changes: only what another
     // window uncovered needs painting.
     if (background_) background_->PaintPending();
+    AnswerMessages();
 }
+
+void TFormSetup::AnswerMessages() { Application().AnswerWhileBusy(); }
 
 }  // namespace harbex::wizard

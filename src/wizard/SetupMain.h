@@ -154,6 +154,7 @@ public:
     engine::ProgressRow& AddProgressRow(const std::string& text) override;
     void FreeProgressRows() override;
     void Repaint() override;
+    void AnswerMessages() override;
     platform::WindowHandle Owner() override { return Handle(); }
     std::string Caption() override { return ui::TForm::Caption(); }
     int ProgressRowTop() const { return progressRowTop_; }

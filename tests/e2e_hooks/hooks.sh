@@ -12,6 +12,8 @@
 #                boxes, then the run goes on and completes
 #   aborted      a shortcut's folder cannot be made and the user declines
 #                to go on
+#   identity     the identity page loads its values from the library and
+#                saves what was typed through it, not in the registry
 #
 # After every run no copy of the library is left in the temporary folder.
 #
@@ -25,7 +27,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The support library's file name inside the packages, which no other test
 # uses: a copy of it left in the temporary folder is this test's.
 library=HooksSupport.dll
-products=("Harbex Hooks Silent" "Harbex Hooks Interactive" "Harbex Hooks Aborted")
+products=("Harbex Hooks Silent" "Harbex Hooks Interactive" "Harbex Hooks Aborted" "Harbex Hooks Identity")
 
 rm -rf "$work"
 mkdir -p "$work/bin" "$work/project/files"
@@ -85,6 +87,7 @@ trap forget_products EXIT
 for product in "${products[@]}"; do
   file=$work/${product##* }.pkg
   sed "s|@PRODUCT@|$product|g" "$here/project.toml.in" >"$work/project/${product##* }.toml"
+  [ "${product##* }" != Identity ] || cat "$here/identity.toml" >>"$work/project/${product##* }.toml"
   (cd "$work/project" && "$wine_run" "$builder" -q "$(winpath "$work/project/${product##* }.toml")" \
       -o "$(winpath "$file")" --uninstaller "$(winpath "$uninstaller")")
 done
@@ -119,7 +122,7 @@ EOF
 
 # ------------------------------------------------------------ the runs
 hook_vars=(HARBEX_HOOK_TRACE HARBEX_HOOK_ALLOW HARBEX_HOOK_SYSTEM_FOLDERS HARBEX_HOOK_INSTALL_FOLDERS
-           HARBEX_HOOK_SELECTION HARBEX_HOOK_FAIL)
+           HARBEX_HOOK_SELECTION HARBEX_HOOK_FAIL HARBEX_HOOK_IDENTITY_NAME HARBEX_HOOK_IDENTITY_COMPANY)
 unset "${hook_vars[@]}"
 
 left_in_temp() { find "$temp_unix" -iname "$library" 2>/dev/null; }
@@ -315,5 +318,32 @@ send expect-text id=105 '"The installation was aborted. Some files may already h
 send click OK
 end 1602
 expect_calls "$work/$run.trace" "${preparation[@]}"
+
+# --- Identity: the page shows the name the library loads and an empty
+# company, the user types the company, and Proceed hands both to
+# SaveIdentity in the buffers LoadIdentity was given; the registry gets
+# neither (the log, which lists every value the run wrote, has no line for
+# them). Tools has no folder here.
+begin identity HARBEX_HOOK_IDENTITY_NAME="Grace Hopper" \
+  HARBEX_HOOK_INSTALL_FOLDERS="%DATAFOLDER%|Data:|%APPFOLDER%\\Data|" \
+  HARBEX_HOOK_SELECTION="Tools=-,0;$selection"
+send start HarbexSetup.exe "$(quoted "$work/Identity.pkg")"
+send wait-window caption='"Ulverin Tests Harbex Hooks Identity 1.0 Setup"'
+await 'window class=*'
+send click '"&Install"'
+send expect-text class=Edit[1] '"Grace Hopper"'
+send expect-text class=Edit[2] '""'
+send key alt+C
+send type Ulverin
+send click 'text="Proceed >"'
+send click '"&Done"' timeout=30000
+end 0
+expect_finish "Harbex Hooks Identity" "${preparation[@]}" \
+  "InitIdentity publisher=Ulverin Tests product=Harbex Hooks Identity version=1.0" \
+  "LoadIdentity name= company=" \
+  "SaveIdentity name=Grace Hopper company=Ulverin kept=Grace Hopper|Ulverin"
+identity_log=$(unix_of "$(tail -n 1 "$work/$run.trace" | tr -d '\r' | sed 's/^FinishDeployment log=//')")
+! grep -qaP '\t(Name|Company)\r?$' "$identity_log" || fail "$run: the identity values were written to the registry"
+expect_file "$(unix_of "$program_files\\Harbex Hooks Identity")/core.txt"
 
 echo "hooks: all checks passed"

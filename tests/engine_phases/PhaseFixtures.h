@@ -37,10 +37,11 @@ public:
     ProgressRow& AddProgressRow(const std::string& text) override { return row; }
     void FreeProgressRows() override {}
     void Repaint() override { ++repaints; }
+    void AnswerMessages() override { ++answers; }
     platform::WindowHandle Owner() override { return 0; }
     std::string Caption() override { return "Setup"; }
     RecordingRow row;
-    int repaints = 0;
+    int repaints = 0, answers = 0;
 };
 
 }  // namespace harbex::engine::testing

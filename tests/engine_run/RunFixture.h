@@ -70,11 +70,12 @@ public:
     }
     void FreeProgressRows() override { ++frees; freedRows = rows.size(); }
     void Repaint() override { ++repaints; }
+    void AnswerMessages() override { ++answers; }
     platform::WindowHandle Owner() override { return 77; }
     std::string Caption() override { return "Tool Setup"; }
 
     std::vector<std::unique_ptr<RecordedRow>> rows;
-    int frees = 0, repaints = 0;
+    int frees = 0, repaints = 0, answers = 0;
     std::size_t freedRows = 0;
 };
 

@@ -6,6 +6,8 @@
 
 #include "common/AnsiCase.h"
 #include "engine/ComponentStates.h"
+#include "package/Format.h"
+#include "package/extraction/ExtractStoredFile.h"
 
 #include "RunFixture.h"
 
@@ -67,11 +69,10 @@ TEST_F(RunInstallationTest, ACompletedRunWritesEveryPhaseInOrder) {
 
     ASSERT_EQ(ui.rows.size(), 3u);  // files, shortcuts, registry
     EXPECT_EQ(ui.rows[0]->captions.front(), "Copying " + kUninstaller);
-    // The selection's size, as the components page shows it: the
-    // uninstaller is not part of it, but it is written all the same.
-    EXPECT_EQ(ui.rows[0]->max, 4u + 4 + 4);
-    EXPECT_EQ(state.SelectionSize, 4u + 4 + 4);
-    EXPECT_EQ(ui.rows[0]->position, 4u + 4 + 4 + 11);
+    // What the phase writes: the uninstaller first, and data.txt once in
+    // each of its two folders; the bar is full only at the end.
+    EXPECT_EQ(ui.rows[0]->max, 11u + 4 + 4 + 4);
+    EXPECT_EQ(ui.rows[0]->position, ui.rows[0]->max);
     EXPECT_EQ(ui.rows[1]->max, 1u);
     EXPECT_EQ(ui.rows[2]->max, 4u);
     EXPECT_EQ(ui.frees, 1);
@@ -316,6 +317,24 @@ TEST(RunOutcomeTest, ExitCodes) {
         {{RunEnd::Aborted, true, false}, 1602},    {{RunEnd::Failed, false, false}, 1603},
     };
     for (const auto& c : cases) EXPECT_EQ(ExitCodeFor(c.outcome), c.code);
+}
+
+// The run keeps the message loop waiting: the window answers between the
+// pieces of a large file, not only after it.
+class RunAnswersTest : public RunFixture {};
+
+TEST_F(RunAnswersTest, TheWindowAnswersAfterEveryPieceOfAFile) {
+    const std::size_t pieces = 5;
+    Package({{"big.dat", std::string(pieces * package::format::kExtractChunk, 'b'), kPackageDate},
+             {"UnHarbex.exe", "uninstaller", kPackageDate}});
+    AddComponent({File(0)});
+    RecordingUi ui;
+    RecordingPage page;
+    RecordingLog log;
+    StandInPhases phases{log};
+    RunInstallation(state, fake, ui, phases, page, [](const std::string&) {});
+    EXPECT_EQ(fake.Files().Content(kApp + "\\big.dat")->size(), pieces * package::format::kExtractChunk);
+    EXPECT_GE(ui.answers, static_cast<int>(pieces));
 }
 
 }  // namespace

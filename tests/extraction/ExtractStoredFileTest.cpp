@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "common/Paths.h"
 #include "ExtractionFixture.h"
 #include "RawPackageFixture.h"
 
@@ -275,6 +276,24 @@ TEST_F(StoredFileTest, ATargetLongerThanWindowsTakesIsRefusedBeforeAnythingIsMad
     EXPECT_NE(message.find(target), std::string::npos) << message;
     EXPECT_NE(message.find("288 characters; Windows takes at most 259"), std::string::npos) << message;
     EXPECT_FALSE(files.Query(folder));
+}
+
+TEST_F(StoredFileTest, TheLongestTargetWindowsTakesIsWrittenAndOneCharacterMoreIsNot) {
+    Open("x");
+    const std::string folder = "C:\\" + std::string(200, 'f');
+    for (std::size_t length : {harbex::kMaxPathLength, harbex::kMaxPathLength + 1}) {
+        SCOPED_TRACE(length);
+        const std::string target = folder + "\\" + std::string(length - folder.size() - 5, 'n') + ".txt";
+        ASSERT_EQ(target.size(), length);
+        if (length == harbex::kMaxPathLength) {
+            EXPECT_EQ(ExtractFileEntry(context, target, 1, false), target);
+            EXPECT_EQ(files.Content(target), "x");
+        } else {
+            const std::string message = ErrorOf(1, target);
+            EXPECT_NE(message.find("260 characters; Windows takes at most 259"), std::string::npos) << message;
+            EXPECT_FALSE(files.Query(target));
+        }
+    }
 }
 
 TEST_F(StoredFileTest, AnIndexOutsideTheTableIsAnErrorNotARead) {

@@ -45,6 +45,7 @@ const Target kTargets[] = {
     {"file_types", ParseFileTypesBlock},    {"records", ParseRecord},
     {"folder_texts", ExpandFolderTexts},    {"registry_data", WalkRegistryData},
     {"previous_log", ReadPreviousLog},      {"project", ParseProjectText},
+    {"uninstall_log", ReadUninstallLog},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }

@@ -56,6 +56,27 @@ TEST(FakeRegistry, KeysAndValuesIgnoreCaseAndKeepSpelling) {
     EXPECT_TRUE(reg.KeyExists(RegRoot::LocalMachine, "Software"));
 }
 
+// As Windows answers: a subkey that starts with a backslash is a bad path
+// for every call; backslashes at the end or doubled inside are passed over.
+TEST(FakeRegistry, ASubkeyStartingWithABackslashIsRefused) {
+    FakePlatform fake;
+    auto& reg = fake.Reg();
+    ASSERT_TRUE(reg.WriteString(RegRoot::CurrentUser, "Software\\A", "v", "1"));
+    EXPECT_FALSE(reg.WriteString(RegRoot::CurrentUser, "\\Software\\B", "v", "1"));
+    EXPECT_FALSE(reg.CreateKey(RegRoot::CurrentUser, "\\Software\\B"));
+    EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "\\Software\\A"));
+    EXPECT_EQ(reg.ReadString(RegRoot::CurrentUser, "\\Software\\A", "v"), std::nullopt);
+    EXPECT_TRUE(reg.ValueNames(RegRoot::CurrentUser, "\\Software\\A").empty());
+    EXPECT_TRUE(reg.SubKeys(RegRoot::CurrentUser, "\\Software").empty());
+    EXPECT_FALSE(reg.DeleteValue(RegRoot::CurrentUser, "\\Software\\A", "v"));
+    EXPECT_FALSE(reg.DeleteKey(RegRoot::CurrentUser, "\\Software\\A"));
+    EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\B"));
+
+    EXPECT_EQ(reg.ReadString(RegRoot::CurrentUser, "Software\\A\\", "v"), "1");
+    EXPECT_EQ(reg.ReadString(RegRoot::CurrentUser, "Software\\\\A", "v"), "1");
+    EXPECT_TRUE(reg.DeleteKey(RegRoot::CurrentUser, "Software\\A"));
+}
+
 TEST(FakeRegistry, ScriptedRefusals) {
     FakePlatform fake;
     auto& reg = fake.Reg();

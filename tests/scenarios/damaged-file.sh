@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A stored file whose data is damaged, over an installed release 1.0: the
-# error prompt names the file and the publisher, the previous a.txt stays
-# as it was, Yes goes on with the next files, No ends the files phase.
+# check before the run refuses the package, naming the file, with nothing
+# changed. With /nocheck the run meets it: the error prompt names the file
+# and the publisher, the previous a.txt stays as it was, Yes goes on with
+# the next files, No ends the files phase.
 source "$(dirname "$0")/lib.sh"
 
 
@@ -28,11 +30,20 @@ install_v1() {
 
 PROMPT="An error occurred while installing $TITLE_V2:\r\n\r\nThe file a.txt in the setup package is damaged. Please contact Ulverin Scenarios (https://scenarios.example.org).\r\rThe installation cannot continue with this file.\r\n\r\nDo you want to continue the installation?"
 
+# Refused before the first change.
+install_v1
+package=$(make_damaged)
+silent_noprompt "$package" 1603
+expect_report 1603 "error: The file a.txt in the setup package is damaged. Please contact Ulverin Scenarios (https://scenarios.example.org)."
+expect_file "$APP/a.txt" "$PACKAGES/v1/files/a.txt"
+expect_file "$APP/z.txt" "$PACKAGES/v1/files/z.txt"
+expect_file "$APP/old.txt" "$PACKAGES/v1/files/old.txt"
+
 # Yes: the damaged file is passed over, the rest of the release installed.
 install_v1
 package=$(make_damaged)
 drive <<STEPS
-start HarbexSetup.exe $(quoted "$(winpath "$package")")
+start HarbexSetup.exe $(quoted "$(winpath "$package")") /nocheck
 wait-window caption="$TITLE_V2 Setup" timeout=60000
 click "&Install"
 expect-msgbox "$PROMPT" caption="$TITLE_V2 Setup" icon=error buttons=Yes,No
@@ -52,7 +63,7 @@ expect_eq "index entry" "$APP_WIN\\Harbex.log" "$(reg_value "$INDEX_KEY" "$PRODU
 # and the later phases still run.
 install_v1
 package=$(make_damaged)
-silent_noprompt "$package" 1603
+silent_noprompt "$package" 1603 /nocheck
 expect_report 1603 "error: An error occurred while installing $TITLE_V2: The file a.txt in the setup package is damaged. Please contact Ulverin Scenarios (https://scenarios.example.org). The installation cannot continue with this file. Do you want to continue the installation? [answered No]"
 expect_file "$APP/a.txt" "$PACKAGES/v1/files/a.txt"
 expect_file "$APP/z.txt" "$PACKAGES/v1/files/z.txt"

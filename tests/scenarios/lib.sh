@@ -124,10 +124,10 @@ drive() {
 
 # A silent session with /noprompt, run through the driver so that the full
 # exit code is checked. The report beside the package is left for the caller.
-silent_noprompt() {  # PACKAGE_UNIX_PATH EXPECTED_EXIT_CODE
+silent_noprompt() {  # PACKAGE_UNIX_PATH EXPECTED_EXIT_CODE [OPTION...]
   rm -f "$1.noprompt.log"
   drive <<STEPS
-start HarbexSetup.exe $(quoted "$(winpath "$1")") /silent /noprompt
+start HarbexSetup.exe $(quoted "$(winpath "$1")") /silent /noprompt ${*:3}
 expect-exit $2 timeout=60000
 STEPS
   [ -f "$1.noprompt.log" ] || fail "no report $1.noprompt.log"

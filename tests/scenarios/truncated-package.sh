@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A package cut short (an interrupted download or copy). Cut inside the
-# stored data, the session names the file it could not read, ends with
-# 1603 and leaves no partial file and no temporary file behind; cut inside
+# stored data, the check before the run finds the package shorter than its
+# file table says: "Read beyond end of file", 1603, nothing installed (not
+# even the uninstaller, which the run installs first); cut inside
 # its leading sections, it reports the failed read ("Read beyond end of
 # file", before any package text is known), ends with 1603
 # and installs nothing at all.
@@ -9,9 +10,8 @@ source "$(dirname "$0")/lib.sh"
 
 
 # In the stored data of the first file. The uninstaller is stored last, so
-# the cut takes it too, and it is the first file the run installs: with no
-# copy of it in the Windows folder (one that is there and the same is kept
-# without reading the package), it is the file the session names.
+# the cut takes it too, and it is the first file the run would install: no
+# copy of it in the Windows folder, so that one written would show.
 UNINSTALLER=$(unix_path 'C:\windows\UnHarbex.exe')
 if [ -e "$UNINSTALLER" ]; then cp -p "$UNINSTALLER" "$WORK/UnHarbex.saved"; rm -f "$UNINSTALLER"; fi
 on_exit() {
@@ -21,9 +21,10 @@ forget_product
 package=$(take_package v2)
 truncate -s $(( $(stored_field v2 a.txt stored_offset) + 15000 )) "$package"
 silent_noprompt "$package" 1603
-expect_report 1603 "error: An error occurred while installing $TITLE_V2: The file UnHarbex.exe in the setup package is damaged. Please contact Ulverin Scenarios (https://scenarios.example.org). The installation cannot continue with this file. Do you want to continue the installation? [answered No]"
-# The files phase ended at the first file; the log records what the run did.
-expect_eq "files in the application folder" "Harbex.log" "$(ls "$APP" | tr '\n' ' ' | sed 's/ $//')"
+expect_report 1603 "error: Read beyond end of file"
+[ ! -e "$APP" ] || fail "the application folder was created: $(ls "$APP")"
+[ ! -e "$UNINSTALLER" ] || fail "the uninstaller was written"
+expect_eq "index entry" "" "$(reg_value "$INDEX_KEY" "$PRODUCT")"
 
 # In the leading sections: the texts are not even known yet.
 forget_product

@@ -56,14 +56,15 @@ protected:
     std::ostringstream errors;
 };
 
-// A damaged stored file: the error prompt is answered No, the files phase
-// ends, the previous file is kept, and the one line says what happened.
+// A damaged stored file met by the run (the check before it passed over):
+// the error prompt is answered No, the files phase ends, the previous file
+// is kept, and the one line says what happened.
 TEST_F(NoPromptTest, DamagedFileIsAnsweredNoAndReported) {
     spec.damage.corruptStoredFile = 0;
     fake.Files().MakeFolders("C:\\Program Files\\Tidy");
     fake.Files().PutFile(kTarget, "previous release");
 
-    EXPECT_EQ(Run({"/silent", "/noprompt"}), kExitInstallFailure);
+    EXPECT_EQ(Run({"/silent", "/noprompt", "/nocheck"}), kExitInstallFailure);
 
     EXPECT_TRUE(fake.Dialog().shown.empty());
     EXPECT_TRUE(backend.Errors().empty());

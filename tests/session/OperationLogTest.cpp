@@ -87,7 +87,7 @@ TEST_F(OperationLogTest, BoxesAndTheirAnswersAreLogged) {
     spec.texts[67] = "Continue?";
     spec.texts[72] = "The file %s is damaged.";
     fake.Dialog().Answer(platform::MsgAnswer::No);
-    EXPECT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitInstallFailure);
+    EXPECT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log", "/nocheck"}), kExitInstallFailure);
     const auto lines = Lines();
     auto box = std::find_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("message: An error occurred while installing", 0) == 0; });

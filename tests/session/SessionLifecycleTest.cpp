@@ -4,6 +4,7 @@
 
 #include "common/AnsiCase.h"
 #include "common/ExitCodes.h"
+#include "package/FolderContent.h"
 #include "session/SessionFixture.h"
 
 namespace harbex::session::testing {
@@ -146,6 +147,22 @@ TEST_F(SessionTest, SilentInstallationRunsToTheEnd) {
     EXPECT_EQ(s.ExitCode(), 0);
     EXPECT_TRUE(s.SilentMode());
     EXPECT_FALSE(s.Window().Visible());
+}
+
+// The run keeps the message loop waiting; the setup window answers after
+// every file all the same, and only while the run works.
+TEST_F(SessionTest, TheWindowAnswersWhileTheRunWorks) {
+    spec.storedFiles.insert(spec.storedFiles.begin(), {{"a.txt", "a"}, {"b.txt", "b"}});
+    package::ContentFile a, b;
+    a.fileIndex = 0;
+    b.fileIndex = 1;
+    spec.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent({a, b}));
+    SetupSession& s = Create();
+    s.FormShow();
+    EXPECT_EQ(backend.BusyAnswers(), 0);
+    s.RunSilent();
+    EXPECT_EQ(s.ExitCode(), 0);
+    EXPECT_GE(backend.BusyAnswers(), 3);  // the uninstaller and the two files
 }
 
 }  // namespace

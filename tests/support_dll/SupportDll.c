@@ -115,3 +115,40 @@ void HOOK FinishDeployment(const char* logPath) {
     Trace("FinishDeployment log=%s", logPath);
     if (ShouldFail("FinishDeployment")) Fail();
 }
+
+static const char* OrNull(const char* text) { return text ? text : "(null)"; }
+
+/* The buffers LoadIdentity was given, which SaveIdentity reads again: a
+ * library may keep them between the calls. */
+static char* keptName;
+static char* keptCompany;
+
+/* Writes the variable's text into a buffer of 256 bytes, unless the variable
+ * is unset or the value was not asked for. */
+static void WriteIdentity(const char* variable, char* buffer) {
+    const char* text = getenv(variable);
+    if (!text || !buffer) return;
+    strncpy(buffer, text, 255);
+    buffer[255] = '\0';
+}
+
+void HOOK InitIdentity(const char* publisher, const char* product, const char* version) {
+    Trace("InitIdentity publisher=%s product=%s version=%s", OrNull(publisher), OrNull(product), OrNull(version));
+    if (ShouldFail("InitIdentity")) Fail();
+}
+
+void HOOK LoadIdentity(char* name, char* company) {
+    Trace("LoadIdentity name=%s company=%s", OrNull(name), OrNull(company));
+    keptName = name;
+    keptCompany = company;
+    WriteIdentity("HARBEX_HOOK_IDENTITY_NAME", name);
+    WriteIdentity("HARBEX_HOOK_IDENTITY_COMPANY", company);
+    /* Half done before it breaks, as GetComponentSelection. */
+    if (ShouldFail("LoadIdentity")) Fail();
+}
+
+void HOOK SaveIdentity(const char* name, const char* company) {
+    Trace("SaveIdentity name=%s company=%s kept=%s|%s", OrNull(name), OrNull(company), OrNull(keptName),
+          OrNull(keptCompany));
+    if (ShouldFail("SaveIdentity")) Fail();
+}

@@ -47,7 +47,8 @@ private:
 
 const char* const kVariables[] = {"HARBEX_HOOK_TRACE",           "HARBEX_HOOK_ALLOW",     "HARBEX_HOOK_FAIL",
                                   "HARBEX_HOOK_SYSTEM_FOLDERS", "HARBEX_HOOK_INSTALL_FOLDERS",
-                                  "HARBEX_HOOK_SELECTION"};
+                                  "HARBEX_HOOK_SELECTION",      "HARBEX_HOOK_IDENTITY_NAME",
+                                  "HARBEX_HOOK_IDENTITY_COMPANY"};
 
 void SetVariable(const std::string& name, const std::string& value) {
     // "NAME=" removes the variable.
@@ -91,6 +92,7 @@ TEST_F(SupportDllTest, FindsEveryHookByItsPlainName) {
     EXPECT_TRUE(hooks_.HasGetInstallFolders());
     EXPECT_TRUE(hooks_.HasFinishDeployment());
     EXPECT_TRUE(hooks_.HasGetComponentSelection());
+    EXPECT_TRUE(hooks_.HasIdentityHooks());
 }
 
 TEST_F(SupportDllTest, LibraryThatDoesNotLoadLeavesEveryHookAbsent) {
@@ -149,14 +151,49 @@ TEST_F(SupportDllTest, FinishDeploymentReceivesTheLogPath) {
     EXPECT_EQ(Trace(), std::vector<std::string>{"FinishDeployment log=C:\\Program Files\\Product\\Install.log"});
 }
 
+TEST_F(SupportDllTest, IdentityHooksGetNullForEmptyTextsAndTheSameTwoBuffersEveryTime) {
+    hooks_.InitIdentity("Ulverin Tests", "", "");
+    SetVariable("HARBEX_HOOK_IDENTITY_NAME", "Grace Hopper");
+    std::string name = "typed before", company = "Navy";
+    hooks_.LoadIdentity(&name, &company);
+    EXPECT_EQ(name, "Grace Hopper");
+    EXPECT_EQ(company, "Navy");
+
+    // Memory taken and let go between the calls does not move the buffers
+    // that the library kept from LoadIdentity.
+    std::vector<std::vector<char>> between;
+    for (int i = 0; i < 8; ++i) between.emplace_back(platform::kIdentityBufferSize + 1, 'x');
+    name = "Ada Lovelace";
+    hooks_.SaveIdentity(&name, &company);
+
+    // A value not asked for is a null buffer; a text longer than the
+    // buffer is cut to 255 characters both ways.
+    SetVariable("HARBEX_HOOK_IDENTITY_NAME", std::string(300, 'n'));
+    hooks_.LoadIdentity(&name, nullptr);
+    EXPECT_EQ(name, std::string(255, 'n'));
+    const std::string longCompany(300, 'c');
+    hooks_.SaveIdentity(nullptr, &longCompany);
+
+    const std::string cut(255, 'c');
+    EXPECT_EQ(Trace(), (std::vector<std::string>{
+                           "InitIdentity publisher=Ulverin Tests product=(null) version=(null)",
+                           "LoadIdentity name=typed before company=Navy",
+                           "SaveIdentity name=Ada Lovelace company=Navy kept=Ada Lovelace|Navy",
+                           "LoadIdentity name=Ada Lovelace company=(null)",
+                           "SaveIdentity name=(null) company=" + cut + " kept=|(null)",
+                       }));
+}
+
 // A hook that faults is reported once, with the fixed message, and the
 // session goes on with the fallback of that hook.
 TEST_F(SupportDllTest, FaultInAHookIsReportedAndTheCallerGoesOn) {
-    const char* const hooks[] = {"AllowInstallation", "GetSystemFolders", "GetInstallFolders",
-                                 "GetComponentSelection", "FinishDeployment"};
+    const char* const hooks[] = {"AllowInstallation",     "GetSystemFolders", "GetInstallFolders",
+                                 "GetComponentSelection", "FinishDeployment", "InitIdentity",
+                                 "LoadIdentity",          "SaveIdentity"};
     SetVariable("HARBEX_HOOK_SYSTEM_FOLDERS", "%DATA%D:\\Data");
     SetVariable("HARBEX_HOOK_INSTALL_FOLDERS", "%A%|A|C:\\A|");
     SetVariable("HARBEX_HOOK_ALLOW", "0");
+    SetVariable("HARBEX_HOOK_IDENTITY_NAME", "from the library");
     for (const char* hook : hooks) {
         SCOPED_TRACE(hook);
         SetVariable("HARBEX_HOOK_FAIL", hook);
@@ -170,6 +207,11 @@ TEST_F(SupportDllTest, FaultInAHookIsReportedAndTheCallerGoesOn) {
         EXPECT_TRUE(selectable);
         EXPECT_FALSE(selected);
         hooks_.FinishDeployment("C:\\log");
+        hooks_.InitIdentity("Ulverin", "Tool", "1.0");
+        std::string name = "typed";
+        hooks_.LoadIdentity(&name, nullptr);
+        EXPECT_EQ(name, std::string(hook) == "LoadIdentity" ? "typed" : "from the library");
+        hooks_.SaveIdentity(&name, nullptr);
 
         ASSERT_EQ(platform_.dialogs.boxes.size(), 1u);
         const MessageBoxSpec& box = platform_.dialogs.boxes[0];

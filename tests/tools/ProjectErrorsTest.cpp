@@ -95,6 +95,14 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {kComponent + "[[components.folders.folders]]\nname = \"Sub\"\nfiles = [{ source = \"a.txt\", name = \"nul\" }]\n",
          "10: \"nul\" is no file name a package can install: it is the name of a device"},
         {kComponent + "files = [{ source = \"a.txt\", name = \".\" }]\n", "8: \".\" is no file name"},
+        // The system drops the blanks before an extension: still the device.
+        {kComponent + "files = [{ source = \"a.txt\", name = \"NUL .txt\" }]\n",
+         "8: \"NUL .txt\" is no file name a package can install: it is the name of a device"},
+        {kComponent + "files = [{ source = \"a.txt\", name = \"a.txt \" }]\n",
+         "8: \"a.txt \" is no file name a package can install: it ends with a dot or a blank"},
+        // A colon names a stream of the file before it.
+        {kComponent + "files = [{ source = \"a.txt\", name = \"a.txt:hidden\" }]\n",
+         "8: \"a.txt:hidden\" is no file name a package can install: it holds \":\""},
         {kComponent + "files = [{ source = \"a.txt\", name = \"a.txt.\" }]\n", "8: \"a.txt.\" is no file name a package can install: it ends with a dot"},
         {kComponent + "[[components.folders.folders]]\nname = \"COM1\"\n", "9: \"COM1\" is no folder name: it is the name of a device"},
         {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\\\\..\\\\B\"\n",

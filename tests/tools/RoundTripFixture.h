@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kInputDos = (43u << 25) | (6u << 21) | (15u << 16
 inline const char* const kFullProject = R"toml(
 [package]
 level = 6
+rollback = true
 
 [product]
 publisher = "Ulverin Café"

@@ -124,7 +124,7 @@ TEST_F(RoundTrip, RegistryFileTypesAndOptions) {
     EXPECT_EQ(doc_["finish"], json::parse(R"j({"flags": 5, "run_program_file": 5, "run_program_parameters": "/first"})j"));
     EXPECT_EQ(doc_["uninstall"],
               json::parse(R"j({"main_program_file": 5, "main_program_parameters": "/main", "uninstall_shortcut": false})j"));
-    EXPECT_EQ(doc_["update"], json::parse(R"j({"flags": 3, "minimum_release": 43831,
+    EXPECT_EQ(doc_["update"], json::parse(R"j({"flags": 7, "minimum_release": 43831, "rollback": true,
         "refusal_lines": ["Needs an earlier release.", "See the web site.", ""]})j"));
 }
 

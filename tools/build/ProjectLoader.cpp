@@ -44,6 +44,7 @@ std::optional<FileRef> RefField(Fields& f, const std::string& key) {
 void LoadPackage(Fields& f, Project& p) {
     if (auto span = f.Int("span_size", 0, 0x7FFFFFFF)) p.spanSize = static_cast<std::int32_t>(*span);
     if (auto level = f.Int("level", 0, 9)) p.level = static_cast<int>(*level);
+    SetBit(p.updateFlags, fmt::kUpdateRollback, f.Bool("rollback"));
     p.uninstaller = PathField(f, "uninstaller");
     f.Finish();
 }

@@ -165,7 +165,7 @@ json PackageJson(const Inspection& in) {
     json refusal = json::array();
     for (const auto& line : in.update.refusalLines) refusal.push_back(Cp1252ToUtf8(line));
     doc["update"] = {{"flags", in.update.flags}, {"minimum_release", in.update.minimumRelease},
-                     {"refusal_lines", refusal}};
+                     {"rollback", in.update.Rollback()}, {"refusal_lines", refusal}};
     return doc;
 }
 

@@ -129,7 +129,8 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
         << (in.uninstall.mainProgramFile ? FileName(in, in.uninstall.mainProgramFile) : std::string("(none)"))
         << ", shortcut " << (in.uninstall.uninstallShortcut ? "yes" : "no") << "\n";
     out << "Update:    flags " << int(in.update.flags) << ", minimum release "
-        << (in.update.minimumRelease ? DayText(in.update.minimumRelease) : std::string("(none)")) << "\n";
+        << (in.update.minimumRelease ? DayText(in.update.minimumRelease) : std::string("(none)"))
+        << ", rollback " << (in.update.Rollback() ? "on" : "off") << "\n";
     for (const auto& line : in.update.refusalLines) out << "           " << Shown(line) << "\n";
 }
 

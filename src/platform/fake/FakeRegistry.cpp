@@ -77,8 +77,13 @@ void FakeRegistry::DenyAccess(RegRoot root, const std::string& key) {
     denied_.insert({static_cast<int>(root), path});
 }
 
+// Windows of the NT family refuses a subkey that starts with a backslash
+// (ERROR_BAD_PATHNAME), on opening as on creating; backslashes at the end,
+// and doubled ones between parts, are passed over.
+bool FakeRegistry::BadPath(const std::string& key) { return !key.empty() && key.front() == '\\'; }
+
 FakeRegistry::Key* FakeRegistry::Open(RegRoot root, const std::string& key) {
-    if (Denied(root, key)) return nullptr;
+    if (BadPath(key) || Denied(root, key)) return nullptr;
     Key* node = &roots_[static_cast<int>(root)];
     for (const auto& part : Split(key)) {
         auto it = node->subKeys.find(part);
@@ -89,7 +94,7 @@ FakeRegistry::Key* FakeRegistry::Open(RegRoot root, const std::string& key) {
 }
 
 FakeRegistry::Key* FakeRegistry::OpenOrCreate(RegRoot root, const std::string& key) {
-    if (Denied(root, key)) return nullptr;
+    if (BadPath(key) || Denied(root, key)) return nullptr;
     Key* existing = Open(root, key);
     if (existing) return existing;
     if (readOnly_[static_cast<int>(root)]) return nullptr;
@@ -151,7 +156,7 @@ bool FakeRegistry::DeleteValue(RegRoot root, const std::string& key, const std::
 }
 
 bool FakeRegistry::DeleteKey(RegRoot root, const std::string& key) {
-    if (readOnly_[static_cast<int>(root)]) return false;
+    if (readOnly_[static_cast<int>(root)] || BadPath(key)) return false;
     auto parts = Split(key);
     if (parts.empty()) return false;  // a root is never deleted
     const std::string last = parts.back();

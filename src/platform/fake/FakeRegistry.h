@@ -55,6 +55,7 @@ private:
     };
 
     static std::vector<std::string> Split(const std::string& key);
+    static bool BadPath(const std::string& key);
     bool Denied(RegRoot root, const std::string& key) const;
     Key* Open(RegRoot root, const std::string& key);
     Key* OpenOrCreate(RegRoot root, const std::string& key);

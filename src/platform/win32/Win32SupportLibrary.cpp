@@ -3,6 +3,7 @@
 #include "platform/win32/Win32SupportLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -69,27 +70,37 @@ public:
 
     void CallLoadIdentity(std::string* name, std::string* company) override {
         const void* entry = Required("LoadIdentity");
-        // One spare byte past what the hook may write keeps a terminator.
-        std::vector<char> nameBuffer = Buffer(name), companyBuffer = Buffer(company);
-        GuardedStdcall(entry, {name ? Address(nameBuffer.data()) : 0u, company ? Address(companyBuffer.data()) : 0u});
-        if (name) *name = std::string(nameBuffer.data(), std::strlen(nameBuffer.data()));
-        if (company) *company = std::string(companyBuffer.data(), std::strlen(companyBuffer.data()));
+        GuardedStdcall(entry, {Fill(nameBuffer_, name), Fill(companyBuffer_, company)});
+        if (name) *name = Text(nameBuffer_);
+        if (company) *company = Text(companyBuffer_);
     }
 
     void CallSaveIdentity(const std::string* name, const std::string* company) override {
         const void* entry = Required("SaveIdentity");
-        std::vector<char> nameBuffer = Buffer(name), companyBuffer = Buffer(company);
-        GuardedStdcall(entry, {name ? Address(nameBuffer.data()) : 0u, company ? Address(companyBuffer.data()) : 0u});
+        GuardedStdcall(entry, {Fill(nameBuffer_, name), Fill(companyBuffer_, company)});
     }
 
 private:
     static std::uint32_t TextOrNull(const std::string* text) { return text ? Address(text->c_str()) : 0u; }
 
-    // A zero-filled identity buffer holding the text, cut to 255 characters.
-    static std::vector<char> Buffer(const std::string* text) {
-        std::vector<char> buffer(kIdentityBufferSize + 1, '\0');
-        if (text) text->copy(buffer.data(), std::min(text->size(), kIdentityBufferSize - 1));
-        return buffer;
+    // The name and company buffers stay where they are for as long as the
+    // library is loaded: a library may keep the pointers LoadIdentity gave
+    // it and read them again in SaveIdentity. One spare byte past what the
+    // hook may write keeps a terminator.
+    using IdentityBuffer = std::array<char, kIdentityBufferSize + 1>;
+
+    // The buffer zero-filled and holding the text, cut to 255 characters;
+    // its address, or null for a value not asked for.
+    static std::uint32_t Fill(IdentityBuffer& buffer, const std::string* text) {
+        buffer.fill('\0');
+        if (!text) return 0u;
+        text->copy(buffer.data(), std::min(text->size(), kIdentityBufferSize - 1));
+        return Address(buffer.data());
+    }
+
+    static std::string Text(IdentityBuffer& buffer) {
+        buffer[kIdentityBufferSize] = '\0';
+        return std::string(buffer.data(), std::strlen(buffer.data()));
     }
 
     const void* Entry(const std::string& name) {
@@ -103,6 +114,8 @@ private:
     }
 
     HMODULE module_;
+    IdentityBuffer nameBuffer_{};
+    IdentityBuffer companyBuffer_{};
 };
 
 }  // namespace

@@ -59,6 +59,9 @@ public:
     void SetWaitCursor(bool wait) override { waitCursor_ = wait; ++waitCursorChanges_; }
     TImageList SharedImageList(std::uintptr_t handle, int width, int height) override;
     void Quit() override { quit_ = true; }
+    // Counts the calls; posted work waits for the loop, as on Windows.
+    void AnswerWhileBusy(TApplication&) override { ++busyAnswers_; }
+    int BusyAnswers() const { return busyAnswers_; }
     void Post(std::function<void()> work) override { posted_.push_back(std::move(work)); }
     void SetTitle(const std::string& title) override { title_ = title; }
     void ShowError(platform::WindowHandle owner, const std::string& title, const std::string& message) override {
@@ -159,6 +162,7 @@ private:
     std::map<const TForm*, FormState> forms_;
     platform::WindowHandle nextHandle_ = 0x1000;
     TForm* activeForm_ = nullptr;
+    int busyAnswers_ = 0;
     bool waitCursor_ = false;
     int waitCursorChanges_ = 0;
     std::vector<std::string> modalForms_;

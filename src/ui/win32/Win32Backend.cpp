@@ -327,6 +327,25 @@ void Win32Backend::Quit() {
     if (running_) PostQuitMessage(0);
 }
 
+void Win32Backend::AnswerWhileBusy(TApplication&) {
+    MSG message;
+    // Any peek delivers the messages other threads and programs send and
+    // wait for (a caption asked for with WM_GETTEXT); it also tells the
+    // system that the program still reads its queue, so its windows are
+    // not shown as not responding.
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    // Input made while the program works would act when it is done: on the
+    // page shown then, or on a button it no longer means. It goes.
+    const UINT input[][2] = {{WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    for (const auto& range : input)
+        while (PeekMessageA(&message, nullptr, range[0], range[1], PM_REMOVE)) {
+        }
+    // Windows that others uncovered; a window that never validates itself
+    // must not keep this here.
+    for (int i = 0; i < 64 && PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageA(&message);
+}
+
 void Win32Backend::Post(std::function<void()> work) {
     HWND window = PostWindow();
     posted_.push_back(std::move(work));

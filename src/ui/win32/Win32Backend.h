@@ -38,6 +38,7 @@ public:
     void SetWaitCursor(bool wait) override;
     TImageList SharedImageList(std::uintptr_t handle, int width, int height) override;
     void Quit() override;
+    void AnswerWhileBusy(TApplication& app) override;
     void Post(std::function<void()> work) override;
     void SetTitle(const std::string& title) override { title_ = title; }
     void ShowError(platform::WindowHandle owner, const std::string& title, const std::string& message) override;

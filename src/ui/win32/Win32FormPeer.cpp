@@ -408,7 +408,8 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             app.Guard([&] { form_.DoDeviceChange(); });
             return 0;
         case WM_CLOSE:
-            app.Guard([&] { form_.Close(); });
+            // Sent by another program while this one works: it stays.
+            if (!app.Busy()) app.Guard([&] { form_.Close(); });
             return 0;
         default:
             break;

@@ -1,0 +1,188 @@
+#include "engine/JournalingPlatform.h"
+
+#include "common/Errors.h"
+
+namespace harbex::engine {
+namespace {
+
+// Runs a change the journal guards; when it does not happen, the guard is
+// taken back (the file moved aside returns).
+template <typename Change>
+auto Guarded(RunJournal& journal, std::size_t mark, Change change) -> decltype(change()) {
+    try {
+        auto result = change();
+        if (!result) journal.ChangeFailed(mark);
+        return result;
+    } catch (...) {
+        journal.ChangeFailed(mark);
+        throw;
+    }
+}
+
+// A file the run writes: once it is closed, the journal notes how it was left.
+class WrittenFile : public platform::OutputFile {
+public:
+    WrittenFile(std::unique_ptr<platform::OutputFile> inner, RunJournal& journal, std::string path)
+        : inner_(std::move(inner)), journal_(journal), path_(std::move(path)) {}
+    void Write(const void* data, std::size_t count) override { inner_->Write(data, count); }
+    bool SetLastWriteDos(std::uint32_t dosDateTime) override { return inner_->SetLastWriteDos(dosDateTime); }
+    void Close() override {
+        inner_->Close();
+        journal_.Written(path_);
+    }
+
+private:
+    std::unique_ptr<platform::OutputFile> inner_;
+    RunJournal& journal_;
+    std::string path_;
+};
+
+std::unique_ptr<platform::OutputFile> Watched(std::unique_ptr<platform::OutputFile> file, RunJournal& journal,
+                                              const std::string& path) {
+    if (!file) return file;
+    return std::make_unique<WrittenFile>(std::move(file), journal, path);
+}
+
+}  // namespace
+
+JournalingPlatform::JournalingPlatform(platform::Platform& inner)
+    : inner_(inner),
+      journal_(inner),
+      files_(inner.Files(), journal_),
+      registry_(inner.Reg(), journal_),
+      shell_(inner.ShellApi(), journal_) {}
+
+// ------------------------------------------------------------------ files
+
+std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::CreateFile(const std::string& path) {
+    if (!journal_.Active()) return inner_.CreateFile(path);
+    const std::size_t mark = journal_.Mark();
+    journal_.BeforeFileChange(path);
+    return Watched(Guarded(journal_, mark, [&] { return inner_.CreateFile(path); }), journal_, path);
+}
+
+std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::CreateNewFile(const std::string& path) {
+    if (!journal_.Active() || journal_.Touched(path)) return inner_.CreateNewFile(path);
+    // Only a new file is made here: one that is there makes the call fail,
+    // and the caller replaces it by other means, which are recorded then.
+    auto made = inner_.CreateNewFile(path);
+    journal_.FileCreated(path);
+    return Watched(std::move(made), journal_, path);
+}
+
+bool JournalingPlatform::JournaledFiles::CreateDirectory(const std::string& path) {
+    const bool made = inner_.CreateDirectory(path);
+    if (made) journal_.FolderCreated(path);
+    return made;
+}
+
+bool JournalingPlatform::JournaledFiles::CreatePrivateFolder(const std::string& path) {
+    const bool made = inner_.CreatePrivateFolder(path);
+    if (made) journal_.FolderCreated(path);
+    return made;
+}
+
+bool JournalingPlatform::JournaledFiles::RemoveDirectory(const std::string& path) {
+    const bool removed = inner_.RemoveDirectory(path);
+    if (removed) journal_.FolderRemoved(path);
+    return removed;
+}
+
+bool JournalingPlatform::JournaledFiles::DeleteFile(const std::string& path) {
+    if (!journal_.Active() || journal_.Touched(path)) return inner_.DeleteFile(path);
+    // A file that was there before the run is moved aside instead: that is
+    // its deletion, until the run ends.
+    if (!inner_.FileExists(path)) return inner_.DeleteFile(path);
+    if (!journal_.BeforeFileChange(path)) return inner_.DeleteFile(path);
+    return true;
+}
+
+bool JournalingPlatform::JournaledFiles::CopyFile(const std::string& from, const std::string& to) {
+    if (!journal_.Active()) return inner_.CopyFile(from, to);
+    const std::size_t mark = journal_.Mark();
+    journal_.BeforeFileChange(to);
+    const bool copied = Guarded(journal_, mark, [&] { return inner_.CopyFile(from, to); });
+    if (copied) journal_.Written(to);
+    return copied;
+}
+
+bool JournalingPlatform::JournaledFiles::MoveFile(const std::string& from, const std::string& to) {
+    if (!journal_.Active()) return inner_.MoveFile(from, to);
+    const std::size_t mark = journal_.Mark();
+    // A file of the machine that the run moves away comes back from a copy.
+    journal_.KeepCopy(from);
+    journal_.BeforeFileChange(to);
+    const bool moved = Guarded(journal_, mark, [&] { return inner_.MoveFile(from, to); });
+    if (moved) journal_.Written(to);
+    return moved;
+}
+
+bool JournalingPlatform::JournaledFiles::SetReadOnly(const std::string& path, bool readOnly) {
+    journal_.ReadOnlyChanging(path);
+    return inner_.SetReadOnly(path, readOnly);
+}
+
+std::optional<std::string> JournalingPlatform::JournaledFiles::CreateTempFile(const std::string& folder,
+                                                                              const std::string& prefix) {
+    auto made = inner_.CreateTempFile(folder, prefix);
+    if (made) journal_.FileCreated(*made);
+    return made;
+}
+
+// --------------------------------------------------------------- registry
+
+bool JournalingPlatform::JournaledRegistry::CreateKey(platform::RegRoot root, const std::string& key) {
+    journal_.BeforeKeyCreate(root, key);
+    return inner_.CreateKey(root, key);
+}
+
+bool JournalingPlatform::JournaledRegistry::WriteValue(platform::RegRoot root, const std::string& key,
+                                                       const std::string& name, const platform::RegValue& value) {
+    journal_.BeforeValueChange(root, key, name);
+    return inner_.WriteValue(root, key, name, value);
+}
+
+bool JournalingPlatform::JournaledRegistry::DeleteValue(platform::RegRoot root, const std::string& key,
+                                                        const std::string& name) {
+    journal_.BeforeValueChange(root, key, name);
+    return inner_.DeleteValue(root, key, name);
+}
+
+bool JournalingPlatform::JournaledRegistry::DeleteKey(platform::RegRoot root, const std::string& key) {
+    journal_.BeforeKeyDelete(root, key);
+    return inner_.DeleteKey(root, key);
+}
+
+// ------------------------------------------------------------------ shell
+
+void JournalingPlatform::JournaledShell::CreateShellLink(const platform::ShellLinkSpec& link) {
+    if (!journal_.Active()) return inner_.CreateShellLink(link);
+    const std::size_t mark = journal_.Mark();
+    journal_.BeforeFileChange(link.path);
+    try {
+        inner_.CreateShellLink(link);
+    } catch (...) {
+        journal_.ChangeFailed(mark);
+        throw;
+    }
+    journal_.Written(link.path);
+}
+
+bool JournalingPlatform::JournaledShell::RegisterServer(const std::string& path) {
+    const bool done = inner_.RegisterServer(path);
+    if (done) journal_.ServerRegistered(path);
+    return done;
+}
+
+bool JournalingPlatform::JournaledShell::RegisterTypeLibrary(const std::string& path) {
+    const bool done = inner_.RegisterTypeLibrary(path);
+    if (done) journal_.TypeLibraryRegistered(path);
+    return done;
+}
+
+void JournalingPlatform::JournaledShell::RegisterTypeLibraryChecked(const std::string& path) {
+    inner_.RegisterTypeLibraryChecked(path);
+    journal_.TypeLibraryRegistered(path);
+}
+
+}  // namespace harbex::engine

@@ -1,0 +1,100 @@
+// What a transactional run changed, in the order it changed it, so that a
+// run that fails gives the machine back as it was.
+//
+// Files the run replaces or deletes are not lost meanwhile: they are moved
+// aside, beside themselves, before the change, and put back by RollBack or
+// dropped by Commit once the run has succeeded. Registry values keep their
+// previous data, deleted keys their whole tree. Entries are recorded before
+// the change they describe and undone in reverse order.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/AnsiCase.h"
+#include "platform/Platform.h"
+
+namespace harbex::engine {
+
+class RunJournal {
+public:
+    explicit RunJournal(platform::Platform& inner) : inner_(inner) {}
+
+    // Recording starts with the run and ends with RollBack or Commit.
+    void Begin();
+    bool Active() const { return active_; }
+
+    // Files. BeforeFileChange moves an existing file aside the first time
+    // the run changes it; false when it could not (the change then goes
+    // ahead unguarded). KeepCopy keeps a copy aside instead, for a file the
+    // run moves away. ChangeFailed(mark) takes back what was recorded since
+    // Mark() when the change it guarded did not happen.
+    bool BeforeFileChange(const std::string& path);
+    bool KeepCopy(const std::string& path);
+    void FileCreated(const std::string& path);
+    std::size_t Mark() const { return entries_.size(); }
+    // The run has finished writing path: its size and time as written, so
+    // that a roll-back keeps (and names) a file someone changed since.
+    void Written(const std::string& path);
+    void ChangeFailed(std::size_t mark);
+    void FolderCreated(const std::string& path);
+    void FolderRemoved(const std::string& path);
+    void ReadOnlyChanging(const std::string& path);
+    bool Touched(const std::string& path) const { return touched_.count(path) != 0; }
+
+    // Registry.
+    void BeforeValueChange(platform::RegRoot root, const std::string& key, const std::string& name);
+    void BeforeKeyCreate(platform::RegRoot root, const std::string& key);
+    void BeforeKeyDelete(platform::RegRoot root, const std::string& key);
+
+    // Registrations that only their own call undoes.
+    void ServerRegistered(const std::string& path);
+    void TypeLibraryRegistered(const std::string& path);
+
+    // Undoes everything in reverse order and ends recording. Returns what
+    // could not be given back, one line each.
+    std::vector<std::string> RollBack();
+    // Drops the files kept aside and ends recording.
+    void Commit();
+
+private:
+    enum class Kind {
+        FileCreated, FileSaved, FolderCreated, FolderRemoved, ReadOnly,
+        KeyCreated, ValueChanged, KeyDeleted, ServerRegistered, TypeLibraryRegistered,
+    };
+    struct SavedValue {
+        std::string key;  // below the deleted key's root
+        std::string name;
+        platform::RegValue value;
+    };
+    struct Entry {
+        Entry(Kind k, std::string p) : kind(k), path(std::move(p)) {}
+        Kind kind;
+        std::string path;   // a file or folder, or a registry key
+        std::string saved;  // where the previous file waits
+        std::optional<platform::FileInfo> written;  // FileCreated, FileSaved: as the run left it
+        bool flag = false;  // ReadOnly: the previous attribute
+        platform::RegRoot root = platform::RegRoot::LocalMachine;
+        std::string name;
+        std::optional<platform::RegValue> old;
+        std::vector<std::string> keys;     // KeyDeleted: every key of the tree, parents first
+        std::vector<SavedValue> values;    // KeyDeleted: their values
+    };
+
+    std::string SavedName(const std::string& path);
+    void Snapshot(platform::RegRoot root, const std::string& key, Entry& entry);
+    void Undo(const Entry& entry, std::vector<std::string>& left);
+    bool ChangedSinceWritten(const Entry& entry);
+    static std::string RegPath(platform::RegRoot root, const std::string& key);
+
+    platform::Platform& inner_;
+    bool active_ = false;
+    std::vector<Entry> entries_;
+    std::set<std::string, AnsiLessText> touched_;      // files and folders
+    std::set<std::string, AnsiLessText> touchedKeys_;  // "root\key" and "root\key\tname"
+};
+
+}  // namespace harbex::engine

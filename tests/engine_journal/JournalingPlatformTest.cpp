@@ -1,0 +1,150 @@
+// What a transactional run changes through the platform, given back by
+// RollBack or kept by Commit.
+#include <gtest/gtest.h>
+
+#include "engine/JournalingPlatform.h"
+#include "platform/fake/FakePlatform.h"
+
+namespace harbex::engine {
+namespace {
+
+using platform::RegRoot;
+
+class JournalingPlatformTest : public ::testing::Test {
+protected:
+    JournalingPlatformTest() {
+        fake.Files().PutFile("C:\\App\\kept.txt", "kept");
+        fake.Files().PutFile("C:\\App\\replaced.txt", "old replaced");
+        fake.Files().PutFile("C:\\App\\deleted.txt", "old deleted");
+        fake.Files().PutFile("C:\\App\\rewritten.txt", "old rewritten");
+        fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "old");
+        fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Deleted", "old");
+        fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Tree", "A", "a");
+        fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Tree\\Sub", "B", "b");
+        files0 = Files();
+        values0 = fake.Reg().Dump();
+    }
+
+    // Every file with its content.
+    std::vector<std::string> Files() {
+        std::vector<std::string> out;
+        for (const std::string& path : fake.Files().AllPaths())
+            out.push_back(path + "=" + fake.Files().Content(path).value_or("(folder)"));
+        return out;
+    }
+
+    // What a run does: each kind of change once.
+    void Change() {
+        auto& files = journaling.Files();
+        auto& reg = journaling.Reg();
+        files.CreateDirectory("C:\\App\\New");
+        files.CreateNewFile("C:\\App\\New\\new.txt")->Write("new", 3);
+        auto temp = files.CreateTempFile("C:\\App", "hbx");
+        ASSERT_TRUE(temp);
+        files.CreateFile(*temp)->Write("new replaced", 12);
+        ASSERT_TRUE(files.MoveFile(*temp, "C:\\App\\replaced.txt"));
+        ASSERT_TRUE(files.DeleteFile("C:\\App\\deleted.txt"));
+        files.CreateFile("C:\\App\\rewritten.txt")->Write("new", 3);
+        reg.WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new");
+        reg.DeleteValue(RegRoot::LocalMachine, "Software\\Tidy", "Deleted");
+        reg.WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Made\\Deeper", "V", "new");
+        reg.DeleteKey(RegRoot::LocalMachine, "Software\\Tidy\\Tree");
+        reg.WriteString(RegRoot::LocalMachine, "Software\\Tidy\\Tree", "A", "rewritten after the deletion");
+    }
+
+    platform::fake::FakePlatform fake;
+    JournalingPlatform journaling{fake};
+    std::vector<std::string> files0, values0;
+};
+
+TEST_F(JournalingPlatformTest, RollBackGivesEveryChangeBack) {
+    journaling.Journal().Begin();
+    Change();
+    EXPECT_NE(Files(), files0);
+    EXPECT_TRUE(journaling.Journal().RollBack().empty());
+    EXPECT_EQ(Files(), files0);
+    EXPECT_EQ(fake.Reg().Dump(), values0);
+}
+
+TEST_F(JournalingPlatformTest, CommitKeepsTheChangesAndNothingAside) {
+    journaling.Journal().Begin();
+    Change();
+    journaling.Journal().Commit();
+    EXPECT_EQ(fake.Files().Content("C:\\App\\replaced.txt"), std::optional<std::string>("new replaced"));
+    EXPECT_FALSE(fake.Files().FileExists("C:\\App\\deleted.txt"));
+    for (const std::string& path : fake.Files().AllPaths())
+        EXPECT_EQ(path.find(".hbx-rollback"), std::string::npos) << path;
+    // After the run, nothing is recorded: a later roll-back changes nothing.
+    journaling.Files().DeleteFile("C:\\App\\kept.txt");
+    EXPECT_TRUE(journaling.Journal().RollBack().empty());
+    EXPECT_FALSE(fake.Files().FileExists("C:\\App\\kept.txt"));
+}
+
+TEST_F(JournalingPlatformTest, AFolderEmptiedByTheRunGoesWhenItCommits) {
+    fake.Files().PutFile("C:\\App\\Old\\Deeper\\obsolete.txt", "obsolete");
+    journaling.Journal().Begin();
+    ASSERT_TRUE(journaling.Files().DeleteFile("C:\\App\\Old\\Deeper\\obsolete.txt"));
+    // As the run removes the folders a deletion empties: here they still
+    // hold the file waiting aside.
+    EXPECT_FALSE(journaling.Files().RemoveDirectory("C:\\App\\Old\\Deeper"));
+    journaling.Journal().Commit();
+    EXPECT_FALSE(fake.Files().DirectoryExists("C:\\App\\Old"));
+    EXPECT_TRUE(fake.Files().FileExists("C:\\App\\kept.txt"));
+}
+
+TEST_F(JournalingPlatformTest, AChangeThatFailsLeavesTheFileInItsPlace) {
+    journaling.Journal().Begin();
+    // The source is missing: the move fails, and the target is where it was.
+    EXPECT_FALSE(journaling.Files().MoveFile("C:\\App\\missing.txt", "C:\\App\\replaced.txt"));
+    EXPECT_EQ(fake.Files().Content("C:\\App\\replaced.txt"), std::optional<std::string>("old replaced"));
+    EXPECT_EQ(Files(), files0);
+    journaling.Journal().RollBack();
+    EXPECT_EQ(Files(), files0);
+}
+
+TEST_F(JournalingPlatformTest, WhatOthersPutInAKeyOrFolderOfTheRunStays) {
+    journaling.Journal().Begin();
+    journaling.Files().CreateDirectory("C:\\App\\New");
+    journaling.Reg().CreateKey(RegRoot::LocalMachine, "Software\\Made");
+    // Another program meanwhile, not through the run.
+    fake.Files().PutFile("C:\\App\\New\\theirs.txt", "theirs");
+    fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Made", "Theirs", "x");
+    const std::vector<std::string> left = journaling.Journal().RollBack();
+    EXPECT_EQ(fake.Files().Content("C:\\App\\New\\theirs.txt"), std::optional<std::string>("theirs"));
+    EXPECT_EQ(fake.Reg().ReadString(RegRoot::LocalMachine, "Software\\Made", "Theirs"), std::optional<std::string>("x"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0].find("C:\\App\\New"), std::string::npos) << left[0];
+}
+
+TEST_F(JournalingPlatformTest, AFileChangedSinceTheRunWroteItIsKeptAndNamed) {
+    journaling.Journal().Begin();
+    auto created = journaling.Files().CreateNewFile("C:\\App\\notes.txt");
+    created->Write("run", 3);
+    created->Close();
+    auto rewritten = journaling.Files().CreateFile("C:\\App\\rewritten.txt");
+    rewritten->Write("run", 3);
+    rewritten->Close();
+    // The user edits both before the run ends.
+    fake.Files().PutFile("C:\\App\\notes.txt", "the user's notes");
+    fake.Files().PutFile("C:\\App\\rewritten.txt", "the user's text");
+    const std::vector<std::string> left = journaling.Journal().RollBack();
+    EXPECT_EQ(fake.Files().Content("C:\\App\\notes.txt"), std::optional<std::string>("the user's notes"));
+    EXPECT_EQ(fake.Files().Content("C:\\App\\rewritten.txt"), std::optional<std::string>("the user's text"));
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_NE(left[0].find("C:\\App\\rewritten.txt (changed since"), std::string::npos) << left[0];
+    EXPECT_NE(left[1].find("C:\\App\\notes.txt (changed since"), std::string::npos) << left[1];
+    // The previous file is not lost either: it waits where the message says.
+    const std::string saved = left[0].substr(left[0].find("waits in ") + 9);
+    EXPECT_EQ(fake.Files().Content(saved.substr(0, saved.size() - 1)), std::optional<std::string>("old rewritten"));
+}
+
+TEST_F(JournalingPlatformTest, WithoutBeginEverythingPassesThrough) {
+    ASSERT_TRUE(journaling.Files().DeleteFile("C:\\App\\deleted.txt"));
+    journaling.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new");
+    EXPECT_TRUE(journaling.Journal().RollBack().empty());
+    EXPECT_FALSE(fake.Files().FileExists("C:\\App\\deleted.txt"));
+    EXPECT_EQ(fake.Reg().ReadString(RegRoot::LocalMachine, "Software\\Tidy", "Changed"), std::optional<std::string>("new"));
+}
+
+}  // namespace
+}  // namespace harbex::engine

@@ -1,0 +1,153 @@
+// A package that asks for a transactional run: a run that fails gives the
+// machine back as it was, a first installation and an update alike; one
+// that succeeds leaves nothing of its journal. Without the setting, what a
+// failed run wrote stays.
+#include <map>
+#include <sstream>
+
+#include "package/FolderContent.h"
+#include "common/ExitCodes.h"
+#include "session/ProgramEntry.h"
+#include "session/SessionFixture.h"
+
+namespace harbex::session::testing {
+namespace {
+
+constexpr const char* kApp = "C:\\Program Files\\Tidy";
+
+std::string Noise(std::size_t size, std::uint32_t x) {
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+// Every file with its content, every folder, and every registry value but
+// the one that records the engine's own path.
+struct Machine {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> folders;
+    std::vector<std::string> values;
+};
+
+class RollbackTest : public SessionTest {
+protected:
+    // A release of two files and the uninstaller; rollback as asked.
+    package::PackageSpec Release(const std::string& version, bool rollback) {
+        package::PackageSpec release = SamplePackage();
+        release.info[4] = version;
+        release.texts[72] = "The file %s is damaged.";
+        release.storedFiles.insert(release.storedFiles.begin(),
+                                   {{"tidy.txt", "tidy " + version}, {"data.txt", Noise(5000, 3) + version}});
+        release.storedFiles.back().content = "uninstaller " + version;
+        package::ContentFile tidy, data;
+        tidy.fileIndex = 0;
+        data.fileIndex = 1;
+        release.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent({tidy, data}));
+        if (rollback) release.update.flags |= package::format::kUpdateRollback;
+        return release;
+    }
+
+    int Run(const package::PackageSpec& release, std::vector<std::string> extra = {}) {
+        spec = release;
+        Save();
+        std::vector<std::string> args{kPackagePath, "/silent", "/noprompt"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        errors.str("");
+        return ProgramEntry(fake, backend, args, errors);
+    }
+
+    Machine Now() {
+        Machine m;
+        for (const std::string& path : fake.Files().AllPaths()) {
+            if (path.find(".noprompt.log") != std::string::npos || path.rfind("C:\\PKG", 0) == 0) continue;
+            if (auto content = fake.Files().Content(path)) m.files[path] = *content;
+            else m.folders.push_back(path);
+        }
+        for (const std::string& value : fake.Reg().Dump())
+            if (value.find("\tSetup=") == std::string::npos) m.values.push_back(value);
+        return m;
+    }
+
+    void ExpectSame(const Machine& before, const std::string& what) {
+        const Machine after = Now();
+        EXPECT_EQ(after.folders, before.folders) << what;
+        EXPECT_EQ(after.values, before.values) << what;
+        std::vector<std::string> beforeNames, afterNames;
+        for (const auto& [path, content] : before.files) beforeNames.push_back(path);
+        for (const auto& [path, content] : after.files) afterNames.push_back(path);
+        EXPECT_EQ(afterNames, beforeNames) << what;
+        for (const auto& [path, content] : before.files) {
+            auto found = after.files.find(path);
+            EXPECT_TRUE(found != after.files.end() && found->second == content) << what << ": " << path;
+        }
+    }
+
+    std::ostringstream errors;
+};
+
+TEST_F(RollbackTest, AFailedUpdateLeavesThePreviousReleaseAsItWas) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    const Machine installed = Now();
+    ASSERT_EQ(installed.files.count(std::string(kApp) + "\\tidy.txt"), 1u);
+
+    package::PackageSpec update = Release("2.2", true);
+    update.damage.corruptStoredFile = 1;  // the last file installed
+    // Past the check before the run: the files phase meets the damage and is
+    // answered No, after the first file was replaced.
+    EXPECT_EQ(Run(update, {"/nocheck"}), kExitInstallFailure);
+    EXPECT_NE(errors.str().find("[answered No]"), std::string::npos) << errors.str();
+    ExpectSame(installed, "the failed update");
+
+    // What was given back is whole: the same release installs over it again.
+    EXPECT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+}
+
+TEST_F(RollbackTest, AFailedFirstInstallationLeavesNothing) {
+    const Machine before = Now();
+    package::PackageSpec release = Release("2.1", true);
+    release.damage.corruptStoredFile = 1;
+    EXPECT_EQ(Run(release, {"/nocheck"}), kExitInstallFailure);
+    ExpectSame(before, "a first installation");
+}
+
+TEST_F(RollbackTest, AFullDiskInTheMiddleOfTheFilesGivesEverythingBack) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    const Machine installed = Now();
+    // Room for the uninstaller and the first file, not for the second.
+    package::PackageSpec update = Release("2.2", true);
+    update.storedFiles[1].content = Noise(200000, 5);
+    spec = update;
+    Save();
+    std::uint64_t used = 0;
+    for (const std::string& path : fake.Files().AllPaths())
+        if (auto content = fake.Files().Content(path)) used += content->size();
+    fake.Files().SetQuota('C', used + 50000);
+    EXPECT_EQ(Run(update), kExitInstallFailure) << errors.str();
+    EXPECT_NE(errors.str().find("T73"), std::string::npos) << "no write failed: " << errors.str();
+    fake.Files().SetQuota('C', std::nullopt);
+    ExpectSame(installed, "a full disk");
+}
+
+TEST_F(RollbackTest, ASuccessfulRunKeepsNothingAside) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess);
+    ASSERT_EQ(Run(Release("2.2", true)), kExitSuccess) << errors.str();
+    for (const std::string& path : fake.Files().AllPaths())
+        EXPECT_EQ(path.find(".hbx-rollback"), std::string::npos) << path;
+    EXPECT_EQ(fake.Files().Content(std::string(kApp) + "\\tidy.txt"), std::optional<std::string>("tidy 2.2"));
+}
+
+TEST_F(RollbackTest, WithoutTheSettingAFailedRunLeavesWhatItWrote) {
+    package::PackageSpec release = Release("2.1", false);
+    release.damage.corruptStoredFile = 1;
+    EXPECT_EQ(Run(release, {"/nocheck"}), kExitInstallFailure);
+    EXPECT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\tidy.txt"));
+    EXPECT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\Harbex.log"));
+    EXPECT_TRUE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine,
+                                     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tidy"));
+}
+
+}  // namespace
+}  // namespace harbex::session::testing
