@@ -260,6 +260,7 @@ TEST_F(LauncherTest, FolderAndComponentsArePassedOnAsGiven) {
          " \"/dir=E:\\Notes\" \"/components=Samples,Extra sounds\""},
         // No component chosen is a choice too.
         {{"/components="}, " \"/components=\""},
+        {{"/NoCheck", "/s"}, " /silent /nocheck"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.passed);

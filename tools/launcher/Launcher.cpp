@@ -136,6 +136,8 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
             options.Silent = true;
         else if (AnsiSameText(arg, "/noprompt"))
             options.NoPrompt = true;
+        else if (AnsiSameText(arg, "/nocheck"))
+            options.NoCheck = true;
         else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help"))
             options.Help = true;
         else if (auto log = value(arg, "/log="); log && !log->empty())
@@ -157,6 +159,7 @@ std::string EngineOptions(const LauncherOptions& options) {
     if (!options.Log.empty()) line += " " + QuotedArgument("/log=" + options.Log);
     if (options.Dir) line += " " + QuotedArgument("/dir=" + *options.Dir);
     if (options.Components) line += " " + QuotedArgument("/components=" + *options.Components);
+    if (options.NoCheck) line += " /nocheck";
     // The copy is removed here once the engine ends.
     return line + " /launched";
 }

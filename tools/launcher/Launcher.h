@@ -18,6 +18,7 @@ struct LauncherOptions {
     bool Silent = false;
     bool NoPrompt = false;
     std::string Log;  // the FILE of /log=FILE; empty without one
+    bool NoCheck = false;                   // /nocheck: the stored files are not inflated before the run
     std::optional<std::string> Dir;         // /dir=FOLDER: the application folder
     std::optional<std::string> Components;  // /components=A,B: the selectable components selected
     bool Help = false;                      // /? or /help
@@ -36,6 +37,7 @@ inline constexpr const char* kOptionsText =
     "/log=FILE: writes what the setup does into FILE\r"
     "/dir=FOLDER: installs into FOLDER\r"
     "/components=NAME,NAME: installs these optional components and no others\r"
+    "/nocheck: does not check the stored files before installing\r"
     "/? or /help: shows this list";
 
 inline constexpr const char* kLauncherCaption = "Ulverin Harbex";
