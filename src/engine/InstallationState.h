@@ -28,6 +28,7 @@ struct ProductInfo {
     std::string ProductVersion;
     int ReleaseDate = 0;  // day number, 0 = 30 December 1899
     std::string FullTitle;
+    std::string IconFile;  // the start-up file of the product's icon; empty = none
 };
 
 struct InstallationState {

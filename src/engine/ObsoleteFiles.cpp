@@ -6,6 +6,13 @@
 #include "package/extraction/ScheduleAtRestart.h"
 
 namespace harbex::engine {
+namespace {
+
+void Decide(const InstallationState& state, const std::string& line) {
+    if (state.Decisions) state.Decisions->Line(line);
+}
+
+}  // namespace
 
 void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSink& log, RunUi& ui,
                          const std::function<bool(std::string_view)>& loggedFile) {
@@ -28,12 +35,27 @@ void HandleObsoleteFiles(InstallationState& state, const WorkLists& lists, LogSi
         };
         // A file that can be neither deleted nor scheduled stays in the log,
         // so that the uninstaller still knows of it.
-        for (const auto& path : obsolete)
-            if (!state.Extraction.Files.LinkAbove(path, trusted).empty() ||
-                !package::DeleteOrSchedule(state.Extraction, path))
+        for (const auto& path : obsolete) {
+            if (const std::string link = state.Extraction.Files.LinkAbove(path, trusted); !link.empty()) {
+                Decide(state, "obsolete file kept: " + path + " (reached through the link " + link + ")");
                 log.WriteLine(path);
+            } else if (!state.Extraction.Files.Query(path)) {
+                Decide(state, "obsolete file already gone: " + path);
+            } else if (!package::DeleteOrSchedule(state.Extraction, path)) {
+                Decide(state, "obsolete file kept: " + path + " (it can be neither deleted nor deleted at restart)");
+                log.WriteLine(path);
+            } else if (state.Extraction.Files.Query(path)) {
+                Decide(state, "obsolete file deleted at restart: " + path + " (in use)");
+            } else {
+                Decide(state, "obsolete file deleted: " + path);
+            }
+        }
     } else {
-        for (const auto& path : obsolete) log.WriteLine(path);
+        for (const auto& path : obsolete) {
+            Decide(state, "obsolete file kept: " + path +
+                              " (the package keeps obsolete files: it stays, and goes with this installation)");
+            log.WriteLine(path);
+        }
     }
 }
 

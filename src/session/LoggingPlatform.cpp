@@ -68,15 +68,36 @@ std::string LoggingPlatform::LoggedRegistry::Place(platform::RegRoot root, const
     return RootName(root) + "\\" + key + view_;
 }
 
+std::vector<std::string> LoggingPlatform::LoggedRegistry::MissingKeys(platform::RegRoot root, const std::string& key) {
+    std::vector<std::string> missing;
+    for (std::string part = key; !part.empty() && !inner_.KeyExists(root, part);) {
+        missing.insert(missing.begin(), part);
+        const auto slash = part.rfind('\\');
+        part.resize(slash == std::string::npos ? 0 : slash);
+    }
+    return missing;
+}
+
+void LoggingPlatform::LoggedRegistry::LogCreated(platform::RegRoot root, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        if (inner_.KeyExists(root, key)) log_.Line("registry key created: " + Place(root, key));
+}
+
+// A key that was there already is opened, not created: only the keys that
+// the call made are said, the way a write makes them too.
 bool LoggingPlatform::LoggedRegistry::CreateKey(platform::RegRoot root, const std::string& key) {
+    const std::vector<std::string> missing = MissingKeys(root, key);
     const bool done = inner_.CreateKey(root, key);
-    log_.Line("registry key created: " + Place(root, key) + Outcome(done));
+    LogCreated(root, missing);
+    if (!done) log_.Line("registry key created: " + Place(root, key) + Outcome(done));
     return done;
 }
 
 bool LoggingPlatform::LoggedRegistry::WriteValue(platform::RegRoot root, const std::string& key,
                                                  const std::string& name, const platform::RegValue& value) {
+    const std::vector<std::string> missing = MissingKeys(root, key);
     const bool done = inner_.WriteValue(root, key, name, value);
+    LogCreated(root, missing);
     log_.Line("registry value written: " + Place(root, key) + " \"" + name + "\" = " + ValueText(value) +
               Outcome(done));
     return done;

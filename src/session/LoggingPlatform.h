@@ -65,6 +65,10 @@ private:
 
     private:
         std::string Place(platform::RegRoot root, const std::string& key) const;
+        // The key and those above it that do not exist, from the top down.
+        std::vector<std::string> MissingKeys(platform::RegRoot root, const std::string& key);
+        // Logs those of keys that exist now.
+        void LogCreated(platform::RegRoot root, const std::vector<std::string>& keys);
 
         platform::Registry& inner_;
         engine::OperationLog& log_;

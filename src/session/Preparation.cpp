@@ -37,6 +37,12 @@ bool SetupSession::Prepare() {
 
     auto& sections = *sections_;
     state_.Components = sections.ReadComponents();
+    if (const std::string fault = CheckComponentChoice(choices_, state_.Components); !fault.empty()) {
+        platform_.Dialog().MessageBox({state_.SilentMode ? 0 : window_->Handle(), fault, app_.Title(),
+                                       platform::MsgButtons::Ok, platform::MsgIcon::Error});
+        exitCode_ = kExitInvalidCommandLine;
+        return false;
+    }
     state_.Files = sections.ReadFileTable(state_.Extraction.StartupFileNames);
     state_.Extraction.Table = &state_.Files;
     sections.ReadFolderTrees(state_.Components, folders);
@@ -69,6 +75,10 @@ bool SetupSession::Prepare() {
             component.Selected = selected;
         }
     }
+    // The administrator's choices last: they stand over the package's, the
+    // previous installation's and the library's.
+    ApplyComponentChoice(choices_, state_.Components);
+    ApplyFolderChoice(choices_, folders, Text(31));
 
     wizard_->Components.UpdateComponentStates();
     engine::ExpandComponentFolders(state_);

@@ -24,7 +24,8 @@ void ShowEngineError(platform::Platform& platform, const std::string& text) {
 }
 
 int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
-               NoPromptDialogs* noPrompt, engine::OperationLog* decisions, bool verify) {
+               const CommandLineChoices& choices, NoPromptDialogs* noPrompt, engine::OperationLog* decisions,
+               bool verify) {
     if (args.empty()) {
         ShowEngineError(platform,
                         "This executable is part of an installation program and serves no purpose on its own.\r"
@@ -34,6 +35,12 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     if (!platform.Files().FileExists(args[0])) {
         ShowEngineError(platform, "Unable to open file " + args[0]);
         return kExitInstallPackageOpenFailed;
+    }
+    // Refused before anything is read or changed: the run would otherwise
+    // fail only once part of the product is installed.
+    if (const std::string fault = CheckFolderChoice(choices, platform); !fault.empty()) {
+        ShowEngineError(platform, fault);
+        return kExitInstallFailure;
     }
 
     // Only the second argument can ask for silence; later ones are ignored.
@@ -53,6 +60,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     try {
         created = std::make_unique<SetupSession>(platform, app, args[0]);
         created->State().Decisions = decisions;
+        created->SetCommandLineChoices(choices);
         created->SetVerifyStoredFiles(verify);
     } catch (...) {
         // The window could not be made: the system is short of resources.
@@ -123,9 +131,9 @@ namespace {
 // platform as the run does (after /noprompt's answers), and the run goes on
 // when the log cannot be written, which is said once.
 int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
-              NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath, std::ostream& errors,
-              bool verify) {
-    if (!logPath) return RunProgram(platform, backend, args, noPrompt, nullptr, verify);
+              const CommandLineChoices& choices, NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath,
+              std::ostream& errors, bool verify) {
+    if (!logPath) return RunProgram(platform, backend, args, choices, noPrompt, nullptr, verify);
     engine::OperationLog log(platform.Files(), platform.Sys());
     const auto reportFailure = [&] {
         const std::string text = "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
@@ -138,17 +146,17 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
     };
     if (!log.Open(*logPath)) {
         reportFailure();
-        return RunProgram(platform, backend, args, noPrompt, nullptr, verify);
+        return RunProgram(platform, backend, args, choices, noPrompt, nullptr, verify);
     }
     std::string commandLine = platform.Sys().ModuleFileName();
     for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
     log.Line(std::string("Harbex Setup ") + HARBEX_VERSION);
-    log.Line("command line: " + commandLine + " /log=" + *logPath);
+    log.Line("command line: " + commandLine + ChoicesText(choices) + " /log=" + *logPath);
     log.Line(std::string("system: ") + (platform.Sys().Family() == platform::OsFamily::WinNT ? "NT" : "9x") +
              " family, Windows folder " + platform.Sys().WindowsDirectory() + ", system folder " +
              platform.Sys().SystemDirectory() + ", temporary folder " + platform.Files().TempPath());
     LoggingPlatform logged(platform, log);
-    const int exitCode = RunProgram(logged, backend, args, noPrompt, &log, verify);
+    const int exitCode = RunProgram(logged, backend, args, choices, noPrompt, &log, verify);
     log.Line("exit code " + std::to_string(exitCode));
     log.Close();
     if (log.Failed()) reportFailure();
@@ -161,12 +169,14 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
                  std::ostream& errors) {
     std::vector<std::string> args = givenArgs;
     const std::optional<std::string> logPath = OperationLogRequested(args);
+    const CommandLineChoices choices = TakeCommandLineChoices(args);
     const bool verify = !NoCheckRequested(args);
-    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, nullptr, logPath, errors, verify);
+    if (!NoPromptRequested(args))
+        return RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);
-    const int exitCode = RunLogged(quiet, backend, args, &quiet.Dialog(), logPath, errors, verify);
+    const int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors, verify);
     if (!quiet.WriteLog(exitCode))
         errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;

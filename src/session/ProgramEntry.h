@@ -24,9 +24,11 @@ inline constexpr const char* kEngineCaption = "Ulverin Harbex";
 // With "/noprompt" every message box is answered unseen and reported to
 // errors, one line each (session/NoPrompt.h). "/log=FILE", anywhere after
 // the package and in any case, writes the operation log (taken out of the
-// arguments first). "/nocheck", anywhere after the package, passes over
-// the inflating of the stored files before the run (never the check of the
-// volumes' lengths). Returns the exit code.
+// arguments first), and so do "/dir=FOLDER" and "/components=NAME,NAME"
+// (session/CommandLineChoices.h); a folder that cannot be used is refused
+// with 1603 before anything is read. "/nocheck", anywhere after the
+// package, passes over the inflating of the stored files before the run
+// (never the check of the volumes' lengths). Returns the exit code.
 int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
                  std::ostream& errors = std::cerr);
 

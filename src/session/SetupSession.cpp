@@ -209,7 +209,8 @@ void SetupSession::FormDestroy() {
         files.RemoveDirectory(StripTrailingBackslash(state_.Extraction.TempFolder));
     // The program is still running, so this normally ends in the restart
     // list; on the 9x family that list is WININIT.INI, wherever preparation
-    // got to.
+    // got to. setup.exe removes its copy of the engine itself.
+    if (choices_.Launched) return;
     if (state_.Extraction.WininitPath.empty()) {
         std::string windows = platform_.Sys().WindowsDirectory();
         if (!windows.empty()) state_.Extraction.WininitPath = IncludeTrailingBackslash(windows) + "WININIT.INI";

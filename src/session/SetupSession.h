@@ -23,6 +23,7 @@
 #include "package/reader/PackageSections.h"
 #include "platform/Platform.h"
 #include "prompts/DialogVolumePrompt.h"
+#include "session/CommandLineChoices.h"
 #include "session/IdentityHooksBinding.h"
 #include "session/hooks/SupportHooks.h"
 #include "ui/Application.h"
@@ -68,8 +69,11 @@ public:
     void FormCreate();
     // The welcome screen, the package's named folders and the backdrop's texts.
     void FormShow();
-    // False only when the support library refused the installation.
+    // False when the support library refused the installation, or the
+    // command line named a component the package lacks.
     bool Prepare();
+    // What the command line chose; applied by Prepare.
+    void SetCommandLineChoices(CommandLineChoices choices) { choices_ = std::move(choices); }
     // Runs the silent session to its end.
     void RunSilent();
     // Shows the window, prepares and runs the message loop until it closes.
@@ -139,6 +143,7 @@ private:
     SupportHooks hooks_;
     IdentityHooksBinding identityHooks_{hooks_};
     wizard::WizardContext context_{state_, platform_};
+    CommandLineChoices choices_;
     bool installAllowed_ = false;
     bool prepared_ = false;
     bool componentsAvailable_ = false;

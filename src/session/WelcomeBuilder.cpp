@@ -73,7 +73,8 @@ void SetupSession::BuildWelcomeScreen() {
     w.BtnExit.SetHint(Text(13));
     w.BtnAbort.SetHint(Text(13));
 
-    startupFiles_.Icon = ExtractStartupField(info_.NextInfoField());
+    product.IconFile = info_.NextInfoField();
+    startupFiles_.Icon = ExtractStartupField(product.IconFile);
     if (startupFiles_.Icon >= 0) {
         try {
             w.SetIconFile(state_.Extraction.StartupFilePaths[startupFiles_.Icon]);

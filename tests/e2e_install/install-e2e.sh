@@ -258,6 +258,15 @@ check_registry() {
   fill >"$work/expected.reg" <<EOF
 HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|DisplayName|REG_SZ|Ulverin Proving E2E Ledger $1
 HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|UninstallString|REG_SZ|@WINDOWS@\\UnHarbex.exe "@PROGRAMFILES@\\Ulverin E2E Ledger\\Harbex.log"
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|QuietUninstallString|REG_SZ|@WINDOWS@\\UnHarbex.exe "@PROGRAMFILES@\\Ulverin E2E Ledger\\Harbex.log" /silent /noprompt
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|DisplayVersion|REG_SZ|$1
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|Publisher|REG_SZ|Ulverin Proving
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|URLInfoAbout|REG_SZ|https://proving.example.org
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|InstallLocation|REG_SZ|@PROGRAMFILES@\\Ulverin E2E Ledger
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|DisplayIcon|REG_SZ|@WINDOWS@\\UnHarbex.exe
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|EstimatedSize|REG_DWORD|(KB)
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|NoModify|REG_DWORD|0x1
+HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Ledger|NoRepair|REG_DWORD|0x1
 HKEY_LOCAL_MACHINE\\Software\\Proving Ledger|(Default)|REG_SZ|ledger
 HKEY_LOCAL_MACHINE\\Software\\Proving Ledger|InstallFolder|REG_SZ|@PROGRAMFILES@\\Ulverin E2E Ledger\\Data
 HKEY_LOCAL_MACHINE\\Software\\Proving Ledger|Note|REG_SZ|kept as %APPFOLDER% stands
@@ -276,7 +285,7 @@ EOF
                'HKCR\.e2eledger' 'HKCR\e2eledgerfile'; do
       reg_dump "$key"
     done
-  } | LC_ALL=C sort >"$work/actual.reg"
+  } | sed 's/|EstimatedSize|REG_DWORD|0x[1-9a-f][0-9a-f]*$/|EstimatedSize|REG_DWORD|(KB)/' | LC_ALL=C sort >"$work/actual.reg"
   expect_same "registry values of the product" "$work/expected.reg" "$work/actual.reg"
 }
 

@@ -69,14 +69,14 @@ protected:
 };
 
 TEST_F(LauncherTest, TheEngineRunsFromAPrivateCopyOnTheLaunchersOwnFile) {
-    EXPECT_EQ(Run({"/SILENT", "/unknown", "/Log=C:\\My Logs\\setup.log", "/NoPrompt"}), 3010);
+    EXPECT_EQ(Run({"/SILENT", "/Log=C:\\My Logs\\setup.log", "/NoPrompt"}), 3010);
     ASSERT_EQ(fake.Sys().runs.size(), 1u);
     const auto& run = fake.Sys().runs[0];
     EXPECT_EQ(copied, engine);
     EXPECT_EQ(copyFolder, "C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7\\");
     EXPECT_EQ(run.program, copyFolder + "HarbexSetup.exe");
     EXPECT_EQ(run.commandLine, "\"" + run.program +
-                                   "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt \"/log=C:\\My Logs\\setup.log\"");
+                                   "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt \"/log=C:\\My Logs\\setup.log\" /launched");
     EXPECT_EQ(fake.Files().privateFolders, (std::vector<std::string>{"C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7"}));
     // Gone afterwards, the engine's own restart request with it.
     EXPECT_FALSE(fake.Files().DirectoryExists(copyFolder));
@@ -223,12 +223,85 @@ TEST_F(LauncherTest, OptionsAreOnlyThoseGivenInTheEnginesOrder) {
     Run({});
     ASSERT_EQ(fake.Sys().runs.size(), 2u);
     const std::string& first = fake.Sys().runs[0].commandLine;
-    EXPECT_EQ(first.substr(first.rfind('"') + 1), " /noprompt");
+    EXPECT_EQ(first.substr(first.rfind('"') + 1), " /noprompt /launched");
     const std::string& second = fake.Sys().runs[1].commandLine;
-    EXPECT_EQ(second.substr(second.rfind('"') + 1), "");
+    EXPECT_EQ(second.substr(second.rfind('"') + 1), " /launched");
     // A second run takes a folder of its own.
     EXPECT_EQ(fake.Files().privateFolders.size(), 2u);
     EXPECT_NE(fake.Files().privateFolders[0], fake.Files().privateFolders[1]);
+}
+
+// What follows the package on the engine's command line.
+std::string EngineOptionsOf(const platform::fake::FakeSystem::Run& run) {
+    const std::string package = "\"C:\\Downloads\\setup.exe\"";
+    return run.commandLine.substr(run.commandLine.find(package) + package.size());
+}
+
+TEST_F(LauncherTest, OtherInstallersSilentOptionsAreSilent) {
+    for (const char* option : {"/S", "/s", "/VERYSILENT", "/verysilent", "/quiet", "/QUIET", "/qn", "/QN", "/Silent"}) {
+        SCOPED_TRACE(option);
+        fake.Sys().runs.clear();
+        EXPECT_EQ(Run({option, "/noprompt"}), 3010);
+        ASSERT_EQ(fake.Sys().runs.size(), 1u);
+        EXPECT_EQ(EngineOptionsOf(fake.Sys().runs[0]), " /silent /noprompt /launched");
+    }
+}
+
+TEST_F(LauncherTest, FolderAndComponentsArePassedOnAsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string passed;
+    };
+    const std::vector<Case> cases = {
+        {{"/dir=C:\\Custom Notes", "/silent"}, " /silent \"/dir=C:\\Custom Notes\""},
+        // A trailing backslash must not escape the closing quote.
+        {{"/DIR=D:\\"}, " \"/dir=D:\\\\\""},
+        {{"/components=Samples,Extra sounds", "/Dir=E:\\Notes"},
+         " \"/dir=E:\\Notes\" \"/components=Samples,Extra sounds\""},
+        // No component chosen is a choice too.
+        {{"/components="}, " \"/components=\""},
+        {{"/NoCheck", "/s"}, " /silent /nocheck"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passed);
+        fake.Sys().runs.clear();
+        EXPECT_EQ(Run(c.args), 3010);
+        ASSERT_EQ(fake.Sys().runs.size(), 1u);
+        EXPECT_EQ(EngineOptionsOf(fake.Sys().runs[0]), c.passed + " /launched");
+    }
+}
+
+TEST_F(LauncherTest, AnUnknownOptionIsNamedAndNothingRuns) {
+    for (const char* option : {"/unknown", "-silent", "/dir", "/log=", "C:\\stray.txt"}) {
+        SCOPED_TRACE(option);
+        fake.Dialog().shown.clear();
+        EXPECT_EQ(Run({"/silent", option}), 1639);
+        ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+        const std::string& text = fake.Dialog().shown[0].text;
+        EXPECT_EQ(text.rfind(std::string("Unknown option ") + option + ".", 0), 0u) << text;
+        EXPECT_NE(text.find("/components=NAME,NAME"), std::string::npos) << text;
+        EXPECT_EQ(fake.Dialog().shown[0].icon, platform::MsgIcon::Error);
+    }
+    // With /noprompt on the error stream, the list after the named option.
+    EXPECT_EQ(Run({"/noprompt", "/bogus", "/other"}), 1639);
+    EXPECT_EQ(errors.str().rfind("error: Unknown option /bogus.\nOptions of setup.exe:\n/silent: ", 0), 0u) << errors.str();
+    EXPECT_EQ(fake.Dialog().shown.size(), 1u);
+    EXPECT_TRUE(fake.Sys().runs.empty());
+    EXPECT_TRUE(fake.Files().privateFolders.empty());
+}
+
+TEST_F(LauncherTest, HelpListsTheOptionsAndRunsNothing) {
+    for (const char* option : {"/?", "/help", "/HELP"}) {
+        SCOPED_TRACE(option);
+        fake.Dialog().shown.clear();
+        EXPECT_EQ(Run({option}), 0);
+        ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+        EXPECT_EQ(fake.Dialog().shown[0].text, kOptionsText);
+    }
+    EXPECT_EQ(Run({"/?", "/noprompt"}), 0);
+    EXPECT_NE(errors.str().find("/dir=FOLDER"), std::string::npos) << errors.str();
+    EXPECT_TRUE(fake.Sys().runs.empty());
+    EXPECT_TRUE(fake.Files().privateFolders.empty());
 }
 
 TEST_F(LauncherTest, ACopyStillInUseGoesAtTheRestartWithItsFolder) {

@@ -96,6 +96,57 @@ TEST_F(OperationLogTest, BoxesAndTheirAnswersAreLogged) {
     EXPECT_EQ(*(box + 1), "answer: No");
 }
 
+// Obsolete files are what an update removes; the keys said created are
+// those that were not there.
+TEST_F(OperationLogTest, AnUpdateSaysWhatItRemovedAndOnlyTheKeysItMade) {
+    fake.Reg().CreateKey(platform::RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    ASSERT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitSuccessRebootRequired);
+    const std::string uninstallKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    EXPECT_TRUE(Has("registry key created: " + uninstallKey + "\\Tidy"));
+    EXPECT_TRUE(Has("registry key created: HKEY_LOCAL_MACHINE\\Software\\Ulverin"));
+    EXPECT_TRUE(Has("registry key created: HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex"));
+    // The system's own list was there before the run.
+    EXPECT_FALSE(Has("registry key created: " + uninstallKey));
+
+    // The next release lacks fresh.txt and removes what it no longer has.
+    fake.Files().Release(std::string(kFolder) + "\\busy.txt");
+    spec.storedFiles.erase(spec.storedFiles.begin() + 2);
+    package::ContentFile newer, busy;
+    newer.fileIndex = 0;
+    busy.fileIndex = 1;
+    spec.components[0].root = {};
+    spec.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent({newer, busy}));
+    spec.update.flags = 1;
+    fake.Files().DeleteFile(kLogPath);
+    ASSERT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log"}), kExitSuccess);
+    EXPECT_TRUE(Has("obsolete file deleted: " + std::string(kFolder) + "\\fresh.txt"));
+    EXPECT_FALSE(fake.Files().FileExists(std::string(kFolder) + "\\fresh.txt"));
+    EXPECT_TRUE(Has("registry value written: " + uninstallKey + "\\Tidy \"DisplayName\" = \"Ulverin Tidy 2.1\""));
+    EXPECT_FALSE(Has("registry key created: " + uninstallKey + "\\Tidy"));
+    // The installation index, opened by every run to see whether it may write there.
+    EXPECT_FALSE(Has("registry key created: HKEY_LOCAL_MACHINE\\Software\\Ulverin"));
+    EXPECT_FALSE(Has("registry key created: HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex"));
+}
+
+// Started by setup.exe, which removes the engine's copy itself, the engine
+// neither asks for its file to go at the restart nor says so.
+TEST_F(OperationLogTest, TheEnginesOwnFileGoesAtTheRestartOnlyWhenNothingElseRemovesIt) {
+    for (const bool launched : {false, true}) {
+        SCOPED_TRACE(launched ? "started by setup.exe" : "started alone");
+        fake.Restart().CancelDeletions(fake.Restart().PendingDeletions());
+        fake.Files().DeleteFile(kLogPath);
+        std::vector<std::string> args{"/silent", "/log=C:\\LOGS\\setup.log"};
+        if (launched) args.push_back("/launched");
+        Run(args);
+        // The command line is recorded whole.
+        EXPECT_EQ(Lines().at(1).find(" /launched /log=") != std::string::npos, launched) << Lines().at(1);
+        const std::string own = fake.Files().ShortPath(kProgramPath);
+        EXPECT_EQ(Has("deleted at restart: " + own), !launched);
+        const auto pending = fake.Restart().PendingDeletions();
+        EXPECT_EQ(std::find(pending.begin(), pending.end(), own) != pending.end(), !launched);
+    }
+}
+
 TEST_F(OperationLogTest, ALogThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     const int code = Run({"/silent", "/noprompt", "/log=Q:\\nowhere\\setup.log"});
     EXPECT_EQ(code, harbex::kExitSuccessRebootRequired);

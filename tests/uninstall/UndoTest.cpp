@@ -1,6 +1,7 @@
 // What the uninstaller undoes, and in which order.
 #include "UninstallFixture.h"
 
+#include "engine/UninstallRegistration.h"
 #include "tools/uninstall/Uninstaller.h"
 #include "tools/uninstall/UninstallLog.h"
 #include "tools/uninstall/UninstallProgram.h"
@@ -130,15 +131,30 @@ TEST_F(UninstallTest, RegistryLinesRemoveOnlyWhatTheyName) {
     reg.WriteString(RegRoot::CurrentUser, "Software\\Pub\\Other", "y", "2");
     reg.WriteString(RegRoot::LocalMachine, "Software\\Pub\\Shared", "", "ours");
     reg.WriteString(RegRoot::LocalMachine, "Software\\Pub\\Shared", "Theirs", "kept");
-    // The uninstall key holds a value the log does not name.
+    // The uninstall key holds the entry's other values, which go with it,
+    // and one that is not the entry's, which stays.
     reg.WriteString(RegRoot::LocalMachine, kUninstallKey, "DisplayIcon", "x.ico");
+    reg.WriteString(RegRoot::LocalMachine, kUninstallKey, "QuietUninstallString", "q");
+    reg.WriteDword(RegRoot::LocalMachine, kUninstallKey, "EstimatedSize", 12);
+    reg.WriteString(RegRoot::LocalMachine, kUninstallKey, "Comments", "theirs");
     EXPECT_EQ(Run(), kExitSuccess) << errors.str();
     EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\Pub\\Tool"));
     EXPECT_EQ(Text(RegRoot::CurrentUser, "Software\\Pub\\Other", "y"), "2");
     EXPECT_FALSE(reg.ReadValue(RegRoot::LocalMachine, "Software\\Pub\\Shared", ""));
     EXPECT_EQ(Text(RegRoot::LocalMachine, "Software\\Pub\\Shared", "Theirs"), "kept");
     EXPECT_FALSE(Text(RegRoot::LocalMachine, kUninstallKey, "UninstallString"));
-    EXPECT_EQ(Text(RegRoot::LocalMachine, kUninstallKey, "DisplayIcon"), "x.ico");
+    EXPECT_EQ(reg.ValueNames(RegRoot::LocalMachine, kUninstallKey), std::vector<std::string>{"Comments"});
+}
+
+TEST_F(UninstallTest, TheWholeUninstallEntryGoes) {
+    LogSpec spec;
+    spec.registry = ListingLines();
+    Install(spec);
+    for (const char* name : engine::kUninstallEntryValues)
+        if (!fake.Reg().ReadValue(RegRoot::LocalMachine, kUninstallKey, name))
+            fake.Reg().WriteString(RegRoot::LocalMachine, kUninstallKey, name, "x");
+    EXPECT_EQ(Run(), kExitSuccess) << errors.str();
+    EXPECT_FALSE(fake.Reg().KeyExists(RegRoot::LocalMachine, kUninstallKey));
 }
 
 TEST_F(UninstallTest, ListingOfALaterInstallationStays) {

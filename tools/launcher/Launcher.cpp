@@ -14,6 +14,13 @@
 namespace harbex::launcher {
 namespace {
 
+// A box's text as lines of a stream.
+std::string Lines(const std::string& text) {
+    std::string lines;
+    for (char c : text) lines += c == '\r' ? '\n' : c;
+    return lines + "\n";
+}
+
 class Reporter {
 public:
     Reporter(platform::Platform& platform, bool noPrompt, std::ostream& errors)
@@ -26,6 +33,26 @@ public:
                 {0, message, kLauncherCaption, platform::MsgButtons::Ok, platform::MsgIcon::Error});
         }
         return kExitInstallFailure;
+    }
+    // An option it does not know: named, with the list of those it does.
+    int Refuse(const std::string& option) {
+        const std::string message = "Unknown option " + option + ".";
+        if (noPrompt_)
+            errors_ << "error: " << message << "\n" << Lines(kOptionsText) << std::flush;
+        else
+            platform_.Dialog().MessageBox({0, message + "\r\r" + kOptionsText, kLauncherCaption,
+                                           platform::MsgButtons::Ok, platform::MsgIcon::Error});
+        return kExitInvalidCommandLine;
+    }
+    // The list of options: on the error stream with /noprompt, as that is
+    // where the caller reads.
+    int Show(const std::string& text) {
+        if (noPrompt_)
+            errors_ << Lines(text) << std::flush;
+        else
+            platform_.Dialog().MessageBox(
+                {0, text, kLauncherCaption, platform::MsgButtons::Ok, platform::MsgIcon::Information});
+        return 0;
     }
 
 private:
@@ -76,21 +103,72 @@ std::optional<package::launcher::Record> ReadOwnRecord(platform::FileSystem& fil
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// One argument in double quotes as the program's argument splitting reads
+// it back: backslashes before a quote, or before the closing one ("/dir=D:\"),
+// are doubled, and a quote is escaped.
+std::string QuotedArgument(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
 }  // namespace
 
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
     LauncherOptions options;
+    const auto value = [](const std::string& arg, std::string_view option) -> std::optional<std::string> {
+        if (arg.size() < option.size() || !AnsiSameText(arg.substr(0, option.size()), option)) return std::nullopt;
+        return arg.substr(option.size());
+    };
     for (const std::string& arg : args) {
-        if (AnsiSameText(arg, "/silent")) options.Silent = true;
-        if (AnsiSameText(arg, "/noprompt")) options.NoPrompt = true;
-        if (arg.size() > 5 && AnsiSameText(arg.substr(0, 5), "/log=")) options.Log = arg.substr(5);
+        if (AnsiSameText(arg, "/silent") || AnsiSameText(arg, "/s") || AnsiSameText(arg, "/verysilent") ||
+            AnsiSameText(arg, "/quiet") || AnsiSameText(arg, "/qn"))
+            options.Silent = true;
+        else if (AnsiSameText(arg, "/noprompt"))
+            options.NoPrompt = true;
+        else if (AnsiSameText(arg, "/nocheck"))
+            options.NoCheck = true;
+        else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help"))
+            options.Help = true;
+        else if (auto log = value(arg, "/log="); log && !log->empty())
+            options.Log = *log;
+        else if (auto dir = value(arg, "/dir="))
+            options.Dir = dir;
+        else if (auto components = value(arg, "/components="))
+            options.Components = components;
+        else if (options.Unknown.empty())
+            options.Unknown = arg;
     }
     return options;
+}
+
+std::string EngineOptions(const LauncherOptions& options) {
+    std::string line;
+    if (options.Silent) line += " /silent";
+    if (options.NoPrompt) line += " /noprompt";
+    if (!options.Log.empty()) line += " " + QuotedArgument("/log=" + options.Log);
+    if (options.Dir) line += " " + QuotedArgument("/dir=" + *options.Dir);
+    if (options.Components) line += " " + QuotedArgument("/components=" + *options.Components);
+    if (options.NoCheck) line += " /nocheck";
+    // The copy is removed here once the engine ends.
+    return line + " /launched";
 }
 
 int RunLauncher(platform::Platform& platform, const std::vector<std::string>& args, std::ostream& errors) {
     const LauncherOptions options = ParseLauncherArguments(args);
     Reporter report(platform, options.NoPrompt, errors);
+    if (!options.Unknown.empty()) return report.Refuse(options.Unknown);
+    if (options.Help) return report.Show(kOptionsText);
     const std::string self = platform.Sys().ModuleFileName();
     const auto record = ReadOwnRecord(platform.Files(), self);
     if (!record || !SetupDataWhole(platform.Files(), self)) return report.Fail(kDamagedMessage);
@@ -103,9 +181,7 @@ int RunLauncher(platform::Platform& platform, const std::vector<std::string>& ar
         return report.Fail(error.Message());
     }
     std::string commandLine = Quoted(copy.Path()) + " " + Quoted(self);
-    if (options.Silent) commandLine += " /silent";
-    if (options.NoPrompt) commandLine += " /noprompt";
-    if (!options.Log.empty()) commandLine += " " + Quoted("/log=" + options.Log);
+    commandLine += EngineOptions(options);
     const std::string engine = copy.Path();
     const std::optional<std::uint32_t> exitCode = platform.Sys().RunAndWait(engine, commandLine);
     copy.Remove();

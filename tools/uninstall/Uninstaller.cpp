@@ -8,6 +8,7 @@
 #include "common/SortedTextList.h"
 #include "engine/InstallPlaces.h"
 #include "engine/LogDigest.h"
+#include "engine/UninstallRegistration.h"
 #include "folders/KnownFolders.h"
 #include "tools/uninstall/FileTypesUndo.h"
 #include "tools/uninstall/FilesUndo.h"
@@ -194,7 +195,7 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     auto& entry = EntryRegistry();
     auto command = ReadText(entry, root, uninstallKey, "UninstallString");
     if (!command || NamesThisLog(*command)) {
-        for (const char* name : {"UninstallString", "DisplayName"})
+        for (const char* name : engine::kUninstallEntryValues)
             if (!RemoveValue(entry, root, uninstallKey, name))
                 result.NotRemoved.push_back(engine::LogRootName(root, entryView64_) + "\\" + uninstallKey + "\\" + name);
         RemoveEmptyKeys(entry, root, uninstallKey);

@@ -1,0 +1,56 @@
+// What the command line chooses in place of the package's defaults:
+// "/dir=FOLDER" (the application folder) and "/components=NAME,NAME" (the
+// selectable components selected). Both hold for the silent session and
+// for the wizard, which starts with them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "folders/FolderSet.h"
+#include "package/PackageData.h"
+#include "platform/Platform.h"
+
+namespace harbex::session {
+
+inline constexpr std::string_view kDirArgument = "/dir=";
+inline constexpr std::string_view kComponentsArgument = "/components=";
+// Given by setup.exe, which removes the engine's copy itself once the
+// engine has ended: the engine's file then needs no deletion at restart.
+inline constexpr std::string_view kLaunchedArgument = "/launched";
+
+struct CommandLineChoices {
+    std::optional<std::string> AppFolder;                // without trailing backslash
+    std::optional<std::vector<std::string>> Components;  // empty = none of the selectable ones
+    bool Launched = false;
+};
+
+// Takes them out of args, anywhere after the package and in any case; the
+// last of each counts. Names are separated by commas, blanks around them
+// dropped.
+CommandLineChoices TakeCommandLineChoices(std::vector<std::string>& args);
+
+// The choices as options, each with a blank before it, for the record of
+// the command line.
+std::string ChoicesText(const CommandLineChoices& choices);
+
+// Empty when the folder can take the installation, else the message that
+// says why not.
+std::string CheckFolderChoice(const CommandLineChoices& choices, platform::Platform& platform);
+
+// Empty when every name is a component of the package, else the message
+// that names the first that is not and lists those there are.
+std::string CheckComponentChoice(const CommandLineChoices& choices, const std::vector<package::Component>& components);
+
+// The selectable components named are selected and the other selectable
+// ones are not; the rest keep their flags (the required ones follow from
+// the selection as always).
+void ApplyComponentChoice(const CommandLineChoices& choices, std::vector<package::Component>& components);
+
+// The application folder given; added with caption when the package names
+// none.
+void ApplyFolderChoice(const CommandLineChoices& choices, folders::FolderSet& folders, const std::string& caption);
+
+}  // namespace harbex::session
