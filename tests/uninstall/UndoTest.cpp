@@ -1,6 +1,8 @@
 // What the uninstaller undoes, and in which order.
 #include "UninstallFixture.h"
 
+#include <cctype>
+
 #include "engine/UninstallRegistration.h"
 #include "tools/uninstall/Uninstaller.h"
 #include "tools/uninstall/UninstallLog.h"
@@ -116,6 +118,35 @@ TEST_F(UninstallTest, SharedFilesAreCountedDown) {
         EXPECT_EQ(Exists(kShared), c.kept);
         EXPECT_EQ(CountOf(kShared), c.after);
         EXPECT_TRUE(Exists("C:\\WINDOWS\\SYSTEM32"));
+    }
+}
+
+// The counts are read at once when the list holds fewer values than the log
+// has files, and one by one otherwise; either way a count is found by its
+// name in any case, as Windows finds a value, and counted down.
+TEST_F(UninstallTest, SharedCountsAreFoundReadAtOnceOrOneByOne) {
+    struct Case { const char* what; int otherCounts; std::uint32_t before; bool kept; std::optional<std::uint32_t> after; } cases[] = {
+        {"read at once, still counted", 0, 2, true, 1},
+        {"read at once, the last user", 0, 1, false, std::nullopt},
+        {"read one by one, still counted", 3, 2, true, 1},
+        {"read one by one, the last user", 3, 1, false, std::nullopt},
+    };
+    std::string otherCase = kShared;
+    for (auto& ch : otherCase) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    ASSERT_NE(otherCase, kShared);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogSpec spec;
+        spec.files = {kShared};
+        spec.registry = ListingLines();
+        Install(spec);
+        Put(kShared);
+        Count(otherCase, c.before);
+        for (int i = 0; i < c.otherCounts; ++i) Count("C:\\Other\\lib" + std::to_string(i) + ".dll", 1);
+        EXPECT_EQ(Run(), kExitSuccess) << errors.str();
+        EXPECT_EQ(Exists(kShared), c.kept);
+        EXPECT_EQ(CountOf(kShared), c.after);
+        for (int i = 0; i < c.otherCounts; ++i) EXPECT_EQ(CountOf("C:\\Other\\lib" + std::to_string(i) + ".dll"), 1u);
     }
 }
 

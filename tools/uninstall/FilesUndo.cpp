@@ -104,20 +104,41 @@ void FileRemover::ScheduleFolders() {
     scheduledFolders_.clear();
 }
 
+void FileRemover::ReadCounts(std::size_t files) {
+    counts_.reset();
+    auto reader = platform_.Reg().OpenKeyReader(RegRoot::LocalMachine, kSharedDllsKey);
+    if (!reader) return;
+    if (auto all = reader->ReadAll(files)) {
+        counts_.emplace();
+        for (auto& [name, value] : *all) counts_->insert_or_assign(name, std::move(value));
+    }
+}
+
+std::optional<std::uint32_t> FileRemover::ReadCount(const std::string& path) {
+    if (!counts_) return platform_.Reg().ReadDword(RegRoot::LocalMachine, kSharedDllsKey, path);
+    const auto it = counts_->find(path);
+    if (it == counts_->end()) return std::nullopt;
+    return platform::AsDword(it->second);
+}
+
+bool FileRemover::WriteCount(const std::string& path, std::uint32_t count) {
+    if (!platform_.Reg().WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, count)) return false;
+    if (counts_) counts_->insert_or_assign(path, platform::DwordValue(count));
+    return true;
+}
+
 FileOutcome FileRemover::RemoveCounted(const std::string& path) {
     // Before the count: a file left alone keeps its count.
     if (!LinkOnTheWay(path).empty()) return FileOutcome::BehindLink;
-    auto& registry = platform_.Reg();
-    auto count = registry.ReadDword(RegRoot::LocalMachine, kSharedDllsKey, path);
+    auto count = ReadCount(path);
     if (!count) return RemoveChecked(path);
-    if (*count > 1)
-        return registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count - 1) ? FileOutcome::Kept
-                                                                                           : FileOutcome::Failed;
+    if (*count > 1) return WriteCount(path, *count - 1) ? FileOutcome::Kept : FileOutcome::Failed;
     // The last user: the count goes first, so that a count that cannot be
     // removed keeps its file, and comes back when the file stays.
-    if (!RemoveValue(registry, RegRoot::LocalMachine, kSharedDllsKey, path)) return FileOutcome::Failed;
+    if (!RemoveValue(platform_.Reg(), RegRoot::LocalMachine, kSharedDllsKey, path)) return FileOutcome::Failed;
+    if (counts_) counts_->erase(path);
     const FileOutcome outcome = RemoveChecked(path);
-    if (outcome == FileOutcome::Failed || outcome == FileOutcome::BehindLink) registry.WriteDword(RegRoot::LocalMachine, kSharedDllsKey, path, *count);
+    if (outcome == FileOutcome::Failed || outcome == FileOutcome::BehindLink) WriteCount(path, *count);
     return outcome;
 }
 

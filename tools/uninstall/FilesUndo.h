@@ -2,9 +2,13 @@
 // folders that removing them leaves empty.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/AnsiCase.h"
 #include "common/SortedTextList.h"
 #include "platform/Platform.h"
 
@@ -38,6 +42,10 @@ public:
     // A file with a count in the shared list is counted down and removed
     // only when its count reaches zero; a file without one is removed.
     FileOutcome RemoveCounted(const std::string& path);
+    // Reads the shared counts at once, when the list holds fewer values than
+    // files (one call per value instead of a key opened, read and closed per
+    // file); RemoveCounted then asks the registry only to change a count.
+    void ReadCounts(std::size_t files);
     // Deletes the file and the folders that became empty; a file in use is
     // deleted at restart, on the 9x family through WININIT.INI.
     FileOutcome Remove(const std::string& path);
@@ -53,11 +61,15 @@ private:
     void FolderEmptied(const std::string& folder);
     void RemoveEmptyFolders(const std::string& folder);
     bool IsKept(const std::string& folder) const;
+    std::optional<std::uint32_t> ReadCount(const std::string& path);
+    bool WriteCount(const std::string& path, std::uint32_t count);
 
     platform::Platform& platform_;
     SortedTextList keep_;
     SortedTextList trusted_;
     std::string wininitPath_;
+    // The shared counts as this run left them, when they were read at once.
+    std::optional<std::map<std::string, platform::RegValue, AnsiLessText>> counts_;
     std::vector<std::string> scheduledFolders_;
     std::string emptiedFolder_;  // where the last file removed was
 };

@@ -157,6 +157,8 @@ void Uninstaller::UndoRegistry(UninstallResult& result, Left& left) {
 }
 
 void Uninstaller::UndoFiles(UninstallResult& result, Left& left, FileRemover& remover) {
+    // After the registry lines, which may name a count of their own.
+    remover.ReadCounts(log_.Files.size());
     for (const auto& path : log_.Files) {
         if (IsOwnFile(path)) continue;
         Step(path);
