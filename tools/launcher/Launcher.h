@@ -3,21 +3,13 @@
 // given, waits, and clears the copy away. The engine's exit code is its own.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "tools/launcher/LauncherOptions.h"
+#include "tools/launcher/LauncherPlatform.h"
 
 namespace harbex::launcher {
-
-// The only options passed on, in the engine's order; any case.
-struct LauncherOptions {
-    bool Silent = false;
-    bool NoPrompt = false;
-    std::string Log;  // the FILE of /log=FILE; empty without one
-};
-LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
 
 inline constexpr const char* kLauncherCaption = "Ulverin Harbex";
 inline constexpr const char* kEngineFileName = "HarbexSetup.exe";
@@ -26,7 +18,7 @@ inline constexpr const char* kDamagedMessage =
     "This setup program is damaged: the installation it carries is missing or cut short. "
     "Please download it again.";
 
-// errors takes the messages with /noprompt; without it they come in a box.
-int RunLauncher(platform::Platform& platform, const std::vector<std::string>& args, std::ostream& errors);
+// Failures go to the error stream with /noprompt; without it they come in a box.
+int RunLauncher(LauncherPlatform& platform, const std::vector<std::string>& args);
 
 }  // namespace harbex::launcher
