@@ -10,6 +10,14 @@ if(HARBEX_WINDOWS)
   # that the engine carries no DLL of its own beside it.
   add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0600 NOMINMAX)
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # Size: every setup.exe carries the engine and the uninstaller, so a
+  # release build optimises for size and drops every function and datum
+  # nothing refers to. The files phase's time goes to the file system and
+  # to inflating, which zlib's own build does; the installation benchmark's
+  # best runs were within 5% (docs/PERFORMANCE.md has the figures and their
+  # spread).
+  add_compile_options($<$<CONFIG:Release,MinSizeRel>:-Os> -ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
   set(HARBEX_ZLIB /usr/i686-w64-mingw32/lib/libz.a)
   add_library(harbex_zlib INTERFACE)
   target_link_libraries(harbex_zlib INTERFACE ${HARBEX_ZLIB})

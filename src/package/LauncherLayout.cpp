@@ -2,18 +2,20 @@
 
 #include <cstring>
 
-#include "package/ByteReader.h"
-#include "package/ByteWriter.h"
 #include "package/Format.h"
 
 namespace harbex::package::launcher {
 namespace {
 
-// The number at a place the caller has checked lies inside bytes.
+// The number at a place the caller has checked lies inside bytes. Written
+// out rather than through ByteReader: the launcher links this file alone.
 std::uint32_t U32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    ByteReader(bytes.substr(at, 4)).U32(value);
-    return value;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+void SetU32At(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
 }  // namespace
@@ -26,9 +28,12 @@ std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize
     record.engineOffset = U32(header, kRecordOffset + 4);
     record.engineSize = U32(header, kRecordOffset + 8);
     record.dataOffset = U32(header, format::kDataOffsetPosition);
+    record.setupEnd = U32(header, kSetupEndOffset);
     const std::uint64_t engineEnd = std::uint64_t(record.engineOffset) + record.engineSize;
     if (record.engineOffset < kHeaderBytes || record.engineSize < 64) return std::nullopt;
-    if (engineEnd > record.dataOffset || std::uint64_t(record.dataOffset) + 4 > fileSize) return std::nullopt;
+    if (engineEnd > record.dataOffset || std::uint64_t(record.dataOffset) + 4 > record.setupEnd ||
+        record.setupEnd > fileSize)
+        return std::nullopt;
     return record;
 }
 
@@ -48,10 +53,16 @@ std::string CheckLauncherImage(std::string_view image) {
 
 void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t engineSize) {
     std::memcpy(image.data() + kRecordOffset, kMagic, sizeof kMagic);
-    SetU32(image, kRecordOffset + 4, engineOffset);
-    SetU32(image, kRecordOffset + 8, engineSize);
-    SetU32(image, kRecordOffset + 12, kLayoutVersion);
-    SetU32(image, kRecordOffset + 16, 0);
+    SetU32At(image, kRecordOffset + 4, engineOffset);
+    SetU32At(image, kRecordOffset + 8, engineSize);
+    SetU32At(image, kRecordOffset + 12, kLayoutVersion);
+    SetU32At(image, kSetupEndOffset, 0);
+}
+
+std::string SetupEndBytes(std::uint64_t volumeSize) {
+    std::string bytes(4, '\0');
+    SetU32At(bytes, 0, static_cast<std::uint32_t>(volumeSize));
+    return bytes;
 }
 
 }  // namespace harbex::package::launcher

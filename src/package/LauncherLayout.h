@@ -12,11 +12,14 @@
 //   .. EngineOffset  the launcher's image to the end of its last section
 //   EngineOffset   the engine, EngineSize bytes, as built
 //   DataOffset     the setup data
-//   after the data an Authenticode certificate table once signed; never read
+//   SetupEnd       the end of the file as built (volume 1's length)
+//   after that an Authenticode certificate table once signed; never read
 //
 // Launcher record, at offset 40, little-endian:
 //   char[4] "HBXL"; u32 EngineOffset; u32 EngineSize; u32 LayoutVersion (1);
-//   u32 reserved (0)
+//   u32 SetupEnd
+// SetupEnd lets the launcher refuse a download cut short before it copies
+// the engine anywhere, without reading the setup data itself.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +41,13 @@ struct Record {
     std::uint32_t engineOffset = 0;
     std::uint32_t engineSize = 0;
     std::uint32_t dataOffset = 0;
+    std::uint32_t setupEnd = 0;
 };
 
 // The record of a setup.exe of fileSize bytes from its first kHeaderBytes;
 // nullopt unless every place lies inside the file, in order: the engine
-// after the headers, the setup data after the engine.
+// after the headers, the setup data after the engine, the end after the
+// setup data's first field and no further than the file's end.
 std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize);
 
 // Whether a launcher image leaves offset 144 to the setup data (an empty
@@ -50,7 +55,10 @@ std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize
 std::string CheckLauncherImage(std::string_view image);
 
 // Writes the record into the launcher's DOS header (the image holds at
-// least kHeaderBytes); DataOffset itself is written with the package.
+// least kHeaderBytes); DataOffset itself is written with the package, and
+// SetupEnd once volume 1 is written (SetupEndBytes at kSetupEndOffset).
 void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t engineSize);
+inline constexpr std::uint32_t kSetupEndOffset = kRecordOffset + 16;
+std::string SetupEndBytes(std::uint64_t volumeSize);
 
 }  // namespace harbex::package::launcher

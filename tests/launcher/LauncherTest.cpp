@@ -2,6 +2,7 @@
 // private folder, run on the launcher's own file with the options passed
 // on, its exit code returned, and nothing left behind; damaged files.
 #include "tools/launcher/Launcher.h"
+#include "tools/launcher/PlatformAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 2
     spec.stub = stub + engine;
     spec.info[2] = "Tidy";
     spec.storedFiles.push_back({"uninstall.exe", std::string(5000, 'U')});
-    return package::WritePackage(spec).volumes[0];
+    std::string image = package::WritePackage(spec).volumes[0];
+    image.replace(package::launcher::kSetupEndOffset, 4, package::launcher::SetupEndBytes(image.size()));
+    return image;
 }
 
 class LauncherTest : public ::testing::Test {
@@ -59,7 +62,10 @@ protected:
         in->Read(bytes.data(), bytes.size());
         return bytes;
     }
-    int Run(std::vector<std::string> args) { return RunLauncher(fake, args, errors); }
+    int Run(std::vector<std::string> args) {
+        PlatformAdapter platform(fake, errors);
+        return RunLauncher(platform, args);
+    }
 
     platform::fake::FakePlatform fake;
     std::string engine;

@@ -34,13 +34,19 @@ TEST(LauncherLayoutTest, TheRecordIsReadBackOnlyWhenItsPlacesLieInOrderInsideThe
     WriteRecord(image, 512, 1000);
     image.resize(512 + 1000 + 100);
     SetU32(image, 144, 1512);
+    SetU32(image, kSetupEndOffset, 1600);
     auto record = ReadRecord(image.substr(0, kHeaderBytes), image.size());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->engineOffset, 512u);
     EXPECT_EQ(record->engineSize, 1000u);
     EXPECT_EQ(record->dataOffset, 1512u);
+    EXPECT_EQ(record->setupEnd, 1600u);
 
-    EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), 1514));  // the data's first field cut
+    EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), 1599));  // the file cut short of its end
+    SetU32(image, kSetupEndOffset, 1514);                           // the data's first field cut
+    EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
+    SetU32(image, kSetupEndOffset, 1516);
+    EXPECT_TRUE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
     SetU32(image, 144, 1500);                                       // the data inside the engine
     EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
     EXPECT_FALSE(ReadRecord(image.substr(0, 100), image.size()));

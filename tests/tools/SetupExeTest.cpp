@@ -54,11 +54,27 @@ TEST_F(SetupExeTest, TheLauncherCarriesTheEngineBeforeTheSetupData) {
     EXPECT_EQ(record->engineOffset, 1008u);  // after the launcher, at 8 bytes
     EXPECT_EQ(image.substr(record->engineOffset, record->engineSize), Read(options.engine));
     EXPECT_EQ(record->dataOffset, record->engineOffset + record->engineSize);
+    EXPECT_EQ(record->setupEnd, image.size());
 
     const std::string path = options.output.u8string();
     const char* argv[] = {"harbex-info", "test", path.c_str()};
     std::ostringstream infoOut, infoErr;
     EXPECT_EQ(info::RunInfo(3, argv, infoOut, infoErr), 0) << infoErr.str();
+}
+
+// In volumes, the launcher's length check is against volume 1 alone.
+TEST_F(SetupExeTest, TheRecordEndsWhereVolumeOneDoes) {
+    BuildOptions options = Options(Launcher());
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBuild(options, out, err), 0) << err.str();
+    const std::size_t whole = Read(options.output).size();
+    options.spanSize = static_cast<std::int32_t>(whole - 8);
+    ASSERT_EQ(RunBuild(options, out, err), 0) << err.str();
+    const std::string image = Read(options.output);
+    ASSERT_EQ(image.size(), whole - 8);
+    auto record = package::launcher::ReadRecord(image.substr(0, 148), image.size());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->setupEnd, image.size());
 }
 
 TEST_F(SetupExeTest, ALauncherThatNeedsOffset144ItselfIsRefused) {

@@ -1,5 +1,6 @@
 #include "tools/build/BuildCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -188,6 +189,11 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     VolumeFiles volumes(options.output, assembly.spec.spanSize > 0 ? static_cast<std::uint64_t>(assembly.spec.spanSize) : 0);
     try {
         package::WritePackage(assembly.spec, volumes);
+        if (options.launcher) {
+            const std::uint64_t span = assembly.spec.spanSize > 0 ? static_cast<std::uint64_t>(assembly.spec.spanSize) : 0;
+            const std::uint64_t first = span > 0 ? std::min(volumes.Size(), span) : volumes.Size();
+            volumes.Patch(package::launcher::kSetupEndOffset, package::launcher::SetupEndBytes(first));
+        }
     } catch (const EHarbex& error) {
         err << (error.Kind() == ErrorKind::InOut ? std::string() : options.project.u8string() + ": ") << error.Message()
             << "\nnothing was written\n";

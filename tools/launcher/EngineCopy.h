@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "tools/launcher/LauncherPlatform.h"
 
 namespace harbex::launcher {
 
 class EngineCopy {
 public:
-    explicit EngineCopy(platform::Platform& platform) : platform_(platform) {}
+    explicit EngineCopy(LauncherPlatform& platform) : platform_(platform) {}
     EngineCopy(const EngineCopy&) = delete;
     EngineCopy& operator=(const EngineCopy&) = delete;
     ~EngineCopy();
@@ -24,8 +24,8 @@ public:
     // Makes the folder, writes the engine's bytes from the launcher's own
     // file, holds the copy and checks that it holds those bytes; a copy
     // changed in between is thrown away and made again in a new folder.
-    // Throws EHarbex saying what failed.
-    void Unpack(const std::string& self, std::uint32_t offset, std::uint32_t size);
+    // False with the message for the user when it fails.
+    bool Unpack(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error);
     // Deletes the copy and the folder with whatever else is in it; what
     // cannot go yet goes at the next restart. The requests to delete them
     // at the restart (the engine's own, and those made in case the
@@ -37,16 +37,18 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    void MakeFolder();
-    void Write(const std::string& self, std::uint32_t offset, std::uint32_t size);
-    bool HoldsEngine(const std::string& self, std::uint32_t offset, std::uint32_t size);
+    bool MakeFolder(std::string& error);
+    bool Write(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error);
+    // Whether the held copy gives the engine's bytes; false with an error
+    // only when the launcher's own file fails.
+    bool HoldsEngine(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error);
     void RemoveEntries(const std::string& folder);
 
-    platform::Platform& platform_;
+    LauncherPlatform& platform_;
     std::string folder_;  // with its trailing backslash; empty until made
     std::string path_;
     std::string shortPath_;  // the copy's 8.3 path while it was there
-    std::unique_ptr<platform::InputFile> pin_;
+    std::unique_ptr<ReadFile> pin_;
 };
 
 }  // namespace harbex::launcher

@@ -1,0 +1,71 @@
+#include "tools/launcher/LauncherOptions.h"
+
+#include <string_view>
+
+#include "common/AnsiCase.h"
+
+namespace harbex::launcher {
+namespace {
+
+// One argument in double quotes as the program's argument splitting reads
+// it back: backslashes before a quote, or before the closing one ("/dir=D:\"),
+// are doubled, and a quote is escaped.
+std::string QuotedArgument(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+}  // namespace
+
+LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
+    LauncherOptions options;
+    const auto value = [](const std::string& arg, std::string_view option) -> std::optional<std::string> {
+        if (arg.size() < option.size() || !AnsiSameText(arg.substr(0, option.size()), option)) return std::nullopt;
+        return arg.substr(option.size());
+    };
+    for (const std::string& arg : args) {
+        if (AnsiSameText(arg, "/silent") || AnsiSameText(arg, "/s") || AnsiSameText(arg, "/verysilent") ||
+            AnsiSameText(arg, "/quiet") || AnsiSameText(arg, "/qn"))
+            options.Silent = true;
+        else if (AnsiSameText(arg, "/noprompt"))
+            options.NoPrompt = true;
+        else if (AnsiSameText(arg, "/nocheck"))
+            options.NoCheck = true;
+        else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help"))
+            options.Help = true;
+        else if (auto log = value(arg, "/log="); log && !log->empty())
+            options.Log = *log;
+        else if (auto dir = value(arg, "/dir="))
+            options.Dir = dir;
+        else if (auto components = value(arg, "/components="))
+            options.Components = components;
+        else if (options.Unknown.empty())
+            options.Unknown = arg;
+    }
+    return options;
+}
+
+std::string EngineOptions(const LauncherOptions& options) {
+    std::string line;
+    if (options.Silent) line += " /silent";
+    if (options.NoPrompt) line += " /noprompt";
+    if (!options.Log.empty()) line += " " + QuotedArgument("/log=" + options.Log);
+    if (options.Dir) line += " " + QuotedArgument("/dir=" + *options.Dir);
+    if (options.Components) line += " " + QuotedArgument("/components=" + *options.Components);
+    if (options.NoCheck) line += " /nocheck";
+    // The copy is removed here once the engine ends.
+    return line + " /launched";
+}
+
+}  // namespace harbex::launcher

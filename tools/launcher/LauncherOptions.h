@@ -1,0 +1,39 @@
+// setup.exe's command line: the options it knows and what it passes on to
+// the engine.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harbex::launcher {
+
+// setup.exe's options, any case. /S, /VERYSILENT, /quiet and /qn are
+// /silent, as administrators know them from other installers.
+struct LauncherOptions {
+    bool Silent = false;
+    bool NoPrompt = false;
+    std::string Log;                        // the FILE of /log=FILE; empty without one
+    bool NoCheck = false;                   // /nocheck: the stored files are not inflated before the run
+    std::optional<std::string> Dir;         // /dir=FOLDER: the application folder
+    std::optional<std::string> Components;  // /components=A,B: the selectable components selected
+    bool Help = false;                      // /? or /help
+    std::string Unknown;                    // the first option not known; empty when all are
+};
+LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
+// What the engine is given after the package, in its order: /silent and
+// /noprompt first, where it looks for them.
+std::string EngineOptions(const LauncherOptions& options);
+
+// The list of options that /? shows and an unknown option adds to its message.
+inline constexpr const char* kOptionsText =
+    "Options of setup.exe:\r"
+    "/silent: installs without the wizard (also /S, /VERYSILENT, /quiet or /qn)\r"
+    "/noprompt: shows no message box; messages go to the error stream\r"
+    "/log=FILE: writes what the setup does into FILE\r"
+    "/dir=FOLDER: installs into FOLDER\r"
+    "/components=NAME,NAME: installs these optional components and no others\r"
+    "/nocheck: does not check the stored files before installing\r"
+    "/? or /help: shows this list";
+
+}  // namespace harbex::launcher
