@@ -69,4 +69,10 @@ void TMemo::SetVerticalScrollBar(bool scroll) {
     Changed(Change::Style);
 }
 
+void TMemo::SetHorizontalScrollBar(bool scroll) {
+    if (scroll == hScroll_) return;
+    hScroll_ = scroll;
+    Changed(Change::Style);
+}
+
 }  // namespace harbex::ui

@@ -1,9 +1,12 @@
 // The program: its command line, the question, the window, the exit codes.
 #include "UninstallFixture.h"
 
+#include <functional>
+
 #include "tools/uninstall/CommandLine.h"
 #include "tools/uninstall/UninstallProgram.h"
 #include "tools/uninstall/UninstallWindow.h"
+#include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace harbex::uninstall::testing {
@@ -113,10 +116,120 @@ TEST_F(ProgramTest, NoPromptNeverShowsABox) {
     EXPECT_FALSE(Exists(kFile));
 }
 
+// Every box carries the product's title, also those shown before the log is
+// read or when it cannot be: then the title the list of programs shows.
+struct CaptionCase {
+    const char* what;
+    std::function<void(platform::fake::FakePlatform&)> arrange;
+    std::vector<std::string> args;
+    int exit;
+    const char* caption;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.what; }
+
+class CaptionTest : public ProgramTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(CaptionTest, EveryBoxIsCaptionedWithTheProductsTitle) {
+    const auto& c = GetParam();
+    c.arrange(fake);
+    EXPECT_EQ(RunUninstallProgram(fake, &backend, c.args, errors), c.exit) << errors.str();
+    ASSERT_FALSE(fake.Dialog().shown.empty());
+    for (const auto& box : fake.Dialog().shown) EXPECT_EQ(box.caption, c.caption) << box.text;
+    fake.Files().Release(kFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, CaptionTest,
+    ::testing::Values(
+        CaptionCase{"LogMissing", [](auto& f) { f.Files().DeleteFile(kLogPath); }, {kLogPath}, kExitInstallFailure,
+                    "Pub Tool 1.0"},
+        CaptionCase{"LogDamaged", [](auto& f) { f.Files().PutFile(kLogPath, "; Harbex Installation Log\r\n1\r\n"); },
+                    {kLogPath}, kExitInstallFailure, "Pub Tool 1.0"},
+        CaptionCase{"AnotherSession",
+                    [](auto& f) {
+                        f.Sys().lockHeldElsewhere = true;
+                        f.Dialog().Answer(MsgAnswer::Cancel);
+                    },
+                    {kLogPath}, kExitInstallAlreadyRunning, "Pub Tool 1.0"},
+        CaptionCase{"LeftOverSilent",
+                    [](auto& f) {
+                        f.Files().HoldOpen(kFile);
+                        f.Restart().SetMoveAtRestartFails(true);
+                        f.Sys().windowsDirectory = "";
+                    },
+                    {kLogPath, "/silent"}, kExitInstallFailure, "Pub Tool 1.0"},
+        // No index names this log, or there is none: nothing tells whose it is.
+        CaptionCase{"LogOfNoProduct", [](auto&) {}, {"C:\\Elsewhere\\Harbex.log"}, kExitInstallFailure,
+                    "Ulverin Harbex"},
+        CaptionCase{"NoLogNamed", [](auto&) {}, {"/silent"}, kExitInstallFailure, "Ulverin Harbex"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(ProgramTest, BadCommandLineSaysHowToCallIt) {
     EXPECT_EQ(RunUninstallProgram(fake, nullptr, {"/noprompt"}, errors), kExitInstallFailure);
     EXPECT_NE(errors.str().find("Usage"), std::string::npos);
     EXPECT_TRUE(fake.Dialog().shown.empty());
+}
+
+// Files left for the next restart: the end offers the restart, as the setup
+// program's restart page does, instead of a plain OK.
+class RestartOfferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        texts.Done = "Removed.";
+        texts.Restart = "Restart to finish.";
+        form.Show();
+    }
+    platform::fake::FakePlatform fake;
+    ui::headless::HeadlessBackend backend;
+    ui::TApplication app{backend};
+    UninstallTexts texts;
+    TFormUninstall form{app, fake, texts, "Pub Tool 1.0"};
+};
+
+TEST_F(RestartOfferTest, RestartNowOrLater) {
+    struct Case { const char* button; int restarts; } cases[] = {{"BtnRestartNow", 1}, {"BtnRestartLater", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        fake.Sys().restarts = 0;
+        form.ShowOutcome({true, {}});
+        EXPECT_EQ(form.LabelStatus.Caption(), "Removed. Restart to finish.");
+        EXPECT_FALSE(form.BtnOk.Visible());
+        ASSERT_TRUE(form.BtnRestartNow.Visible());
+        ASSERT_TRUE(form.BtnRestartLater.Visible());
+        EXPECT_EQ(backend.FocusedControl(form), &form.BtnRestartNow);
+        EXPECT_TRUE(form.BtnRestartNow.Default());
+        EXPECT_TRUE(form.BtnRestartLater.Cancel());
+        ASSERT_TRUE(backend.Click(*form.FindControl(c.button)));
+        backend.RunPosted(app);
+        EXPECT_EQ(fake.Sys().restarts, c.restarts);
+        EXPECT_TRUE(form.Closed());
+        form.Show();
+    }
+}
+
+// The system refusing the restart still ends the program: the files go at
+// the next restart all the same.
+TEST_F(RestartOfferTest, RefusedRestartStillEnds) {
+    fake.Sys().restartSucceeds = false;
+    form.ShowOutcome({true, {}});
+    ASSERT_TRUE(backend.Click(form.BtnRestartNow));
+    backend.RunPosted(app);
+    EXPECT_EQ(fake.Sys().restarts, 1);
+    EXPECT_TRUE(form.Closed());
+}
+
+TEST_F(RestartOfferTest, WithoutRestartOnlyOk) {
+    form.ShowOutcome({false, {}});
+    EXPECT_EQ(form.LabelStatus.Caption(), "Removed.");
+    EXPECT_TRUE(form.BtnOk.Visible());
+    EXPECT_FALSE(form.BtnRestartNow.Visible());
+    EXPECT_FALSE(form.BtnRestartLater.Visible());
+    // Something left: the list, and no restart offer even with files waiting.
+    form.ShowOutcome({true, {kFile}});
+    EXPECT_TRUE(form.BtnOk.Visible());
+    EXPECT_FALSE(form.BtnRestartNow.Visible());
+    EXPECT_EQ(form.MemoLeft.Lines(), std::vector<std::string>{kFile});
 }
 
 }  // namespace

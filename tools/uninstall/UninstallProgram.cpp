@@ -17,14 +17,12 @@ namespace harbex::uninstall {
 
 namespace {
 
-constexpr const char* kProgramTitle = "UnHarbex";
-
 class Reporter {
 public:
     Reporter(platform::Platform& platform, std::ostream& errors, bool noPrompt, std::string logPath)
         : platform_(platform), errors_(errors), noPrompt_(noPrompt), logPath_(std::move(logPath)) {}
 
-    std::string caption = kProgramTitle;
+    std::string caption = kUntitledCaption;
 
     void Error(const std::string& message, platform::MsgIcon icon = platform::MsgIcon::Error) {
         if (!noPrompt_) {
@@ -108,11 +106,12 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         return kExitInstallFailure;
     }
     Reporter report(platform, errors, options->NoPrompt, options->LogPath);
+    report.caption = TitleOfLog(platform, options->LogPath);
     // Held from before the log is read until the end: an update of the
     // product, or another product's session counting the same shared files,
     // never runs at the same time.
     const bool mayAsk = !options->Silent && !options->NoPrompt;
-    auto lock = prompts::TakeSessionLock(platform, mayAsk, kProgramTitle);
+    auto lock = prompts::TakeSessionLock(platform, mayAsk, report.caption);
     if (!lock) {
         // No report beside the log: the folder may be another session's now.
         // The line is the one the setup program writes for the same box.
@@ -128,7 +127,7 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         const UninstallLog log = LoadUninstallLog(platform, options->LogPath);
         const auto& header = log.Model.Header;
         const UninstallTexts texts = TextsFromLog(header);
-        report.caption = header.FullTitle.empty() ? kProgramTitle : header.FullTitle;
+        if (!header.FullTitle.empty()) report.caption = header.FullTitle;
         if (!options->Silent && !report.Ask(texts.Heading + "\r\n\r\n" + texts.Question)) return kExitInstallUserExit;
 
         Uninstaller uninstaller(platform, log);
