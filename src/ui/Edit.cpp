@@ -72,7 +72,8 @@ void TMemo::SetVerticalScrollBar(bool scroll) {
 void TMemo::SetHorizontalScrollBar(bool scroll) {
     if (scroll == hScroll_) return;
     hScroll_ = scroll;
-    Changed(Change::Style);
+    // Whether an edit control wraps is fixed when its window is made.
+    RecreateWindow();
 }
 
 }  // namespace harbex::ui

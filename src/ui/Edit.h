@@ -44,7 +44,7 @@ public:
     void SetWantReturns(bool want);
     bool VerticalScrollBar() const { return vScroll_; }
     void SetVerticalScrollBar(bool scroll);
-    // Lines are not wrapped but scrolled sideways; set before it is shown.
+    // Lines are not wrapped but scrolled sideways.
     bool HorizontalScrollBar() const { return hScroll_; }
     void SetHorizontalScrollBar(bool scroll);
 

@@ -142,8 +142,8 @@ void Win32ControlPeer::ApplyStyle() {
             SendMessageA(hwnd_, EM_SETREADONLY, edit.ReadOnly(), 0);
             SendMessageA(hwnd_, EM_LIMITTEXT, edit.MaxLength(), 0);
             if (control_.Kind() == ControlKind::Memo) {
-                DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_VSCROLL | WS_HSCROLL | ES_WANTRETURN);
-                style |= KindOf(control_).style & (WS_VSCROLL | WS_HSCROLL | ES_WANTRETURN);
+                DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_VSCROLL | ES_WANTRETURN);
+                style |= KindOf(control_).style & (WS_VSCROLL | ES_WANTRETURN);
                 SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
                 SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
