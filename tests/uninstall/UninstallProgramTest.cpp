@@ -171,6 +171,47 @@ TEST_F(ProgramTest, BadCommandLineSaysHowToCallIt) {
     EXPECT_TRUE(fake.Dialog().shown.empty());
 }
 
+// Without the window kit the restart is offered in a Yes/No box; unattended
+// runs never restart the computer, whatever their way of showing.
+TEST_F(ProgramTest, RestartOfferWithoutTheWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        bool window;
+        MsgAnswer answer;
+        std::size_t boxes;
+        int restarts;
+    } cases[] = {
+        {{kLogPath}, false, MsgAnswer::Yes, 2, 1},
+        {{kLogPath}, false, MsgAnswer::No, 2, 0},
+        {{kLogPath, "/silent"}, false, MsgAnswer::Yes, 0, 0},
+        {{kLogPath, "/noprompt"}, false, MsgAnswer::Yes, 0, 0},
+        {{kLogPath, "/noprompt"}, true, MsgAnswer::Yes, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back() + (c.window ? " window" : ""));
+        Install(Sections({kFile}, ListingLines()));
+        Put(kFile);
+        fake.Files().HoldOpen(kFile);
+        fake.Dialog().shown.clear();
+        fake.Sys().restarts = 0;
+        fake.Dialog().onShow = [&c](const platform::MessageBoxSpec& box) {
+            return box.text.find("restart your computer") != std::string::npos ? c.answer : MsgAnswer::Yes;
+        };
+        EXPECT_EQ(RunUninstallProgram(fake, c.window ? &backend : nullptr, c.args, errors),
+                  kExitSuccessRebootRequired)
+            << errors.str();
+        ASSERT_EQ(fake.Dialog().shown.size(), c.boxes);
+        if (c.boxes == 2) {
+            EXPECT_EQ(fake.Dialog().shown[1].text,
+                      "Removed. Restart to finish.\r\n\r\nDo you want to restart your computer now?");
+            EXPECT_EQ(fake.Dialog().shown[1].caption, "Pub Tool 1.0");
+            EXPECT_EQ(fake.Dialog().shown[1].buttons, platform::MsgButtons::YesNo);
+        }
+        EXPECT_EQ(fake.Sys().restarts, c.restarts);
+        fake.Files().Release(kFile);
+    }
+}
+
 // Files left for the next restart: the end offers the restart, as the setup
 // program's restart page does, instead of a plain OK.
 class RestartOfferTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
+#include "engine/EndOfRun.h"
 #include "prompts/SessionLockPrompt.h"
 #include "tools/uninstall/CommandLine.h"
 #include "tools/uninstall/UninstallLog.h"
@@ -16,6 +17,8 @@
 namespace harbex::uninstall {
 
 namespace {
+
+constexpr const char* kRestartNowQuestion = "Do you want to restart your computer now?";
 
 class Reporter {
 public:
@@ -142,7 +145,13 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
                 report.Error(ListOf(texts, result), platform::MsgIcon::Warning);
             return kExitInstallFailure;
         }
-        return result.RestartNeeded ? kExitSuccessRebootRequired : kExitSuccess;
+        if (!result.RestartNeeded) return kExitSuccess;
+        // Without the window the offer to restart is a Yes/No box; nothing
+        // restarts a computer that nobody watches.
+        const bool offer = !options->Silent && !options->NoPrompt && !backend;
+        if (offer && report.Ask(texts.Done + " " + texts.Restart + "\r\n\r\n" + kRestartNowQuestion))
+            engine::RestartWindows(platform.Sys());
+        return kExitSuccessRebootRequired;
     } catch (const ELogChanged& error) {
         report.Error(error.Message());
         return kExitBadConfiguration;
