@@ -100,14 +100,28 @@ TEST_F(ProgramTest, WindowShowsProgressAndTheDoneLine) {
     EXPECT_TRUE(backend.Errors().empty());
 }
 
-TEST_F(ProgramTest, SilentFailureIsShownInABox) {
-    fake.Files().HoldOpen(kFile);
+// What is left, one item per line. In a box, which wraps a long path onto
+// the next line, each item is marked; the stream and the report stay plain.
+TEST_F(ProgramTest, WhatIsLeftIsListedOneItemPerLine) {
+    const std::string second = std::string(kAppFolder) + "\\A rather long name that a message box wraps onto two lines.dat";
+    Install(Sections({kFile, second}, ListingLines()));
+    Put(second);
     fake.Restart().SetMoveAtRestartFails(true);
     fake.Sys().windowsDirectory = "";
-    EXPECT_EQ(Run({"/silent"}), kExitInstallFailure);
+    const std::string report = std::string(kAppFolder) + "\\UnHarbex-report.txt";
+    for (const auto& form : {std::vector<std::string>{"/silent"}, std::vector<std::string>{"/silent", "/noprompt"}}) {
+        SCOPED_TRACE(form.size());
+        fake.Files().HoldOpen(kFile);
+        fake.Files().HoldOpen(second);
+        EXPECT_EQ(Run(form), kExitInstallFailure);
+        fake.Files().Release(kFile);
+        fake.Files().Release(second);
+    }
     ASSERT_EQ(fake.Dialog().shown.size(), 1u);
-    EXPECT_EQ(fake.Dialog().shown[0].text, "Left over:\r\n" + kFile);
-    fake.Files().Release(kFile);
+    EXPECT_EQ(fake.Dialog().shown[0].text, "Left over:\r\n- " + kFile + "\r\n- " + second);
+    EXPECT_EQ(fake.Dialog().shown[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(errors.str(), "Left over:\r\n" + kFile + "\r\n" + second + "\n");
+    EXPECT_EQ(fake.Files().Content(report), "Left over:\r\n" + kFile + "\r\n" + second + "\r\n");
 }
 
 TEST_F(ProgramTest, NoPromptNeverShowsABox) {

@@ -64,9 +64,12 @@ private:
     std::string logPath_;
 };
 
-std::string ListOf(const UninstallTexts& texts, const UninstallResult& result) {
+// One item per line. A message box wraps a long path onto the next line,
+// so there each item is marked, and a line without the mark continues the
+// item above; a stream or the report keeps them plain.
+std::string ListOf(const UninstallTexts& texts, const UninstallResult& result, bool inABox) {
     std::string text = texts.NotRemoved;
-    for (const auto& item : result.NotRemoved) text += "\r\n" + item;
+    for (const auto& item : result.NotRemoved) text += (inABox ? "\r\n- " : "\r\n") + item;
     return text;
 }
 
@@ -142,7 +145,7 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         if (!result.Complete()) {
             // The window has shown the list already.
             if (options->Silent || !backend || options->NoPrompt)
-                report.Error(ListOf(texts, result), platform::MsgIcon::Warning);
+                report.Error(ListOf(texts, result, !options->NoPrompt), platform::MsgIcon::Warning);
             return kExitInstallFailure;
         }
         if (!result.RestartNeeded) return kExitSuccess;
