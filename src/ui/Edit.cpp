@@ -69,4 +69,11 @@ void TMemo::SetVerticalScrollBar(bool scroll) {
     Changed(Change::Style);
 }
 
+void TMemo::SetHorizontalScrollBar(bool scroll) {
+    if (scroll == hScroll_) return;
+    hScroll_ = scroll;
+    // Whether an edit control wraps is fixed when its window is made.
+    RecreateWindow();
+}
+
 }  // namespace harbex::ui

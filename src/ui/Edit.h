@@ -44,10 +44,14 @@ public:
     void SetWantReturns(bool want);
     bool VerticalScrollBar() const { return vScroll_; }
     void SetVerticalScrollBar(bool scroll);
+    // Lines are not wrapped but scrolled sideways.
+    bool HorizontalScrollBar() const { return hScroll_; }
+    void SetHorizontalScrollBar(bool scroll);
 
 private:
     bool wantReturns_ = true;
     bool vScroll_ = false;
+    bool hScroll_ = false;
 };
 
 }  // namespace harbex::ui

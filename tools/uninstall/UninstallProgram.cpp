@@ -5,6 +5,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
+#include "engine/EndOfRun.h"
 #include "prompts/SessionLockPrompt.h"
 #include "tools/uninstall/CommandLine.h"
 #include "tools/uninstall/UninstallLog.h"
@@ -17,14 +18,14 @@ namespace harbex::uninstall {
 
 namespace {
 
-constexpr const char* kProgramTitle = "UnHarbex";
+constexpr const char* kRestartNowQuestion = "Do you want to restart your computer now?";
 
 class Reporter {
 public:
     Reporter(platform::Platform& platform, std::ostream& errors, bool noPrompt, std::string logPath)
         : platform_(platform), errors_(errors), noPrompt_(noPrompt), logPath_(std::move(logPath)) {}
 
-    std::string caption = kProgramTitle;
+    std::string caption = kUntitledCaption;
 
     void Error(const std::string& message, platform::MsgIcon icon = platform::MsgIcon::Error) {
         if (!noPrompt_) {
@@ -63,9 +64,12 @@ private:
     std::string logPath_;
 };
 
-std::string ListOf(const UninstallTexts& texts, const UninstallResult& result) {
+// One item per line. A message box wraps a long path onto the next line,
+// so there each item is marked, and a line without the mark continues the
+// item above; a stream or the report keeps them plain.
+std::string ListOf(const UninstallTexts& texts, const UninstallResult& result, bool inABox) {
     std::string text = texts.NotRemoved;
-    for (const auto& item : result.NotRemoved) text += "\r\n" + item;
+    for (const auto& item : result.NotRemoved) text += (inABox ? "\r\n- " : "\r\n") + item;
     return text;
 }
 
@@ -108,11 +112,12 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         return kExitInstallFailure;
     }
     Reporter report(platform, errors, options->NoPrompt, options->LogPath);
+    report.caption = TitleOfLog(platform, options->LogPath);
     // Held from before the log is read until the end: an update of the
     // product, or another product's session counting the same shared files,
     // never runs at the same time.
     const bool mayAsk = !options->Silent && !options->NoPrompt;
-    auto lock = prompts::TakeSessionLock(platform, mayAsk, kProgramTitle);
+    auto lock = prompts::TakeSessionLock(platform, mayAsk, report.caption);
     if (!lock) {
         // No report beside the log: the folder may be another session's now.
         // The line is the one the setup program writes for the same box.
@@ -128,7 +133,7 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         const UninstallLog log = LoadUninstallLog(platform, options->LogPath);
         const auto& header = log.Model.Header;
         const UninstallTexts texts = TextsFromLog(header);
-        report.caption = header.FullTitle.empty() ? kProgramTitle : header.FullTitle;
+        if (!header.FullTitle.empty()) report.caption = header.FullTitle;
         if (!options->Silent && !report.Ask(texts.Heading + "\r\n\r\n" + texts.Question)) return kExitInstallUserExit;
 
         Uninstaller uninstaller(platform, log);
@@ -140,10 +145,16 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         if (!result.Complete()) {
             // The window has shown the list already.
             if (options->Silent || !backend || options->NoPrompt)
-                report.Error(ListOf(texts, result), platform::MsgIcon::Warning);
+                report.Error(ListOf(texts, result, !options->NoPrompt), platform::MsgIcon::Warning);
             return kExitInstallFailure;
         }
-        return result.RestartNeeded ? kExitSuccessRebootRequired : kExitSuccess;
+        if (!result.RestartNeeded) return kExitSuccess;
+        // Without the window the offer to restart is a Yes/No box; nothing
+        // restarts a computer that nobody watches.
+        const bool offer = !options->Silent && !options->NoPrompt && !backend;
+        if (offer && report.Ask(texts.Done + " " + texts.Restart + "\r\n\r\n" + kRestartNowQuestion))
+            engine::RestartWindows(platform.Sys());
+        return kExitSuccessRebootRequired;
     } catch (const ELogChanged& error) {
         report.Error(error.Message());
         return kExitBadConfiguration;

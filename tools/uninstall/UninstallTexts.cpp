@@ -2,6 +2,8 @@
 
 #include "common/Errors.h"
 #include "common/FormatText.h"
+#include "engine/LogDigest.h"
+#include "engine/UninstallRegistration.h"
 
 namespace harbex::uninstall {
 
@@ -33,6 +35,15 @@ UninstallTexts TextsFromLog(const engine::LogHeaderFields& header) {
     texts.NotRemoved =
         TextOr(header, 5, "Some files and folders could not be removed; you may delete them yourself.");
     return texts;
+}
+
+std::string TitleOfLog(platform::Platform& platform, const std::string& logPath) {
+    if (logPath.empty()) return kUntitledCaption;
+    const auto product = engine::ProductOfLog(platform, logPath);
+    if (!product || product->empty()) return kUntitledCaption;
+    const auto title =
+        platform.Reg().ReadString(platform::RegRoot::LocalMachine, engine::kUninstallListKey + *product, "DisplayName");
+    return title ? *title : kUntitledCaption;
 }
 
 }  // namespace harbex::uninstall

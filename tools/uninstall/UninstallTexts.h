@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/LogReaderModel.h"
+#include "platform/Platform.h"
 
 namespace harbex::uninstall {
 
@@ -18,5 +19,12 @@ struct UninstallTexts {
 };
 
 UninstallTexts TextsFromLog(const engine::LogHeaderFields& header);
+
+// The caption of every box and of the window: the product's full title.
+// Before the log is read (or when it cannot be), the title the list of
+// programs shows for the product whose index names this log; the system's
+// own name when none does.
+std::string TitleOfLog(platform::Platform& platform, const std::string& logPath);
+inline constexpr const char* kUntitledCaption = "Ulverin Harbex";
 
 }  // namespace harbex::uninstall

@@ -1,5 +1,6 @@
 #include "tools/uninstall/UninstallWindow.h"
 
+#include "engine/EndOfRun.h"
 #include "ui/Application.h"
 #include "ui/PaintGradient.h"
 
@@ -10,6 +11,8 @@ namespace {
 constexpr int kClientWidth = 420;
 constexpr int kClientHeight = 200;
 constexpr int kInner = kClientWidth - 14;
+constexpr const char* kRestartNowCaption = "&Restart now";
+constexpr const char* kRestartLaterCaption = "Restart &later";
 
 ui::TLabel& AddLine(ui::TForm& form, int top, int height) {
     auto& label = form.Add<ui::TLabel>();
@@ -32,6 +35,8 @@ TFormUninstall::TFormUninstall(ui::TApplication& app, platform::Platform& platfo
       GaugeProgress(Add<ui::TGauge>()),
       MemoLeft(Add<ui::TMemo>()),
       BtnOk(Add<ui::TButton>()),
+      BtnRestartNow(Add<ui::TButton>()),
+      BtnRestartLater(Add<ui::TButton>()),
       platform_(platform),
       texts_(texts) {
     SetName("FormUninstall");
@@ -53,6 +58,8 @@ TFormUninstall::TFormUninstall(ui::TApplication& app, platform::Platform& platfo
     MemoLeft.SetReadOnly(true);
     MemoLeft.SetWantReturns(false);
     MemoLeft.SetVerticalScrollBar(true);
+    // A long path wrapped onto the next line would read as two items.
+    MemoLeft.SetHorizontalScrollBar(true);
     MemoLeft.Hide();
     BtnOk.SetName("BtnOk");
     BtnOk.SetCaption("OK");
@@ -62,6 +69,26 @@ TFormUninstall::TFormUninstall(ui::TApplication& app, platform::Platform& platfo
     BtnOk.SetTabOrder(0);
     BtnOk.Hide();
     BtnOk.OnClick = [this] { PostClose(); };
+    // As the setup program's restart page: restart now is the default,
+    // later the cancel button. The log carries no texts for them.
+    BtnRestartNow.SetName("BtnRestartNow");
+    BtnRestartNow.SetCaption(kRestartNowCaption);
+    BtnRestartNow.SetBounds(kClientWidth / 2 - 127, kClientHeight - 36, 120, 29);
+    BtnRestartNow.SetDefault(true);
+    BtnRestartNow.SetTabOrder(1);
+    BtnRestartNow.Hide();
+    BtnRestartNow.OnClick = [this] {
+        // When the system refuses, the files still go at the next restart.
+        engine::RestartWindows(platform_.Sys());
+        PostClose();
+    };
+    BtnRestartLater.SetName("BtnRestartLater");
+    BtnRestartLater.SetCaption(kRestartLaterCaption);
+    BtnRestartLater.SetBounds(kClientWidth / 2 + 7, kClientHeight - 36, 120, 29);
+    BtnRestartLater.SetCancel(true);
+    BtnRestartLater.SetTabOrder(2);
+    BtnRestartLater.Hide();
+    BtnRestartLater.OnClick = [this] { PostClose(); };
     OnPaint = [this](ui::TCanvas& canvas) { FormPaint(canvas); };
 }
 
@@ -84,8 +111,16 @@ void TFormUninstall::ShowOutcome(const UninstallResult& result) {
     GaugeProgress.SetProgress(GaugeProgress.MaxValue());
     GaugeProgress.Hide();
     LabelItem.Hide();
+    if (result.Complete() && result.RestartNeeded) {
+        LabelStatus.SetCaption(texts_.Done + " " + texts_.Restart);
+        BtnRestartNow.Show();
+        BtnRestartLater.Show();
+        BtnRestartNow.SetFocus();
+        Update();
+        return;
+    }
     if (result.Complete()) {
-        LabelStatus.SetCaption(result.RestartNeeded ? texts_.Done + " " + texts_.Restart : texts_.Done);
+        LabelStatus.SetCaption(texts_.Done);
     } else {
         LabelStatus.SetCaption(texts_.NotRemoved);
         MemoLeft.SetLines(result.NotRemoved);

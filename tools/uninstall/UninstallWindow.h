@@ -1,7 +1,8 @@
 // The uninstaller's window: in the setup window's style (gradient, "MS Sans
 // Serif" 8 pt), captioned with the product's full title. It shows the
 // heading, a progress line with the item being removed and a gauge, and at
-// the end the outcome with the list of what is left and an OK button.
+// the end the outcome: the done line and an OK button, the list of what is
+// left, or, when files go at the next restart, the offer to restart now.
 #pragma once
 
 #include <string>
@@ -34,6 +35,8 @@ public:
     ui::TGauge& GaugeProgress;
     ui::TMemo& MemoLeft;
     ui::TButton& BtnOk;
+    ui::TButton& BtnRestartNow;
+    ui::TButton& BtnRestartLater;
 
 private:
     void FormPaint(ui::TCanvas& canvas);

@@ -51,6 +51,7 @@ WindowKind KindOf(const TControl& control) {
             const auto& memo = static_cast<const TMemo&>(control);
             return {"EDIT",
                     WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | (memo.VerticalScrollBar() ? WS_VSCROLL : 0u) |
+                        (memo.HorizontalScrollBar() ? WS_HSCROLL | ES_AUTOHSCROLL : 0u) |
                         (memo.WantReturns() ? ES_WANTRETURN : 0u),
                     WS_EX_CLIENTEDGE};
         }

@@ -6,6 +6,7 @@
 #include "controls/URLLabel.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Edit.h"
 #include "ui/Form.h"
 #include "ui/Gauge.h"
 #include "ui/Label.h"
@@ -238,6 +239,23 @@ TEST_F(Win32BackendTest, PostedCloseEndsTheMessageLoop) {
     app.Run(form);
     EXPECT_TRUE(form.Closed());
     EXPECT_FALSE(IsWindowVisible(Form()));
+}
+
+// A memo that scrolls sideways keeps each line on one line of the control,
+// however long: a wrapped line would read as two.
+TEST_F(Win32BackendTest, MemoWithHorizontalScrollBarDoesNotWrap) {
+    auto& memo = form.Add<TMemo>();
+    memo.SetBounds(7, 7, 120, 60);
+    const std::string longLine = "C:\\Program Files\\Product\\a rather long file name.txt";
+    memo.SetLines({longLine, longLine});
+    Pump();
+    EXPECT_GT(SendMessageA(Of(memo), EM_GETLINECOUNT, 0, 0), 2);
+    memo.SetHorizontalScrollBar(true);
+    Pump();
+    EXPECT_EQ(SendMessageA(Of(memo), EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_TRUE(GetWindowLongA(Of(memo), GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(TextOf(Of(memo)), longLine + "\r\n" + longLine);
+    EXPECT_TRUE(IsWindowVisible(Of(memo)));
 }
 
 }  // namespace

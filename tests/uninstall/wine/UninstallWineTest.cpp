@@ -222,6 +222,36 @@ TEST_F(UninstallWine, InteractiveRemovalAsksShowsTheWindowAndReports) {
     EXPECT_EQ(after, before) << Difference(before, after);
 }
 
+// A file in use goes at the next restart: the window ends by offering it,
+// as the setup program does; later keeps the machine running.
+TEST_F(UninstallWine, FileInUseOffersTheRestart) {
+    InstallByHand();
+    auto held = files().OpenRead(kApp + "\\Tool.exe");
+    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog + "\"\n"
+                    "answer-msgbox Yes\n"
+                    "wait-window caption=\"Pub Test 1.0\"\n"
+                    "expect-text class=Static[1] \"Removed. Restart.\"\n"
+                    "expect-text \"&Restart now\" \"&Restart now\"\n"
+                    "click \"Restart later\"\n"
+                    "expect-exit 3010\n"),
+              0);
+    held.reset();
+    EXPECT_FALSE(files().FileExists(kLog));
+}
+
+// A log that cannot be taken is named in a box with the product's title,
+// found through the list of programs.
+TEST_F(UninstallWine, DamagedLogIsReportedUnderTheProductsTitle) {
+    InstallByHand();
+    Put(kLog, "; Harbex Installation Log\r\n");
+    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog + "\"\n"
+                    "expect-msgbox \"The installation log \\\"" + kLog + "\\\" is damaged (line 1): it ends before its header is complete. Nothing was removed.\" "
+                    "caption=\"Pub Test 1.0\" icon=error buttons=OK\n"
+                    "answer-msgbox OK\n"
+                    "expect-exit 1603\n"),
+              0);
+}
+
 TEST_F(UninstallWine, DecliningKeepsEverything) {
     InstallByHand();
     const auto installed = Snapshot(*platform, scope);
