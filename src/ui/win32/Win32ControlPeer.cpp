@@ -70,11 +70,6 @@ WindowKind KindOf(const TControl& control) {
     }
 }
 
-RECT Bounds(const TControl& control) {
-    TRect r = control.BoundsRect();
-    return RECT{r.left, r.top, r.right, r.bottom};
-}
-
 TShiftState KeyShift() {
     return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
 }
@@ -85,7 +80,7 @@ Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win
     : backend_(backend), control_(control), form_(form) {
     WindowKind kind = KindOf(control_);
     const std::string text = control_.Kind() == ControlKind::Image ? "" : control_.Caption();
-    RECT at = Bounds(control_);
+    RECT at = form_.Scale().Rect(control_.BoundsRect());
     hwnd_ = CreateWindowExA(kind.exStyle, kind.windowClass, text.c_str(), WS_CHILD | kind.style, at.left, at.top,
                             at.right - at.left, at.bottom - at.top, form_.Hwnd(),
                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(form_.NextControlId())),
@@ -118,13 +113,13 @@ bool Win32ControlPeer::Graphic() const {
 }
 
 void Win32ControlPeer::MirrorAll() {
-    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font())), FALSE);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font(), form_.Scale().dpi)), FALSE);
     EnableWindow(hwnd_, control_.Enabled());
     ApplyStyle();
     Changed(Change::Value);
     Changed(Change::Picture);
     form_.ApplyTabOrder();
-    shownAt_ = Bounds(control_);
+    shownAt_ = form_.Scale().Rect(control_.BoundsRect());
     if (control_.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
     if (Graphic()) form_.RepaintArea(shownAt_, false);
     if (control_.Kind() == ControlKind::Button) form_.UpdateDefaultLook();
@@ -161,7 +156,7 @@ void Win32ControlPeer::ApplyStyle() {
             const DWORD mask = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
             DWORD style = (DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~mask) | TreeStyle(tree);
             SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
-            SendMessageA(hwnd_, TVM_SETINDENT, WPARAM(tree.Indent()), 0);
+            SendMessageA(hwnd_, TVM_SETINDENT, WPARAM(form_.Scale()(tree.Indent())), 0);
             InvalidateRect(hwnd_, nullptr, TRUE);
             break;
         }
@@ -200,11 +195,18 @@ void Win32ControlPeer::Flush() {
         if (deferred & (1u << static_cast<unsigned>(what))) Apply(what);
 }
 
+void Win32ControlPeer::Rescale() {
+    Apply(Change::Bounds);
+    Apply(Change::Font);
+    ApplyStyle();
+    Apply(Change::Picture);
+}
+
 void Win32ControlPeer::Apply(Change what) {
     const bool graphic = Graphic();
     switch (what) {
         case Change::Bounds: {
-            RECT before = shownAt_, now = Bounds(control_), both;
+            RECT before = shownAt_, now = form_.Scale().Rect(control_.BoundsRect()), both;
             SetWindowPos(hwnd_, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             shownAt_ = now;
@@ -232,7 +234,7 @@ void Win32ControlPeer::Apply(Change what) {
             form_.UpdateDefaultLook();
             break;
         case Change::Font:
-            SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font())), !graphic);
+            SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font(), form_.Scale().dpi)), !graphic);
             break;
         case Change::Style:
             ApplyStyle();
@@ -262,8 +264,19 @@ void Win32ControlPeer::Apply(Change what) {
                 DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(BS_BITMAP | BS_ICON);
                 if (!glyph.Empty()) style |= glyph.kind == TPicture::Kind::Icon ? BS_ICON : BS_BITMAP;
                 SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
+                // Glyphs are drawn for 96 dpi; elsewhere a copy of the form's
+                // size takes their place.
+                void* shown = glyph.native.get();
+                scaledGlyph_.reset();
+                const DpiScale scale = form_.Scale();
+                if (shown && glyph.kind == TPicture::Kind::Bitmap && scale.dpi != 96) {
+                    if (HBITMAP scaled = StretchedBitmap(static_cast<HBITMAP>(shown), scale(glyph.width), scale(glyph.height))) {
+                        scaledGlyph_ = std::shared_ptr<void>(scaled, [](void* h) { DeleteObject(static_cast<HGDIOBJ>(h)); });
+                        shown = scaled;
+                    }
+                }
                 SendMessageA(hwnd_, BM_SETIMAGE, glyph.kind == TPicture::Kind::Icon ? IMAGE_ICON : IMAGE_BITMAP,
-                             reinterpret_cast<LPARAM>(glyph.native.get()));
+                             reinterpret_cast<LPARAM>(shown));
                 InvalidateRect(hwnd_, nullptr, TRUE);
             }
             break;
@@ -337,7 +350,7 @@ void Win32ControlPeer::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK) button = TMouseButton::Right;
     if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK) button = TMouseButton::Middle;
     const bool down = message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP;
-    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    const int x = form_.Scale().Back(GET_X_LPARAM(lParam)), y = form_.Scale().Back(GET_Y_LPARAM(lParam));
     TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0};
     if (down) {
         // Labels and images follow the pointer until the release, wherever it goes.
@@ -378,7 +391,8 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
                 tracking_ = TrackMouseEvent(&track);
             }
             TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, false};
-            app.Guard([&] { control_.DoMouseMove(shift, at.x, at.y); });
+            const DpiScale scale = form_.Scale();
+            app.Guard([&] { control_.DoMouseMove(shift, scale.Back(at.x), scale.Back(at.y)); });
             break;
         }
         case WM_MOUSELEAVE: {
@@ -481,7 +495,8 @@ void Win32ControlPeer::DroppedFiles(HDROP drop) {
         }
         TShiftState shift = KeyShift();
         auto& tree = static_cast<TTreeView&>(control_);
-        control_.Form().Application().Guard([&] { tree.DoDropFiles(at.x, at.y, files, shift); });
+        const DpiScale scale = form_.Scale();
+        control_.Form().Application().Guard([&] { tree.DoDropFiles(scale.Back(at.x), scale.Back(at.y), files, shift); });
     }
     DragFinish(drop);
 }
