@@ -70,6 +70,16 @@ WindowKind KindOf(const TControl& control) {
     }
 }
 
+// The window's text: what screen readers and UI drivers read as the
+// control's name. A button that shows only a glyph is named after its hint.
+std::string WindowText(const TControl& control) {
+    if (control.Kind() == ControlKind::Image) return "";
+    if (control.Kind() == ControlKind::Button && control.Caption().empty() &&
+        !static_cast<const TButton&>(control).Glyph().Empty())
+        return control.Hint();
+    return control.Caption();
+}
+
 TShiftState KeyShift() {
     return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
 }
@@ -79,7 +89,7 @@ TShiftState KeyShift() {
 Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win32FormPeer& form)
     : backend_(backend), control_(control), form_(form) {
     WindowKind kind = KindOf(control_);
-    const std::string text = control_.Kind() == ControlKind::Image ? "" : control_.Caption();
+    const std::string text = WindowText(control_);
     RECT at = form_.Scale().Rect(control_.BoundsRect());
     hwnd_ = CreateWindowExA(kind.exStyle, kind.windowClass, text.c_str(), WS_CHILD | kind.style, at.left, at.top,
                             at.right - at.left, at.bottom - at.top, form_.Hwnd(),
@@ -134,6 +144,8 @@ void Win32ControlPeer::ApplyStyle() {
         case ControlKind::Memo: {
             const auto& edit = static_cast<const TEdit&>(control_);
             SendMessageA(hwnd_, EM_SETREADONLY, edit.ReadOnly(), 0);
+            DWORD tabStop = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_TABSTOP);
+            SetWindowLongA(hwnd_, GWL_STYLE, LONG(tabStop | (edit.TabStop() ? WS_TABSTOP : 0u)));
             SendMessageA(hwnd_, EM_LIMITTEXT, edit.MaxLength(), 0);
             if (control_.Kind() == ControlKind::Memo) {
                 DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_VSCROLL | ES_WANTRETURN);
@@ -217,7 +229,7 @@ void Win32ControlPeer::Apply(Change what) {
         case Change::Caption:
             if (control_.Kind() != ControlKind::Image) {
                 settingText_ = true;
-                SetWindowTextA(hwnd_, control_.Caption().c_str());
+                SetWindowTextA(hwnd_, WindowText(control_).c_str());
                 settingText_ = false;
             }
             break;
@@ -277,6 +289,7 @@ void Win32ControlPeer::Apply(Change what) {
                 }
                 SendMessageA(hwnd_, BM_SETIMAGE, glyph.kind == TPicture::Kind::Icon ? IMAGE_ICON : IMAGE_BITMAP,
                              reinterpret_cast<LPARAM>(shown));
+                SetWindowTextA(hwnd_, WindowText(control_).c_str());
                 InvalidateRect(hwnd_, nullptr, TRUE);
             }
             break;
