@@ -163,7 +163,10 @@ bool Runner::List(const Step& step) {
     Exactly(step, 0, {}, "");
     Hwnd window = CurrentWindow(step);
     if (!window) return Fail(step, "the program shows no window");
-    out_ << "window caption=" << Quote(WindowText(window)) << "\n";
+    RECT client{};
+    GetClientRect(reinterpret_cast<HWND>(window), &client);
+    out_ << "window caption=" << Quote(WindowText(window)) << " client=" << client.right << "x" << client.bottom
+         << "\n";
     for (const auto& c : ControlsOf(window)) out_ << "  " << FormatControl(c) << "\n";
     return true;
 }
