@@ -122,6 +122,11 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     TreeComponents.SetIndent(19);
     TreeComponents.SetImages(&ImagesComponents);
     TreeComponents.SetStateImages(&ImagesCheck);
+    // By CheckImage: none, empty, ticked, grey empty, grey ticked, crossed (to be
+    // removed: not ticked, and the user may tick it).
+    TreeComponents.SetStateChecks({ui::TNodeCheck::None, ui::TNodeCheck::Unchecked, ui::TNodeCheck::Checked,
+                                   ui::TNodeCheck::FixedUnchecked, ui::TNodeCheck::FixedChecked,
+                                   ui::TNodeCheck::Unchecked});
 
     BtnInstall.SetDefault(true);
     BtnProceed.SetDefault(true);

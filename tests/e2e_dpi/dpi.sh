@@ -5,7 +5,8 @@
 #   fits      on every page no static or button text needs more room than
 #             its control has (expect-fits at the DPI)
 #   usable    on every page and after every Back some control has the
-#             focus, access keys are distinct and every button has a name
+#             focus, access keys are distinct and every button has a name;
+#             the components' tree tells each node's check state
 #   scales    at 144 and 192 dpi the window and every control are at least
 #             1.4 and 1.9 times their size at 96 dpi
 #
@@ -83,6 +84,7 @@ sleep 300
 click "text=Proceed >"
 sleep 300
 $(page 06-components)
+accessible class=SysTreeView32
 click-node class=SysTreeView32 Documents
 sleep 300
 $(page 07-components-detail)
@@ -109,6 +111,11 @@ click text=Done
 expect-exit 0
 UID
   convert_shots "$work/shots/$dpi"
+  # A screen reader hears the components and whether each is ticked.
+  grep -q '^  child name="Program" role="outline item" .* checked' "$work/walk-$dpi.log" ||
+    fail "the tree does not tell that Program is ticked at $dpi dpi"
+  grep '^  child name="Documents"' "$work/walk-$dpi.log" | grep -qv ' checked' ||
+    fail "the tree does not tell that Documents is not ticked at $dpi dpi"
 }
 
 for dpi in 96 144 192; do walk "$dpi"; done

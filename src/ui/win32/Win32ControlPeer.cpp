@@ -11,6 +11,7 @@
 #include "ui/Image.h"
 #include "ui/RichView.h"
 #include "ui/TreeView.h"
+#include "ui/win32/Win32Accessible.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32FormPeer.h"
 
@@ -482,6 +483,13 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             break;
         case WM_ERASEBKGND:
             if (graphic) return 1;
+            break;
+        case WM_GETOBJECT:
+            // Screen readers ask: the tree's check states and the gauge's
+            // value are the kit's to tell.
+            if (control_.Kind() == ControlKind::TreeView || control_.Kind() == ControlKind::Gauge) {
+                if (LRESULT object = AccessibleObjectOf(hwnd_, wParam, lParam)) return object;
+            }
             break;
         case WM_DROPFILES:
             if (control_.Kind() == ControlKind::TreeView) {
