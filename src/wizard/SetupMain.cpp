@@ -174,7 +174,8 @@ void TFormSetup::SetIconFile(const std::string& path) {
 
 void TFormSetup::FormPaint(ui::TCanvas& canvas) {
     // Below 15 bits per pixel the bands would dither into a pattern.
-    if (!gradient_ || platform_.Sys().ColourDepth() <= 14) return;
+    // In a high-contrast theme the window keeps the theme's own face.
+    if (!gradient_ || platform_.Sys().ColourDepth() <= 14 || Application().GetBackend().HighContrast()) return;
     ui::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
 }
 

@@ -184,6 +184,13 @@ TSize Win32Backend::ScreenSize() {
     return {scale.BackUp(GetSystemMetrics(SM_CXSCREEN)), scale.BackUp(GetSystemMetrics(SM_CYSCREEN))};
 }
 
+bool Win32Backend::HighContrast() {
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
 TPicture Win32Backend::LoadPicture(const std::string& path) {
     std::string bytes(64, '\0');
     std::ifstream in(path, std::ios::binary);

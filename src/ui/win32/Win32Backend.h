@@ -29,6 +29,7 @@ public:
     TSize FrameExtra(bool bordered) override;
     TColor ColorToRGB(TColor color) override;
     TSize ScreenSize() override;
+    bool HighContrast() override;
     TPicture LoadPicture(const std::string& path) override;
     TPicture LoadResourcePicture(const std::string& name) override;
     TImageList LoadImageList(const std::string& name, int width, int height, int count) override;

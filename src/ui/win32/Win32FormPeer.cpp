@@ -427,6 +427,13 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CLOSE:
             app.Guard([&] { form_.Close(); });
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // A theme of other colours (high contrast on or off): the
+            // background is painted again in its colours.
+            DropBackgroundBrush();
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            break;
         case kDpiChanged:
             DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
