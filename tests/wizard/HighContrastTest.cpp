@@ -1,6 +1,7 @@
 // The fixed colours of the setup window and the backdrop (the gradients,
 // the package's text colours, the red size line) in the normal theme, and
 // the system's colours in a high-contrast one.
+#include "controls/URLLabel.h"
 #include "wizard/Background.h"
 #include "wizard/WizardFixture.h"
 
@@ -54,6 +55,14 @@ TEST_P(HighContrastTest, FixedColoursGiveWayToTheSystemsInAHighContrastTheme) {
     EXPECT_EQ(b->LabelBottom.Font().color, contrast ? ui::clWindowText : 0x00FFFFu);
     EXPECT_EQ(b->LabelTopShadow.Visible(), !contrast);
     EXPECT_EQ(b->LabelBottomShadow.Visible(), !contrast);
+
+    // The welcome screen's links, and what they turn to under the mouse.
+    controls::TURLLabel* link = nullptr;
+    for (const auto& control : W().Controls())
+        if (auto* l = dynamic_cast<controls::TURLLabel*>(control.get())) link = l;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Font().color, contrast ? ui::clHotLight : ui::clBlue);
+    EXPECT_EQ(link->ColorMoveOver(), contrast ? ui::clHotLight : 0xFF0000u);
 
     // The size line of a selection that nearly fills the drive: bold in
     // both themes, red only in the normal one.
