@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The setup window at 96, 144 and 192 dpi (the prefix's LogPixels), every
+# The setup window at 96, 120, 144 and 192 dpi (the prefix's LogPixels), every
 # page walked by uidriver.exe, Back from each of them included:
 #
 #   fits      on every page no static or button text needs more room than
@@ -118,7 +118,7 @@ UID
     fail "the tree does not tell that Documents is not ticked at $dpi dpi"
 }
 
-for dpi in 96 144 192; do walk "$dpi"; done
+for dpi in 96 120 144 192; do walk "$dpi"; done
 
 # The sizes of what each list showed, in order: the window's client area,
 # then every visible control.
