@@ -107,7 +107,7 @@ type "Ada Lovelace"
 click "text=Proceed >"
 expect-text text=Done "&Done" timeout=120000
 $(page 10-done)
-click text=Done
+key Enter
 expect-exit 0
 UID
   convert_shots "$work/shots/$dpi"
@@ -118,7 +118,9 @@ UID
     fail "the tree does not tell that Documents is not ticked at $dpi dpi"
 }
 
-for dpi in 96 120 144 192; do walk "$dpi"; done
+# 96 dpi last: the pointer stays where that walk's last click was, on no
+# control of a 96-dpi welcome screen, whose hint area the next test reads.
+for dpi in 120 144 192 96; do walk "$dpi"; done
 
 # The sizes of what each list showed, in order: the window's client area,
 # then every visible control.
