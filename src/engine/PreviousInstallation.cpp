@@ -88,8 +88,10 @@ void ApplyPreviousRelease(InstallationState& state, const LogHeaderFields& heade
             result.WelcomeLines.push_back(texts.GetText(56));
         }
         result.ComponentsHintSuffix += " " + texts.GetText(56);
-        result.DefaultButton = Button::Components;
-        result.FocusButton = Button::Components;
+        // Without components to choose the Components button is not shown:
+        // Install keeps the default and the focus.
+        result.DefaultButton = componentsAvailable ? Button::Components : Button::Install;
+        result.FocusButton = result.DefaultButton;
     } else {
         result.WelcomeLines.push_back(texts.GetText(57));
         result.WelcomeLines.push_back(texts.GetText(58));

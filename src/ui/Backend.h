@@ -78,6 +78,9 @@ public:
     virtual TSize FrameExtra(bool bordered) = 0;
     virtual TColor ColorToRGB(TColor color) = 0;
     virtual TSize ScreenSize() = 0;
+    // The user chose a high-contrast theme: fixed colours give way to the
+    // system's.
+    virtual bool HighContrast() = 0;
 
     // Throws EHarbex(InOut) when the file is missing or no picture.
     virtual TPicture LoadPicture(const std::string& path) = 0;

@@ -15,6 +15,13 @@ void TEdit::SetReadOnly(bool readOnly) {
     Changed(Change::Style);
 }
 
+void TEdit::SetTabStop(bool tabStop) {
+    if (tabStop == tabStop_) return;
+    tabStop_ = tabStop;
+    Changed(Change::Style);
+    Changed(Change::TabOrder);
+}
+
 void TEdit::SetMaxLength(int maxLength) {
     if (maxLength == maxLength_) return;
     maxLength_ = maxLength < 0 ? 0 : maxLength;

@@ -18,7 +18,9 @@ public:
     void SetReadOnly(bool readOnly);
     int MaxLength() const { return maxLength_; }  // 0 = no limit
     void SetMaxLength(int maxLength);
-    bool TabStop() const override { return true; }
+    bool TabStop() const override { return tabStop_; }
+    // False: Tab passes the box over (a description to read, not to edit).
+    void SetTabStop(bool tabStop);
 
     TNotifyEvent OnChange;
     // The user edited the text (called by the backend).
@@ -29,6 +31,7 @@ protected:
 
 private:
     bool readOnly_ = false;
+    bool tabStop_ = true;
     int maxLength_ = 0;
 };
 

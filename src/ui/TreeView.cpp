@@ -319,4 +319,10 @@ void TTreeView::EndUpdate() {
         if (auto* peer = TreePeer()) peer->SetRedraw(true);
 }
 
+TNodeCheck TTreeView::CheckOf(const TTreeNode& node) const {
+    const int index = node.StateIndex();
+    if (index < 0 || std::size_t(index) >= stateChecks_.size()) return TNodeCheck::None;
+    return stateChecks_[std::size_t(index)];
+}
+
 }  // namespace harbex::ui

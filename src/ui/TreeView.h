@@ -8,6 +8,7 @@
 // it is about to show), OnExpanded and OnCollapsed after.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@
 namespace harbex::ui {
 
 class TTreeView;
+
+// A node's state picture as a screen reader tells it: a check box that is
+// ticked or not, and whether the user may change it.
+enum class TNodeCheck : std::uint8_t { None, Unchecked, Checked, FixedUnchecked, FixedChecked };
 
 class TTreeNode {
 public:
@@ -153,6 +158,11 @@ public:
     void SetImages(const TImageList* images);
     const TImageList* StateImages() const { return stateImages_; }
     void SetStateImages(const TImageList* images);
+    // What each state picture means, by its index, for screen readers,
+    // which cannot see a tick.
+    const std::vector<TNodeCheck>& StateChecks() const { return stateChecks_; }
+    void SetStateChecks(std::vector<TNodeCheck> checks) { stateChecks_ = std::move(checks); }
+    TNodeCheck CheckOf(const TTreeNode& node) const;
 
     void FullExpand();
     void FullCollapse();
@@ -217,6 +227,7 @@ private:
     int indent_ = 19;
     const TImageList* images_ = nullptr;
     const TImageList* stateImages_ = nullptr;
+    std::vector<TNodeCheck> stateChecks_;
     int updateCount_ = 0;
     TTreeNode* dropTarget_ = nullptr;
     bool acceptFiles_ = false;

@@ -27,6 +27,7 @@ inline constexpr TColor clBtnShadow = kSystemColorFlag | 16;
 inline constexpr TColor clGrayText = kSystemColorFlag | 17;
 inline constexpr TColor clBtnText = kSystemColorFlag | 18;
 inline constexpr TColor clBtnHighlight = kSystemColorFlag | 20;
+inline constexpr TColor clHotLight = kSystemColorFlag | 26;  // hyperlinks
 
 inline constexpr bool IsSystemColor(TColor c) { return (c & kSystemColorFlag) != 0; }
 inline constexpr int SystemColorIndex(TColor c) { return static_cast<int>(c & 0xFF); }

@@ -59,6 +59,12 @@ void TFormBackground::FormActivate() {
 }
 
 void TFormBackground::FormPaint(ui::TCanvas& canvas) {
+    // In a high-contrast theme the theme's window colour, under texts in
+    // its text colour (see Setup).
+    if (Application().GetBackend().HighContrast()) {
+        canvas.FillNoOutline({0, 0, Width() + 1, Height() + 1}, ui::clWindow);
+        return;
+    }
     // At every colour depth, unlike the setup window.
     ui::PaintGradient(canvas, TopColour, BottomColour, Height(), Width());
 }
@@ -84,6 +90,13 @@ void TFormBackground::Setup(const package::BackgroundRecord& settings, const std
             // A picture that cannot be loaded leaves the corner empty.
         }
         Image.SetTransparent(settings.imageTransparent);
+    }
+
+    if (Application().GetBackend().HighContrast()) {
+        LabelTop.SetFontColor(ui::clWindowText);
+        LabelBottom.SetFontColor(ui::clWindowText);
+        LabelTopShadow.Hide();
+        LabelBottomShadow.Hide();
     }
 
     LabelTop.SetCaption(topText);

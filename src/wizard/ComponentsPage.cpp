@@ -101,7 +101,8 @@ void ComponentsPage::UpdateSizeLine() {
                                    static_cast<long long>(percent)));
     ui::TFont font = form_.Font();
     if (percent > 90) {
-        font.color = ui::clRed;
+        // Bold tells it in a high-contrast theme, which keeps its text colour.
+        if (!form_.Application().GetBackend().HighContrast()) font.color = ui::clRed;
         font.style |= ui::fsBold;
     }
     line.SetFont(font);

@@ -13,6 +13,8 @@ void FolderBrowser::Browse(const folders::TSpecialFolder& folder, ui::TEdit& edi
     dialog_->SetCaption(StripAccelerators(folder.Caption, context_.Platform.Sys()));
     dialog_->SetPath(edit.Text());
     if (dialog_->ShowModal() == ui::TModalResult::Ok) edit.SetText(dialog_->Edit.Text());
+    // Back on the page, the keyboard goes on where the folder was chosen.
+    edit.SetFocus();
 }
 
 }  // namespace harbex::wizard

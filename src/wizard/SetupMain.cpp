@@ -8,6 +8,10 @@
 namespace harbex::wizard {
 namespace {
 
+// The buttons at the foot of the pages come last in tab order, after the
+// rows a page adds (whose order is their creation's).
+constexpr int kFootTabOrder = 1000;
+
 template <class T>
 T& Place(T& control, const char* name, int left, int top, int width, int height, int tabOrder, bool visible) {
     control.SetName(name);
@@ -76,16 +80,16 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
       BtnComponents(Place(Add<ui::TButton>(), "BtnComponents", 49, 196, 200, 29, 2, true)),
       BtnAdvanced(Place(Add<ui::TButton>(), "BtnAdvanced", 49, 231, 200, 29, 3, true)),
       BtnExit(Place(Add<ui::TButton>(), "BtnExit", 49, 266, 200, 29, 4, true)),
-      BtnBack(Place(Add<ui::TButton>(), "BtnBack", 49, 266, 106, 29, 8, false)),
-      BtnPrint(Place(Add<ui::TButton>(), "BtnPrint", 182, 266, 43, 29, 9, false)),
-      CheckComponentsDetail(Place(Add<ui::TCheckBox>(), "CheckComponentsDetail", 161, 273, 120, 17, 12, false)),
-      BtnLicenseYes(Place(Add<ui::TButton>(), "BtnLicenseYes", 252, 266, 120, 29, 10, false)),
-      BtnProceed(Place(Add<ui::TButton>(), "BtnProceed", 287, 266, 106, 29, 13, false)),
-      BtnLicenseNo(Place(Add<ui::TButton>(), "BtnLicenseNo", 385, 266, 120, 29, 11, false)),
-      BtnAbort(Place(Add<ui::TButton>(), "BtnAbort", 399, 266, 106, 29, 14, false)),
-      BtnDone(Place(Add<ui::TButton>(), "BtnDone", 196, 140, 120, 29, 15, false)),
-      BtnRebootNow(Place(Add<ui::TButton>(), "BtnRebootNow", 129, 175, 120, 29, 16, false)),
-      BtnRebootLater(Place(Add<ui::TButton>(), "BtnRebootLater", 262, 175, 120, 29, 17, false)),
+      BtnBack(Place(Add<ui::TButton>(), "BtnBack", 49, 266, 106, 29, kFootTabOrder + 8, false)),
+      BtnPrint(Place(Add<ui::TButton>(), "BtnPrint", 182, 266, 43, 29, kFootTabOrder + 9, false)),
+      CheckComponentsDetail(Place(Add<ui::TCheckBox>(), "CheckComponentsDetail", 161, 273, 120, 17, kFootTabOrder + 12, false)),
+      BtnLicenseYes(Place(Add<ui::TButton>(), "BtnLicenseYes", 252, 266, 120, 29, kFootTabOrder + 10, false)),
+      BtnProceed(Place(Add<ui::TButton>(), "BtnProceed", 287, 266, 106, 29, kFootTabOrder + 13, false)),
+      BtnLicenseNo(Place(Add<ui::TButton>(), "BtnLicenseNo", 385, 266, 120, 29, kFootTabOrder + 11, false)),
+      BtnAbort(Place(Add<ui::TButton>(), "BtnAbort", 399, 266, 106, 29, kFootTabOrder + 14, false)),
+      BtnDone(Place(Add<ui::TButton>(), "BtnDone", 196, 140, 120, 29, kFootTabOrder + 15, false)),
+      BtnRebootNow(Place(Add<ui::TButton>(), "BtnRebootNow", 129, 175, 120, 29, kFootTabOrder + 16, false)),
+      BtnRebootLater(Place(Add<ui::TButton>(), "BtnRebootLater", 262, 175, 120, 29, kFootTabOrder + 17, false)),
       TextPrinter(app, platform),
       platform_(platform) {
     SetName("FormSetup");
@@ -103,7 +107,11 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     MemoLicense.SetVerticalScrollBar(true);
     MemoComponent.SetReadOnly(true);
     MemoComponent.SetWantReturns(false);
+    MemoComponent.SetTabStop(false);
 
+    // The text table has no text for it; the hint also names the glyph for
+    // screen readers.
+    BtnPrint.SetHint("Print");
     // A program built without its pictures shows plain buttons.
     try {
         BtnPrint.SetGlyph(app.GetBackend().LoadResourcePicture("PRINTER"));
@@ -114,9 +122,15 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     TreeComponents.SetIndent(19);
     TreeComponents.SetImages(&ImagesComponents);
     TreeComponents.SetStateImages(&ImagesCheck);
+    // By CheckImage: none, empty, ticked, grey empty, grey ticked, crossed (to be
+    // removed: not ticked, and the user may tick it).
+    TreeComponents.SetStateChecks({ui::TNodeCheck::None, ui::TNodeCheck::Unchecked, ui::TNodeCheck::Checked,
+                                   ui::TNodeCheck::FixedUnchecked, ui::TNodeCheck::FixedChecked,
+                                   ui::TNodeCheck::Unchecked});
 
     BtnInstall.SetDefault(true);
     BtnProceed.SetDefault(true);
+    BtnLicenseYes.SetDefault(true);
     BtnDone.SetDefault(true);
     BtnRebootNow.SetDefault(true);
     BtnRebootLater.SetCancel(true);
@@ -160,7 +174,8 @@ void TFormSetup::SetIconFile(const std::string& path) {
 
 void TFormSetup::FormPaint(ui::TCanvas& canvas) {
     // Below 15 bits per pixel the bands would dither into a pattern.
-    if (!gradient_ || platform_.Sys().ColourDepth() <= 14) return;
+    // In a high-contrast theme the window keeps the theme's own face.
+    if (!gradient_ || platform_.Sys().ColourDepth() <= 14 || Application().GetBackend().HighContrast()) return;
     ui::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
 }
 

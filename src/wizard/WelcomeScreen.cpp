@@ -30,6 +30,12 @@ controls::TURLLabel& TFormSetup::AddLinkLabel(int left, int top, const std::stri
     font.name = Font().name;
     font.color = ui::clBlue;
     font.style |= ui::fsUnderline;
+    // A high-contrast theme gives links a colour of its own, for every state.
+    if (Application().GetBackend().HighContrast()) {
+        font.color = ui::clHotLight;
+        label.SetColorMoveOver(ui::clHotLight);
+        label.SetColorClick(ui::clHotLight);
+    }
     label.SetFont(font);
     label.SetLeft(left);
     label.SetTop(top);

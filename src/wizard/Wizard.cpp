@@ -123,6 +123,27 @@ void Wizard::Go(PageId page, PageId from, bool forward) {
     form_.BtnBack.SetVisible(buttons.Back);
     form_.BtnProceed.SetVisible(buttons.Proceed);
     form_.BtnAbort.SetVisible(buttons.Abort);
+    // Enter presses the page's default button; on a page that has none of
+    // its own (the readme) that is Back.
+    form_.BtnBack.SetDefault(false);
+    bool hasDefault = false;
+    for (ui::TControl* control : form_.TabStops())
+        if (auto* button = dynamic_cast<ui::TButton*>(control); button && button->Default()) hasDefault = true;
+    form_.BtnBack.SetDefault(buttons.Back && !hasDefault);
+    KeepFocus();
+}
+
+void Wizard::KeepFocus() {
+    // A control that is hidden gives the focus up to the window, and
+    // keyboard users would be left with nothing to act on: the page's
+    // default button takes it, or its first control.
+    if (form_.ActiveControl()) return;
+    if (ui::TButton* button = form_.DefaultButton()) {
+        button->SetFocus();
+        return;
+    }
+    const auto stops = form_.TabStops();
+    if (!stops.empty()) stops.front()->SetFocus();
 }
 
 void Wizard::Leave(const std::vector<ui::TControl*>& kept, FootButtons next) {

@@ -48,6 +48,7 @@ private:
     // Hides the controls of the page showing that `next` does not show too,
     // and the shared buttons `next` has no use for.
     void Leave(const std::vector<ui::TControl*>& kept, FootButtons next);
+    void KeepFocus();
     void StartRun();
 
     TFormSetup& form_;

@@ -68,7 +68,7 @@ TEST(PreviousInstallation, ComparesTheReleases) {
          "", " Components shows what is installed.", Button::Components, Button::Components, false},
         {"same release, nothing to choose", installed, false, -1,
          {held, "This package is the release already installed."},
-         "", " Components shows what is installed.", Button::Components, Button::Components, false},
+         "", " Components shows what is installed.", Button::Install, Button::Install, false},
         {"older release", installed - 1, true, -1,
          {held, "This package is an older release.", "Installing it may harm the installed release."},
          "", "", Button::Exit, Button::Exit, false},

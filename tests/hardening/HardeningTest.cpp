@@ -108,7 +108,9 @@ TEST_P(ProgramFileTest, ManifestAsksForAdministratorCommonControlsAndDpiAwarenes
     const char* const expected[] = {
         "level=\"requireAdministrator\"",
         "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-        ">true</dpiAware>",
+        // Per monitor where the system offers it, system-aware otherwise.
+        ">PerMonitorV2, PerMonitor</dpiAwareness>",
+        ">true/pm</dpiAware>",
         "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
         "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
         "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8

@@ -40,9 +40,8 @@ TEST_F(FormTest, OuterSizeAddsTheFrameOnlyWithABorder) {
 }
 
 TEST_F(FormTest, EnterPressesTheFocusedButtonElseTheDefault) {
-    backend.PressKey(form, keys::Return);
-    backend.PressKey(form, keys::Tab);  // focus to BtnInstall
-    backend.PressKey(form, keys::Tab);  // BtnReadme
+    backend.PressKey(form, keys::Return);  // shown, the form focused its first tab stop
+    backend.PressKey(form, keys::Tab);     // BtnReadme
     backend.PressKey(form, keys::Return);
     EXPECT_EQ(clicks, (std::vector<std::string>{"BtnInstall", "BtnReadme"}));
 }

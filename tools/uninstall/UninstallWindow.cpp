@@ -93,7 +93,9 @@ TFormUninstall::TFormUninstall(ui::TApplication& app, platform::Platform& platfo
 }
 
 void TFormUninstall::FormPaint(ui::TCanvas& canvas) {
-    if (platform_.Sys().ColourDepth() > 14) ui::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
+    // A high-contrast theme keeps its own face.
+    if (platform_.Sys().ColourDepth() > 14 && !Application().GetBackend().HighContrast())
+        ui::PaintGradient(canvas, ui::clBtnHighlight, ui::clBtnShadow, Height(), Width());
 }
 
 void TFormUninstall::ShowStep(const std::string& item, int done, int total) {

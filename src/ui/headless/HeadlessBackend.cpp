@@ -87,6 +87,7 @@ TColor HeadlessBackend::ColorToRGB(TColor color) {
         case 16: return 0x808080;  // button shadow
         case 17: return 0x808080;  // grey text
         case 20: return 0xFFFFFF;  // button highlight
+        case 26: return 0xCC6600;  // hyperlinks
         default: return 0x000000;  // the text colours
     }
 }

@@ -46,6 +46,7 @@ public:
     TSize FrameExtra(bool bordered) override;
     TColor ColorToRGB(TColor color) override;
     TSize ScreenSize() override { return {1024, 768}; }
+    bool HighContrast() override { return highContrast; }
     TPicture LoadPicture(const std::string& path) override;
     TPicture LoadResourcePicture(const std::string& name) override;
     TImageList LoadImageList(const std::string& name, int width, int height, int count) override;
@@ -71,6 +72,8 @@ public:
     // ---- input
     // What the user does while a modal form is up; runs once per modal form.
     std::function<void(TForm& form)> OnModal;
+    // The user's theme is a high-contrast one.
+    bool highContrast = false;
     // The system's device-change broadcast reaches every form that handles it.
     void BroadcastDeviceChange(TApplication& app);
     // Files dropped from the shell on a tree view at a client point.

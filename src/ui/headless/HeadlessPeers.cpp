@@ -21,7 +21,15 @@ public:
     }
 
     void Changed(Change what) override {
-        if (what == Change::Visible && form_.Visible()) Repaint();
+        if (what != Change::Visible || !form_.Visible()) return;
+        // As the system's dialog manager does: a window that appears with
+        // nothing focused gives the focus to its first tab stop.
+        auto& state = backend_.State(form_);
+        if (!state.focus || !state.focus->Visible() || !state.focus->Enabled()) {
+            const auto stops = form_.TabStops();
+            state.focus = stops.empty() ? nullptr : stops.front();
+        }
+        Repaint();
     }
     void Invalidate() override {}
     void Repaint() override {

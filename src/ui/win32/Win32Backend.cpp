@@ -1,5 +1,7 @@
 #include "ui/win32/Win32Backend.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "common/Errors.h"
@@ -37,6 +39,26 @@ void Register(HINSTANCE instance, const char* name, WNDPROC proc, HBRUSH backgro
     RegisterClassA(&wc);
 }
 
+using DpiForWindowFunction = UINT(WINAPI*)(HWND);
+using DpiForSystemFunction = UINT(WINAPI*)();
+
+// Looked up: systems before Windows 10 have neither, and tell the DPI only
+// through the screen's device context.
+template <typename Function>
+Function User32Function(const char* name) {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+int ScreenDpi() {
+    static const auto forSystem = User32Function<DpiForSystemFunction>("GetDpiForSystem");
+    if (forSystem) return int(forSystem());
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 }  // namespace
 
 void FailToCreate(const char* what) {
@@ -45,7 +67,7 @@ void FailToCreate(const char* what) {
                   std::to_string(error) + ").");
 }
 
-Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance), systemDpi_(ScreenDpi()) {
     Register(instance_, kFormClass, Win32FormPeer::Proc, nullptr, CS_DBLCLKS);
     Register(instance_, kGaugeClass, GaugeProc, nullptr, CS_HREDRAW | CS_VREDRAW);
     Register(instance_, kPostClass, PostProc, nullptr, 0);
@@ -91,14 +113,18 @@ std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(TControl& control, FormPee
     return std::make_unique<Win32ControlPeer>(*this, control, form);
 }
 
-HFONT Win32Backend::Font(const TFont& font) {
+int Win32Backend::WindowDpi(HWND hwnd) const {
+    static const auto forWindow = User32Function<DpiForWindowFunction>("GetDpiForWindow");
+    const int dpi = forWindow && hwnd ? int(forWindow(hwnd)) : 0;
+    return dpi > 0 ? dpi : systemDpi_;
+}
+
+HFONT Win32Backend::Font(const TFont& font, int dpi) {
     std::string key = font.name + '\x01' + std::to_string(font.size) + '\x01' + std::to_string(font.style) +
-                      (font.fixedPitch ? "\x01f" : "");
+                      '\x01' + std::to_string(dpi) + (font.fixedPitch ? "\x01f" : "");
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    HDC screen = GetDC(nullptr);
-    int height = -MulDiv(font.size, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    int height = -MulDiv(font.size, dpi, 72);
     HFONT created = CreateFontA(height, 0, 0, 0, font.Bold() ? FW_BOLD : FW_NORMAL, font.Italic(), font.Underline(),
                                 font.StrikeOut(), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                 DEFAULT_QUALITY, font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE,
@@ -117,14 +143,19 @@ TSize Win32Backend::MeasureText(const TFont& font, const std::string& text, cons
     const bool own = measureDc_ != nullptr;
     HDC dc = own ? measureDc_ : GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, selected);
-    RECT rect{0, 0, flags.wordWrap ? flags.wrapWidth : 0, 0};
+    const DpiScale scale{systemDpi_};
+    RECT rect{0, 0, flags.wordWrap ? scale(flags.wrapWidth) : 0, 0};
     UINT format = DT_CALCRECT | DT_EXPANDTABS | (flags.wordWrap ? DT_WORDBREAK : 0) | (flags.showAccelChar ? 0 : DT_NOPREFIX);
     DrawTextA(dc, text.c_str(), int(text.size()), &rect, format);
     if (!own) {
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
     }
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    int width = scale.BackUp(rect.right - rect.left);
+    // Rounding up must not take a wrapped text past the width it wraps at.
+    if (flags.wordWrap && flags.wrapWidth > 0 && rect.right - rect.left <= scale(flags.wrapWidth))
+        width = std::min(width, flags.wrapWidth);
+    return {width, scale.BackUp(rect.bottom - rect.top)};
 }
 
 DWORD Win32Backend::FormStyle(bool bordered, bool systemMenu, bool minimize, bool maximize) {
@@ -139,14 +170,26 @@ DWORD Win32Backend::FormStyle(bool bordered, bool systemMenu, bool minimize, boo
 TSize Win32Backend::FrameExtra(bool bordered) {
     RECT rect{0, 0, 0, 0};
     AdjustWindowRectEx(&rect, FormStyle(bordered, true, true, false), FALSE, 0);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    const DpiScale scale{systemDpi_};
+    return {scale.BackUp(rect.right - rect.left), scale.BackUp(rect.bottom - rect.top)};
 }
 
 TColor Win32Backend::ColorToRGB(TColor color) {
     return IsSystemColor(color) ? TColor(GetSysColor(SystemColorIndex(color))) : color;
 }
 
-TSize Win32Backend::ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+TSize Win32Backend::ScreenSize() {
+    // Rounded up: a window of this size covers the whole screen.
+    const DpiScale scale{systemDpi_};
+    return {scale.BackUp(GetSystemMetrics(SM_CXSCREEN)), scale.BackUp(GetSystemMetrics(SM_CYSCREEN))};
+}
+
+bool Win32Backend::HighContrast() {
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
 
 TPicture Win32Backend::LoadPicture(const std::string& path) {
     std::string bytes(64, '\0');
@@ -198,8 +241,18 @@ TImageList Win32Backend::LoadImageList(const std::string& name, int width, int h
     list.source = name;
     HBITMAP strip = static_cast<HBITMAP>(LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!strip) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
+    // Drawn for 96 dpi: at other DPIs each pixel becomes a block, which
+    // keeps the mask colour exact.
+    const DpiScale scale{systemDpi_};
+    if (scale.dpi != 96) {
+        HBITMAP scaled = StretchedBitmap(strip, scale(width * count), scale(height));
+        DeleteObject(strip);
+        strip = scaled;
+        if (!strip) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
+    }
     const CommonControls& comctl = Comctl();
-    HIMAGELIST images = comctl.Loaded() ? comctl.ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, count, 0) : nullptr;
+    HIMAGELIST images =
+        comctl.Loaded() ? comctl.ImageList_Create(scale(width), scale(height), ILC_COLOR24 | ILC_MASK, count, 0) : nullptr;
     if (images) comctl.ImageList_AddMasked(images, strip, RGB(255, 0, 255));
     DeleteObject(strip);
     if (!images) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
@@ -207,6 +260,25 @@ TImageList Win32Backend::LoadImageList(const std::string& name, int width, int h
     auto destroy = comctl.ImageList_Destroy;
     list.native = std::shared_ptr<void>(images, [destroy](void* h) { destroy(static_cast<HIMAGELIST>(h)); });
     return list;
+}
+
+HBITMAP StretchedBitmap(HBITMAP source, int width, int height) {
+    BITMAP info{};
+    if (!GetObjectA(source, sizeof info, &info)) return nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    HBITMAP result = CreateCompatibleBitmap(screen, width, height);
+    if (result) {
+        HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, result);
+        SetStretchBltMode(to, COLORONCOLOR);
+        StretchBlt(to, 0, 0, width, height, from, 0, 0, info.bmWidth, std::abs(info.bmHeight), SRCCOPY);
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+    }
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+    return result;
 }
 
 void Win32Backend::Dispatch(TApplication& app, MSG& message) {

@@ -11,6 +11,7 @@
 #include "ui/Image.h"
 #include "ui/RichView.h"
 #include "ui/TreeView.h"
+#include "ui/win32/Win32Accessible.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32FormPeer.h"
 
@@ -71,9 +72,14 @@ WindowKind KindOf(const TControl& control) {
     }
 }
 
-RECT Bounds(const TControl& control) {
-    TRect r = control.BoundsRect();
-    return RECT{r.left, r.top, r.right, r.bottom};
+// The window's text: what screen readers and UI drivers read as the
+// control's name. A button that shows only a glyph is named after its hint.
+std::string WindowText(const TControl& control) {
+    if (control.Kind() == ControlKind::Image) return "";
+    if (control.Kind() == ControlKind::Button && control.Caption().empty() &&
+        !static_cast<const TButton&>(control).Glyph().Empty())
+        return control.Hint();
+    return control.Caption();
 }
 
 TShiftState KeyShift() {
@@ -85,8 +91,8 @@ TShiftState KeyShift() {
 Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win32FormPeer& form)
     : backend_(backend), control_(control), form_(form) {
     WindowKind kind = KindOf(control_);
-    const std::string text = control_.Kind() == ControlKind::Image ? "" : control_.Caption();
-    RECT at = Bounds(control_);
+    const std::string text = WindowText(control_);
+    RECT at = form_.Scale().Rect(control_.BoundsRect());
     hwnd_ = CreateWindowExA(kind.exStyle, kind.windowClass, text.c_str(), WS_CHILD | kind.style, at.left, at.top,
                             at.right - at.left, at.bottom - at.top, form_.Hwnd(),
                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(form_.NextControlId())),
@@ -119,13 +125,13 @@ bool Win32ControlPeer::Graphic() const {
 }
 
 void Win32ControlPeer::MirrorAll() {
-    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font())), FALSE);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font(), form_.Scale().dpi)), FALSE);
     EnableWindow(hwnd_, control_.Enabled());
     ApplyStyle();
     Changed(Change::Value);
     Changed(Change::Picture);
     form_.ApplyTabOrder();
-    shownAt_ = Bounds(control_);
+    shownAt_ = form_.Scale().Rect(control_.BoundsRect());
     if (control_.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
     if (Graphic()) form_.RepaintArea(shownAt_, false);
     if (control_.Kind() == ControlKind::Button) form_.UpdateDefaultLook();
@@ -140,6 +146,8 @@ void Win32ControlPeer::ApplyStyle() {
         case ControlKind::Memo: {
             const auto& edit = static_cast<const TEdit&>(control_);
             SendMessageA(hwnd_, EM_SETREADONLY, edit.ReadOnly(), 0);
+            DWORD tabStop = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_TABSTOP);
+            SetWindowLongA(hwnd_, GWL_STYLE, LONG(tabStop | (edit.TabStop() ? WS_TABSTOP : 0u)));
             SendMessageA(hwnd_, EM_LIMITTEXT, edit.MaxLength(), 0);
             if (control_.Kind() == ControlKind::Memo) {
                 DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(WS_VSCROLL | ES_WANTRETURN);
@@ -162,7 +170,7 @@ void Win32ControlPeer::ApplyStyle() {
             const DWORD mask = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
             DWORD style = (DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~mask) | TreeStyle(tree);
             SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
-            SendMessageA(hwnd_, TVM_SETINDENT, WPARAM(tree.Indent()), 0);
+            SendMessageA(hwnd_, TVM_SETINDENT, WPARAM(form_.Scale()(tree.Indent())), 0);
             InvalidateRect(hwnd_, nullptr, TRUE);
             break;
         }
@@ -201,11 +209,18 @@ void Win32ControlPeer::Flush() {
         if (deferred & (1u << static_cast<unsigned>(what))) Apply(what);
 }
 
+void Win32ControlPeer::Rescale() {
+    Apply(Change::Bounds);
+    Apply(Change::Font);
+    ApplyStyle();
+    Apply(Change::Picture);
+}
+
 void Win32ControlPeer::Apply(Change what) {
     const bool graphic = Graphic();
     switch (what) {
         case Change::Bounds: {
-            RECT before = shownAt_, now = Bounds(control_), both;
+            RECT before = shownAt_, now = form_.Scale().Rect(control_.BoundsRect()), both;
             SetWindowPos(hwnd_, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             shownAt_ = now;
@@ -216,7 +231,7 @@ void Win32ControlPeer::Apply(Change what) {
         case Change::Caption:
             if (control_.Kind() != ControlKind::Image) {
                 settingText_ = true;
-                SetWindowTextA(hwnd_, control_.Caption().c_str());
+                SetWindowTextA(hwnd_, WindowText(control_).c_str());
                 settingText_ = false;
             }
             break;
@@ -233,7 +248,7 @@ void Win32ControlPeer::Apply(Change what) {
             form_.UpdateDefaultLook();
             break;
         case Change::Font:
-            SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font())), !graphic);
+            SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font(), form_.Scale().dpi)), !graphic);
             break;
         case Change::Style:
             ApplyStyle();
@@ -263,8 +278,20 @@ void Win32ControlPeer::Apply(Change what) {
                 DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(BS_BITMAP | BS_ICON);
                 if (!glyph.Empty()) style |= glyph.kind == TPicture::Kind::Icon ? BS_ICON : BS_BITMAP;
                 SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
+                // Glyphs are drawn for 96 dpi; elsewhere a copy of the form's
+                // size takes their place.
+                void* shown = glyph.native.get();
+                scaledGlyph_.reset();
+                const DpiScale scale = form_.Scale();
+                if (shown && glyph.kind == TPicture::Kind::Bitmap && scale.dpi != 96) {
+                    if (HBITMAP scaled = StretchedBitmap(static_cast<HBITMAP>(shown), scale(glyph.width), scale(glyph.height))) {
+                        scaledGlyph_ = std::shared_ptr<void>(scaled, [](void* h) { DeleteObject(static_cast<HGDIOBJ>(h)); });
+                        shown = scaled;
+                    }
+                }
                 SendMessageA(hwnd_, BM_SETIMAGE, glyph.kind == TPicture::Kind::Icon ? IMAGE_ICON : IMAGE_BITMAP,
-                             reinterpret_cast<LPARAM>(glyph.native.get()));
+                             reinterpret_cast<LPARAM>(shown));
+                SetWindowTextA(hwnd_, WindowText(control_).c_str());
                 InvalidateRect(hwnd_, nullptr, TRUE);
             }
             break;
@@ -338,7 +365,7 @@ void Win32ControlPeer::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK) button = TMouseButton::Right;
     if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK) button = TMouseButton::Middle;
     const bool down = message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP;
-    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    const int x = form_.Scale().Back(GET_X_LPARAM(lParam)), y = form_.Scale().Back(GET_Y_LPARAM(lParam));
     TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0};
     if (down) {
         // Labels and images follow the pointer until the release, wherever it goes.
@@ -379,7 +406,8 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
                 tracking_ = TrackMouseEvent(&track);
             }
             TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, false};
-            app.Guard([&] { control_.DoMouseMove(shift, at.x, at.y); });
+            const DpiScale scale = form_.Scale();
+            app.Guard([&] { control_.DoMouseMove(shift, scale.Back(at.x), scale.Back(at.y)); });
             break;
         }
         case WM_MOUSELEAVE: {
@@ -457,6 +485,13 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         case WM_ERASEBKGND:
             if (graphic) return 1;
             break;
+        case WM_GETOBJECT:
+            // Screen readers ask: the tree's check states and the gauge's
+            // value are the kit's to tell.
+            if (control_.Kind() == ControlKind::TreeView || control_.Kind() == ControlKind::Gauge) {
+                if (LRESULT object = AccessibleObjectOf(hwnd_, wParam, lParam)) return object;
+            }
+            break;
         case WM_DROPFILES:
             if (control_.Kind() == ControlKind::TreeView) {
                 DroppedFiles(reinterpret_cast<HDROP>(wParam));
@@ -482,7 +517,8 @@ void Win32ControlPeer::DroppedFiles(HDROP drop) {
         }
         TShiftState shift = KeyShift();
         auto& tree = static_cast<TTreeView&>(control_);
-        control_.Form().Application().Guard([&] { tree.DoDropFiles(at.x, at.y, files, shift); });
+        const DpiScale scale = form_.Scale();
+        control_.Form().Application().Guard([&] { tree.DoDropFiles(scale.Back(at.x), scale.Back(at.y), files, shift); });
     }
     DragFinish(drop);
 }

@@ -1,6 +1,7 @@
 // A control's child window, subclassed so that its input reaches the kit.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/Backend.h"
@@ -21,6 +22,8 @@ public:
     // Applies what changed while the form was hidden; the form calls it
     // before it shows itself.
     void Flush();
+    // The form went to another DPI: place, font and pictures again.
+    virtual void Rescale();
     void Invalidate() override;
     void Repaint() override;
     void SetFocus() override;
@@ -29,6 +32,7 @@ public:
 
     TControl& Control() const { return control_; }
     Win32Backend& Backend() const { return backend_; }
+    Win32FormPeer& Owner() const { return form_; }
     // A WM_COMMAND notification from the window (BN_CLICKED, EN_CHANGE).
     void Notify(UINT code);
     // A WM_NOTIFY notification from the window; its result goes back.
@@ -52,6 +56,8 @@ private:
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
     RECT shownAt_{};           // the area it last covered on the form
+    // A button's glyph stretched to the form's DPI, when that is not 96.
+    std::shared_ptr<void> scaledGlyph_;
     std::string gaugeText_;    // what a gauge last showed
     long long gaugeFill_ = -1;
     unsigned deferred_ = 0;    // changes kept back while the form is hidden, one bit each

@@ -25,6 +25,7 @@ Win32FormPeer::Win32FormPeer(Win32Backend& backend, TForm& form) : backend_(back
     hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, form_.Caption().c_str(), style, CW_USEDEFAULT,
                             CW_USEDEFAULT, 100, 100, nullptr, nullptr, backend_.Instance(), this);
     if (!hwnd_) FailToCreate(kFormClass);
+    scale_.dpi = backend_.WindowDpi(hwnd_);
     ApplyBounds();
 }
 
@@ -50,15 +51,30 @@ void Win32FormPeer::ApplyBounds() {
     if (form_.BackdropOf()) exStyle |= WS_EX_TOOLWINDOW;
     SetWindowLongA(hwnd_, GWL_EXSTYLE, LONG(exStyle));
     // The client area is exactly the size asked for.
-    RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    RECT outer{0, 0, scale_(form_.ClientWidth()), scale_(form_.ClientHeight())};
     AdjustWindowRectEx(&outer, style, FALSE, WS_EX_CONTROLPARENT);
     int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    int left = form_.Left(), top = form_.Top();
+    int left = scale_(form_.Left()), top = scale_(form_.Top());
     if (form_.Position() == TPosition::ScreenCenter) {
         left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
         top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     }
     SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Win32FormPeer::DpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == scale_.dpi) return;
+    scale_.dpi = dpi;
+    // Where the system suggests, which keeps the window on the monitor it
+    // went to; the size is the form's own at the new DPI.
+    RECT outer{0, 0, scale_(form_.ClientWidth()), scale_(form_.ClientHeight())};
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongA(hwnd_, GWL_STYLE)), FALSE, WS_EX_CONTROLPARENT);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& control : form_.Controls())
+        if (auto* peer = dynamic_cast<Win32ControlPeer*>(control->Peer())) peer->Rescale();
+    DropBackgroundBrush();
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void Win32FormPeer::Changed(Change what) {
@@ -149,7 +165,7 @@ void Win32FormPeer::Repaint() {
 
 void Win32FormPeer::RepaintArea(const RECT& area, bool now) {
     RECT wider = area;
-    InflateRect(&wider, kLabelOverhang, 0);
+    InflateRect(&wider, scale_(kLabelOverhang), 0);
     RedrawWindow(hwnd_, &wider, nullptr, RDW_INVALIDATE | (now ? RDW_UPDATENOW : 0));
 }
 
@@ -216,7 +232,7 @@ void Win32FormPeer::PointerAt(POINT screen) {
         app.MouseOver(nullptr);
         return;
     }
-    TControl* control = form_.ControlAt({client.x, client.y});
+    TControl* control = form_.ControlAt({scale_.Back(client.x), scale_.Back(client.y)});
     app.MouseOver(control ? control : &form_);
 }
 
@@ -251,7 +267,7 @@ HBRUSH Win32FormPeer::BackgroundBrush() {
     HBRUSH face = CreateSolidBrush(backend_.ColorToRGB(form_.Color()));
     FillRect(memory, &client, face);
     DeleteObject(face);
-    Win32Canvas canvas(memory, backend_);
+    Win32Canvas canvas(memory, backend_, scale_);
     form_.Application().Guard([&] { form_.DoPaint(canvas); });
     SelectObject(memory, old);
     DeleteDC(memory);
@@ -278,9 +294,9 @@ void Win32FormPeer::Paint(HDC dc, const RECT& area) {
     HBRUSH background = CreateSolidBrush(backend_.ColorToRGB(form_.Color()));
     FillRect(memory, &client, background);
     DeleteObject(background);
-    Win32Canvas canvas(memory, backend_);
+    Win32Canvas canvas(memory, backend_, scale_);
     form_.Application().Guard([&] { form_.DoPaint(canvas); });
-    PaintGraphicControls(memory, backend_, form_, area);
+    PaintGraphicControls(memory, backend_, form_, area, scale_);
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top, SRCCOPY);
     SelectObject(memory, old);
     DeleteObject(bitmap);
@@ -316,7 +332,7 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (!peer || peer->Control().Kind() != ControlKind::CheckBox) break;
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetBkMode(dc, TRANSPARENT);
-            SetBrushOrgEx(dc, -peer->Control().Left(), -peer->Control().Top(), nullptr);
+            SetBrushOrgEx(dc, -scale_(peer->Control().Left()), -scale_(peer->Control().Top()), nullptr);
             return reinterpret_cast<LRESULT>(BackgroundBrush());
         }
         case WM_NOTIFY: {
@@ -346,7 +362,8 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 tracking_ = TrackMouseEvent(&track);
             }
             TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, false};
-            app.Guard([&] { form_.DoMouseMove(shift, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); });
+            const int x = scale_.Back(GET_X_LPARAM(lParam)), y = scale_.Back(GET_Y_LPARAM(lParam));
+            app.Guard([&] { form_.DoMouseMove(shift, x, y); });
             return 0;
         }
         case WM_MOUSELEAVE: {
@@ -410,6 +427,16 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CLOSE:
             // Sent by another program while this one works: it stays.
             if (!app.Busy()) app.Guard([&] { form_.Close(); });
+            return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // A theme of other colours (high contrast on or off): the
+            // background is painted again in its colours.
+            DropBackgroundBrush();
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            break;
+        case kDpiChanged:
+            DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         default:
             break;

@@ -5,6 +5,7 @@
 
 #include "ui/Backend.h"
 #include "ui/Form.h"
+#include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32Headers.h"
 
 namespace harbex::ui::win32 {
@@ -30,6 +31,8 @@ public:
     TForm& Form() const { return form_; }
     Win32Backend& Backend() const { return backend_; }
     int NextControlId() { return nextId_++; }
+    // The kit's units on this window's monitor.
+    DpiScale Scale() const { return scale_; }
 
     // Focus asked for before the window is shown is given when it appears.
     void FocusWhenShown(HWND child) { pendingFocus_ = child; }
@@ -41,7 +44,8 @@ public:
     // The pointer is at a screen point: tells the application which
     // control it is over (disabled ones included).
     void PointerAt(POINT screen);
-    // Repaints a part of the client area now (labels and images live there).
+    // Repaints a part of the client area (labels and images live there);
+    // the area is in the window's pixels.
     void RepaintArea(const RECT& area, bool now);
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,6 +54,8 @@ public:
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ApplyBounds();
+    // Moved to a monitor of another DPI: everything is laid out again.
+    void DpiChanged(int dpi, const RECT& suggested);
     void Paint(HDC dc, const RECT& area);
     void Command(WPARAM wParam, LPARAM lParam);
     void MoveFocus(bool backwards);
@@ -66,6 +72,7 @@ private:
     Win32Backend& backend_;
     TForm& form_;
     HWND hwnd_ = nullptr;
+    DpiScale scale_;
     HWND pendingFocus_ = nullptr;
     HWND savedFocus_ = nullptr;
     // The children in the order ApplyTabOrder last gave them, top first.

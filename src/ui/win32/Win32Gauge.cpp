@@ -24,7 +24,7 @@ void PaintGauge(HWND hwnd, HDC dc, const TGauge& gauge, Win32Backend& backend) {
     // The text in the bar's colour over the background and in the
     // background's colour over the bar, so it reads on both.
     std::string text = gauge.PercentText();
-    HGDIOBJ oldFont = SelectObject(memory, backend.Font(gauge.Font()));
+    HGDIOBJ oldFont = SelectObject(memory, backend.Font(gauge.Font(), backend.WindowDpi(hwnd)));
     SetBkMode(memory, TRANSPARENT);
     RECT rest{barWidth, 0, client.right, client.bottom};
     int saved = SaveDC(memory);

@@ -23,10 +23,8 @@ TransparentBltFunction TransparentBltOfSystem() {
     return function;
 }
 
-RECT ToRect(const TRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
-void PaintLabel(HDC dc, Win32Backend& backend, const TLabel& label) {
-    RECT rect = ToRect(label.BoundsRect());
+void PaintLabel(HDC dc, Win32Backend& backend, const TLabel& label, DpiScale scale) {
+    RECT rect = scale.Rect(label.BoundsRect());
     if (!label.Transparent()) {
         HBRUSH brush = CreateSolidBrush(backend.ColorToRGB(label.Color()));
         FillRect(dc, &rect, brush);
@@ -41,7 +39,7 @@ void PaintLabel(HDC dc, Win32Backend& backend, const TLabel& label) {
         case TAlignment::RightJustify: format |= DT_RIGHT; break;
         default: break;
     }
-    HGDIOBJ old = SelectObject(dc, backend.Font(label.Font()));
+    HGDIOBJ old = SelectObject(dc, backend.Font(label.Font(), scale.dpi));
     SetBkMode(dc, TRANSPARENT);
     if (label.Enabled()) {
         SetTextColor(dc, backend.ColorToRGB(label.Font().color));
@@ -58,17 +56,20 @@ void PaintLabel(HDC dc, Win32Backend& backend, const TLabel& label) {
     SelectObject(dc, old);
 }
 
-void PaintImage(HDC dc, const TImage& image) {
+void PaintImage(HDC dc, const TImage& image, DpiScale scale) {
     if (image.Picture().Empty()) return;
     int saved = SaveDC(dc);
-    IntersectClipRect(dc, image.Left(), image.Top(), image.Right(), image.Bottom());
-    DrawPicture(dc, image.Picture(), image.Left(), image.Top(), image.Transparent());
+    RECT clip = scale.Rect(image.BoundsRect());
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+    const TPicture& picture = image.Picture();
+    DrawPicture(dc, picture, clip.left, clip.top, image.Transparent(), scale(picture.width), scale(picture.height));
     RestoreDC(dc, saved);
 }
 
 }  // namespace
 
-void Win32Canvas::FillNoOutline(const TRect& rect, TColor color) {
+void Win32Canvas::FillNoOutline(const TRect& logical, TColor color) {
+    const RECT rect = scale_.Rect(logical);
     HBRUSH brush = CreateSolidBrush(backend_.ColorToRGB(color));
     HGDIOBJ oldBrush = SelectObject(dc_, brush);
     HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
@@ -80,10 +81,14 @@ void Win32Canvas::FillNoOutline(const TRect& rect, TColor color) {
 
 TColor Win32Canvas::ColorToRGB(TColor color) { return backend_.ColorToRGB(color); }
 
-void DrawPicture(HDC dc, const TPicture& picture, int x, int y, bool transparent) {
+void DrawPicture(HDC dc, const TPicture& picture, int x, int y, bool transparent, int width, int height) {
     if (!picture.native) return;
+    if (width <= 0 || height <= 0) {
+        width = picture.width;
+        height = picture.height;
+    }
     if (picture.kind == TPicture::Kind::Icon) {
-        DrawIconEx(dc, x, y, static_cast<HICON>(picture.native.get()), picture.width, picture.height, 0, nullptr, DI_NORMAL);
+        DrawIconEx(dc, x, y, static_cast<HICON>(picture.native.get()), width, height, 0, nullptr, DI_NORMAL);
         return;
     }
     HDC source = CreateCompatibleDC(dc);
@@ -91,7 +96,10 @@ void DrawPicture(HDC dc, const TPicture& picture, int x, int y, bool transparent
     auto transparentBlt = transparent ? TransparentBltOfSystem() : nullptr;
     if (transparentBlt) {
         COLORREF key = GetPixel(source, 0, picture.height - 1);
-        transparentBlt(dc, x, y, picture.width, picture.height, source, 0, 0, picture.width, picture.height, key);
+        transparentBlt(dc, x, y, width, height, source, 0, 0, picture.width, picture.height, key);
+    } else if (width != picture.width || height != picture.height) {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, x, y, width, height, source, 0, 0, picture.width, picture.height, SRCCOPY);
     } else {
         // Without the system's function the picture is still shown, whole.
         BitBlt(dc, x, y, picture.width, picture.height, source, 0, 0, SRCCOPY);
@@ -100,14 +108,14 @@ void DrawPicture(HDC dc, const TPicture& picture, int x, int y, bool transparent
     DeleteDC(source);
 }
 
-void PaintGraphicControls(HDC dc, Win32Backend& backend, const TForm& form, const RECT& area) {
+void PaintGraphicControls(HDC dc, Win32Backend& backend, const TForm& form, const RECT& area, DpiScale scale) {
     for (const auto& control : form.Controls()) {
         if (!control->Visible()) continue;
-        RECT bounds = ToRect(control->BoundsRect()), meet;
-        InflateRect(&bounds, kLabelOverhang, 0);
+        RECT bounds = scale.Rect(control->BoundsRect()), meet;
+        InflateRect(&bounds, scale(kLabelOverhang), 0);
         if (!IntersectRect(&meet, &bounds, &area)) continue;
-        if (control->Kind() == ControlKind::Label) PaintLabel(dc, backend, static_cast<const TLabel&>(*control));
-        if (control->Kind() == ControlKind::Image) PaintImage(dc, static_cast<const TImage&>(*control));
+        if (control->Kind() == ControlKind::Label) PaintLabel(dc, backend, static_cast<const TLabel&>(*control), scale);
+        if (control->Kind() == ControlKind::Image) PaintImage(dc, static_cast<const TImage&>(*control), scale);
     }
 }
 

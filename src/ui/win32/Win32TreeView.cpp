@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32FormPeer.h"
 
 namespace harbex::ui::win32 {
 namespace {
@@ -96,7 +97,7 @@ void Win32TreeViewPeer::ImagesChanged() {
 
 TreeViewPeer::Hit Win32TreeViewPeer::HitTest(int x, int y) {
     TVHITTESTINFO info{};
-    info.pt = {x, y};
+    info.pt = {Owner().Scale()(x), Owner().Scale()(y)};
     auto item = reinterpret_cast<HTREEITEM>(
         SendMessageA(ToHwnd(Handle()), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
     if (!item) return {};

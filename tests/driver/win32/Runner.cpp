@@ -1,11 +1,15 @@
 #include "driver/win32/Runner.h"
 
 #include <windows.h>
+#include <oleacc.h>
+
+#include <map>
 
 #include <initializer_list>
 
 #include "driver/Controls.h"
 #include "driver/win32/Input.h"
+#include "driver/win32/LayoutProbe.h"
 #include "driver/win32/TreeProbe.h"
 
 namespace harbex::driver {
@@ -64,6 +68,8 @@ Runner::Runner(std::ostream& out) : out_(out) {
         {"windows", &Runner::Windows},       {"expect-foreground", &Runner::ExpectForeground},
         {"expect-format", &Runner::ExpectFormat}, {"screenshot", &Runner::Screenshot},
         {"tree", &Runner::Tree},             {"click-node", &Runner::ClickNode},
+        {"expect-fits", &Runner::ExpectFits}, {"expect-usable", &Runner::ExpectUsable},
+        {"accessible", &Runner::Accessible},
     };
 }
 
@@ -157,7 +163,10 @@ bool Runner::List(const Step& step) {
     Exactly(step, 0, {}, "");
     Hwnd window = CurrentWindow(step);
     if (!window) return Fail(step, "the program shows no window");
-    out_ << "window caption=" << Quote(WindowText(window)) << "\n";
+    RECT client{};
+    GetClientRect(reinterpret_cast<HWND>(window), &client);
+    out_ << "window caption=" << Quote(WindowText(window)) << " client=" << client.right << "x" << client.bottom
+         << "\n";
     for (const auto& c : ControlsOf(window)) out_ << "  " << FormatControl(c) << "\n";
     return true;
 }
@@ -449,6 +458,78 @@ bool Runner::SleepStep(const Step& step) {
     auto ms = ParseNumber(words[0]);
     if (!ms || *ms < 0 || *ms > 600000) throw ScriptError("sleep takes milliseconds");
     Sleep(static_cast<DWORD>(*ms));
+    return true;
+}
+
+}  // namespace harbex::driver
+
+namespace harbex::driver {
+
+bool Runner::ExpectFits(const Step& step) {
+    Exactly(step, 0, {"dpi", "font", "size"}, "dpi=N [font=NAME] [size=POINTS]");
+    auto dpi = ParseNumber(Option(step, "dpi").value_or(""));
+    if (!dpi || *dpi < 48 || *dpi > 960) throw ScriptError("dpi= takes the window's DPI");
+    auto size = ParseNumber(Option(step, "size").value_or("8"));
+    if (!size || *size < 1 || *size > 72) throw ScriptError("size= takes points");
+    Hwnd window = CurrentWindow(step);
+    if (!window) return Fail(step, "the program shows no window");
+    auto overflows = TextOverflows(window, int(*dpi), Option(step, "font").value_or("MS Sans Serif"), int(*size));
+    for (const auto& line : overflows) out_ << "overflow " << line << "\n";
+    if (!overflows.empty()) return Fail(step, std::to_string(overflows.size()) + " texts need more room than they have");
+    out_ << "fits\n";
+    return true;
+}
+
+// Some control has the focus, the access keys of the visible controls are
+// distinct, and every visible button has a name for a screen reader.
+bool Runner::ExpectUsable(const Step& step) {
+    Exactly(step, 0, {"timeout"}, "[timeout=MS]");
+    Hwnd window = CurrentWindow(step);
+    if (!window) return Fail(step, "the program shows no window");
+    std::vector<std::string> faults;
+    PollUntil(Timeout(step, kTextTimeoutMs), [&] {
+        faults.clear();
+        auto controls = ControlsOf(window);
+        bool focused = false;
+        std::map<char, std::string> keys;
+        for (const auto& c : controls) {
+            if (!c.visible) continue;
+            focused = focused || c.focused;
+            for (std::size_t i = 0; i + 1 < c.text.size(); ++i) {
+                if (c.text[i] != '&') continue;
+                if (c.text[i + 1] == '&') { ++i; continue; }
+                const char key = char(std::uintptr_t(CharUpperA(reinterpret_cast<LPSTR>(std::uintptr_t(std::uint8_t(c.text[i + 1]))))));
+                auto [at, fresh] = keys.emplace(key, c.text);
+                if (!fresh) faults.push_back("access key " + std::string(1, key) + " of " + Quote(c.text) +
+                                             " is also " + Quote(at->second) + "'s");
+                break;
+            }
+            if (c.className == "Button" && AccessibleOf(c.handle).name.empty())
+                faults.push_back(FormatControl(c) + " has no accessible name");
+        }
+        if (!focused) faults.push_back("no control has the focus");
+        return faults.empty();
+    });
+    for (const auto& f : faults) out_ << "fault " << f << "\n";
+    if (!faults.empty()) return Fail(step, faults.front());
+    out_ << "usable\n";
+    return true;
+}
+
+bool Runner::Accessible(const Step& step) {
+    auto words = Exactly(step, 1, {"timeout"}, "SELECTOR [timeout=MS]");
+    auto control = WaitForControl(step, words[0], Timeout(step, kTextTimeoutMs));
+    if (!control) return false;
+    auto print = [&](const char* what, const AccessibleInfo& info) {
+        out_ << what << " name=" << Quote(info.name) << " role=" << Quote(info.role) << " value=" << Quote(info.value)
+             << ((info.state & STATE_SYSTEM_CHECKED) ? " checked" : "")
+             << ((info.state & STATE_SYSTEM_MIXED) ? " mixed" : "")
+             << ((info.state & STATE_SYSTEM_FOCUSABLE) ? " focusable" : "") << "\n";
+    };
+    AccessibleInfo self = AccessibleOf(control->handle);
+    if (!self.found) return Fail(step, "the control gives no accessible object");
+    print("accessible", self);
+    for (const auto& child : AccessibleChildrenOf(control->handle)) print("  child", child);
     return true;
 }
 

@@ -54,6 +54,9 @@ private:
     bool Screenshot(const Step&);
     bool Tree(const Step&);
     bool ClickNode(const Step&);
+    bool ExpectFits(const Step&);
+    bool ExpectUsable(const Step&);
+    bool Accessible(const Step&);
 
     bool Fail(const Step& step, const std::string& what);
     unsigned Timeout(const Step& step, unsigned fallback) const;
