@@ -7,6 +7,8 @@
 
 #include "package/FolderContent.h"
 #include "common/ExitCodes.h"
+#include "engine/JournalingPlatform.h"
+#include "tools/uninstall/UninstallProgram.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 
@@ -85,8 +87,45 @@ protected:
         }
     }
 
+    // A transactional update that a crash cut short: what it changed so
+    // far, its journal on disk, and no end.
+    void CutUpdate() {
+        engine::JournalingPlatform cut(fake);
+        cut.Journal().Begin();
+        cut.Journal().KeepOnDisk("Tidy", [] { return engine::JournalPathFor(std::string(kApp) + "\\Harbex.log"); });
+        cut.Files().CreateFile(std::string(kApp) + "\\tidy.txt")->Write("half", 4);
+        cut.Files().CreateNewFile(std::string(kApp) + "\\extra.txt")->Write("new", 3);
+        cut.Reg().WriteString(platform::RegRoot::LocalMachine, "Software\\Tidy", "Cut", "yes");
+    }
+
     std::ostringstream errors;
 };
+
+TEST_F(RollbackTest, TheNextRunFirstUndoesARunACrashCutShort) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    const Machine installed = Now();
+    CutUpdate();
+    ASSERT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\extra.txt"));
+    // This run fails too: what it gives back is the machine as it was
+    // before the run the crash cut short.
+    package::PackageSpec update = Release("2.2", true);
+    update.damage.corruptStoredFile = 1;
+    EXPECT_EQ(Run(update, {"/nocheck"}), kExitInstallFailure);
+    ExpectSame(installed, "the cut update, then a failed one");
+}
+
+TEST_F(RollbackTest, TheUninstallerFirstUndoesARunACrashCutShort) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    CutUpdate();
+    errors.str("");
+    EXPECT_EQ(uninstall::RunUninstallProgram(fake, nullptr, {std::string(kApp) + "\\Harbex.log", "/silent", "/noprompt"},
+                                             errors),
+              kExitSuccess)
+        << errors.str();
+    for (const std::string& path : fake.Files().AllPaths()) EXPECT_NE(path.rfind(kApp, 0), 0u) << path;
+    EXPECT_FALSE(fake.Reg().ReadString(platform::RegRoot::LocalMachine, "Software\\Tidy", "Cut"));
+    EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, engine::kJournalDigestsKey));
+}
 
 TEST_F(RollbackTest, AFailedUpdateLeavesThePreviousReleaseAsItWas) {
     ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
