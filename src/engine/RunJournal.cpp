@@ -198,6 +198,13 @@ void RunJournal::TypeLibraryRegistered(const std::string& path) {
     if (active_) Add({Kind::TypeLibraryRegistered, path});
 }
 
+void RunJournal::MovedAtRestart(const std::string& from, const std::string& to) {
+    if (!active_) return;
+    Entry entry{Kind::MovedAtRestart, from};
+    entry.saved = to;
+    Add(std::move(entry));
+}
+
 void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
     auto& files = inner_.Files();
     auto& reg = inner_.Reg();
@@ -263,6 +270,10 @@ void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
         break;
     case Kind::TypeLibraryRegistered:
         inner_.ShellApi().UnregisterTypeLibrary(entry.path);
+        break;
+    case Kind::MovedAtRestart:
+        if (!inner_.Restart().CancelMoves({{entry.path, entry.saved}}))
+            left.push_back(entry.saved + " (replaced at the next restart)");
         break;
     }
 }

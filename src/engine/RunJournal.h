@@ -77,6 +77,8 @@ public:
     // Registrations that only their own call undoes.
     void ServerRegistered(const std::string& path);
     void TypeLibraryRegistered(const std::string& path);
+    // A file in use replaced at the next restart: withdrawn again.
+    void MovedAtRestart(const std::string& from, const std::string& to);
 
     // Undoes everything in reverse order and ends recording. Returns what
     // could not be given back, one line each.
@@ -88,6 +90,7 @@ private:
     enum class Kind {
         FileCreated, FileSaved, FolderCreated, FolderRemoved, ReadOnly,
         KeyCreated, ValueChanged, KeyDeleted, ServerRegistered, TypeLibraryRegistered,
+        MovedAtRestart,  // path moves to saved at the restart
     };
     struct SavedValue {
         std::string key;  // below the deleted key's root

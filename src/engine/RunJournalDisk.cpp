@@ -118,7 +118,7 @@ bool RunJournal::Decode(const std::string& line) {
     }
     if (f[0] != "E" || f.size() < 9) return false;
     int kind = 0, root = 0;
-    if (!ParseNumber(f[1], kind) || kind < 0 || kind > static_cast<int>(Kind::TypeLibraryRegistered) ||
+    if (!ParseNumber(f[1], kind) || kind < 0 || kind > static_cast<int>(Kind::MovedAtRestart) ||
         !ParseNumber(f[2], root) || root < 0 || root > static_cast<int>(RegRoot::Users))
         return false;
     auto path = Unescape(f[4]), saved = Unescape(f[5]), name = Unescape(f[6]);

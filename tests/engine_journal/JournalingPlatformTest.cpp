@@ -140,6 +140,31 @@ TEST_F(JournalingPlatformTest, AFileChangedSinceTheRunWroteItIsKeptAndNamed) {
     EXPECT_EQ(fake.Files().Content(saved.substr(0, saved.size() - 1)), std::optional<std::string>("old rewritten"));
 }
 
+TEST_F(JournalingPlatformTest, AReplacementAtTheRestartIsWithdrawn) {
+    for (const bool listWritable : {true, false}) {
+        SCOPED_TRACE(listWritable);
+        journaling.Journal().Begin();
+        ASSERT_TRUE(journaling.Restart().MoveAtRestart("C:\\App\\HBX1.tmp", "C:\\App\\replaced.txt"));
+        // Not the run's change: an earlier deletion, and one the run asks for.
+        fake.Restart().MoveAtRestart("C:\\Old\\theirs.tmp", "");
+        ASSERT_TRUE(journaling.Restart().MoveAtRestart("C:\\App\\stale.tmp", ""));
+        fake.Restart().SetMoveAtRestartFails(!listWritable);
+        const std::vector<std::string> left = journaling.Journal().RollBack();
+        fake.Restart().SetMoveAtRestartFails(false);
+        std::vector<std::string> moves;
+        for (const auto& move : fake.Restart().Moves()) moves.push_back(move.from + ">" + move.to);
+        if (listWritable) {
+            EXPECT_TRUE(left.empty());
+            EXPECT_EQ(moves, (std::vector<std::string>{"C:\\Old\\theirs.tmp>", "C:\\App\\stale.tmp>"}));
+        } else {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0], "C:\\App\\replaced.txt (replaced at the next restart)");
+        }
+        fake.Restart().CancelMoves({{"C:\\App\\HBX1.tmp", "C:\\App\\replaced.txt"}});
+        fake.Restart().CancelDeletions({"C:\\Old\\theirs.tmp", "C:\\App\\stale.tmp"});
+    }
+}
+
 TEST_F(JournalingPlatformTest, WithoutBeginEverythingPassesThrough) {
     ASSERT_TRUE(journaling.Files().DeleteFile("C:\\App\\deleted.txt"));
     journaling.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new");

@@ -144,6 +144,19 @@ TEST_F(RollbackTest, AFailedUpdateLeavesThePreviousReleaseAsItWas) {
     EXPECT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
 }
 
+TEST_F(RollbackTest, AFileInUseIsNotReplacedAtTheRestartAfterAFailedUpdate) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    const Machine installed = Now();
+    const std::size_t moves = fake.Restart().Moves().size();
+    package::PackageSpec update = Release("2.2", true);
+    update.damage.corruptStoredFile = 1;
+    fake.Files().HoldOpen(std::string(kApp) + "\\tidy.txt");
+    EXPECT_EQ(Run(update, {"/nocheck"}), kExitInstallFailure);
+    for (std::size_t i = moves; i < fake.Restart().Moves().size(); ++i)
+        EXPECT_TRUE(fake.Restart().Moves()[i].to.empty()) << fake.Restart().Moves()[i].to;
+    ExpectSame(installed, "the failed update of a file in use");
+}
+
 TEST_F(RollbackTest, AFailedFirstInstallationLeavesNothing) {
     const Machine before = Now();
     package::PackageSpec release = Release("2.1", true);
