@@ -157,6 +157,20 @@ TEST_F(RollbackTest, AFileInUseIsNotReplacedAtTheRestartAfterAFailedUpdate) {
     ExpectSame(installed, "the failed update of a file in use");
 }
 
+// Going on after an error is a failed run here: no uninstall entry is left
+// pointing to an uninstaller that is not there.
+TEST_F(RollbackTest, ARunThatGoesOnWithoutTheUninstallerFails) {
+    const Machine before = Now();
+    package::PackageSpec release = Release("2.1", true);
+    release.damage.corruptStoredFile = static_cast<int>(release.storedFiles.size() - 1);
+    spec = release;
+    Save();
+    // The user answers Yes: go on without the file.
+    fake.Dialog().SetDefaultAnswer(platform::MsgButtons::YesNo, platform::MsgAnswer::Yes);
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent", "/nocheck"}, errors), kExitInstallFailure);
+    ExpectSame(before, "a run without its uninstaller");
+}
+
 TEST_F(RollbackTest, AFailedFirstInstallationLeavesNothing) {
     const Machine before = Now();
     package::PackageSpec release = Release("2.1", true);
