@@ -48,6 +48,7 @@ std::unique_ptr<platform::OutputFile> Watched(std::unique_ptr<platform::OutputFi
 JournalingPlatform::JournalingPlatform(platform::Platform& inner)
     : inner_(inner),
       journal_(inner),
+      restart_(inner.Restart(), journal_),
       files_(inner.Files(), journal_),
       registry_(inner.Reg(), journal_),
       shell_(inner.ShellApi(), journal_) {}

@@ -16,7 +16,7 @@ public:
     RunJournal& Journal() { return journal_; }
 
     platform::FileSystem& Files() override { return files_; }
-    platform::RestartQueue& Restart() override { return inner_.Restart(); }
+    platform::RestartQueue& Restart() override { return restart_; }
     platform::Registry& Reg() override { return registry_; }
     platform::Shell& ShellApi() override { return shell_; }
     platform::Dialogs& Dialog() override { return inner_.Dialog(); }
@@ -128,8 +128,40 @@ private:
         RunJournal& journal_;
     };
 
+    class JournaledRestart : public platform::RestartQueue {
+    public:
+        JournaledRestart(platform::RestartQueue& inner, RunJournal& journal) : inner_(inner), journal_(journal) {}
+        bool MoveAtRestart(const std::string& from, const std::string& to) override {
+            const bool done = inner_.MoveAtRestart(from, to);
+            // A deletion at the restart is of a file the run no longer
+            // wants; only a replacement changes what the machine will be.
+            if (done && !to.empty()) journal_.MovedAtRestart(from, to);
+            return done;
+        }
+        std::vector<std::string> PendingDeletions() override { return inner_.PendingDeletions(); }
+        bool CancelDeletions(const std::vector<std::string>& paths) override { return inner_.CancelDeletions(paths); }
+        bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override {
+            return inner_.CancelMoves(moves);
+        }
+        std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override {
+            return inner_.ReadSection(iniPath, section, bufferSize);
+        }
+        bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) override {
+            return inner_.WriteSection(iniPath, section, lines);
+        }
+        bool WriteString(const std::string& iniPath, const std::string& section, const std::string& key,
+                         const std::string& value) override {
+            return inner_.WriteString(iniPath, section, key, value);
+        }
+
+    private:
+        platform::RestartQueue& inner_;
+        RunJournal& journal_;
+    };
+
     platform::Platform& inner_;
     RunJournal journal_;
+    JournaledRestart restart_;
     JournaledFiles files_;
     JournaledRegistry registry_;
     JournaledShell shell_;

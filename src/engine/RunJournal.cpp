@@ -34,6 +34,13 @@ void RunJournal::Begin() {
     entries_.clear();
     touched_.clear();
     touchedKeys_.clear();
+    DropFromDisk();
+    product_.clear();
+}
+
+void RunJournal::Add(Entry entry) {
+    entries_.push_back(std::move(entry));
+    if (!product_.empty()) Append(Encode(entries_.back()));
 }
 
 std::string RunJournal::SavedName(const std::string& path) {
@@ -46,7 +53,7 @@ bool RunJournal::BeforeFileChange(const std::string& path) {
     if (!active_ || !touched_.insert(path).second) return true;
     auto info = inner_.Files().Query(path);
     if (!info) {
-        entries_.push_back({Kind::FileCreated, path});
+        Add({Kind::FileCreated, path});
         return true;
     }
     if (info->directory) return true;
@@ -58,13 +65,13 @@ bool RunJournal::BeforeFileChange(const std::string& path) {
     }
     Entry entry{Kind::FileSaved, path};
     entry.saved = saved;
-    entries_.push_back(std::move(entry));
+    Add(std::move(entry));
     return true;
 }
 
 void RunJournal::FileCreated(const std::string& path) {
     if (!active_ || !touched_.insert(path).second) return;
-    entries_.push_back({Kind::FileCreated, path});
+    Add({Kind::FileCreated, path});
 }
 
 bool RunJournal::KeepCopy(const std::string& path) {
@@ -76,7 +83,7 @@ bool RunJournal::KeepCopy(const std::string& path) {
     touched_.insert(path);
     Entry entry{Kind::FileSaved, path};
     entry.saved = saved;
-    entries_.push_back(std::move(entry));
+    Add(std::move(entry));
     return true;
 }
 
@@ -85,6 +92,9 @@ void RunJournal::Written(const std::string& path) {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         if ((it->kind == Kind::FileCreated || it->kind == Kind::FileSaved) && AnsiSameText(it->path, path)) {
             it->written = inner_.Files().Query(path);
+            if (!product_.empty() && it->written)
+                Append("W\t" + std::to_string(entries_.rend() - it - 1) + "\t" + std::to_string(it->written->size) +
+                       "\t" + std::to_string(it->written->lastWriteDos));
             return;
         }
     }
@@ -99,6 +109,7 @@ bool RunJournal::ChangedSinceWritten(const Entry& entry) {
 
 void RunJournal::ChangeFailed(std::size_t mark) {
     std::vector<std::string> ignored;
+    const bool taken = active_ && entries_.size() > mark;
     while (active_ && entries_.size() > mark) {
         const Entry last = entries_.back();
         entries_.pop_back();
@@ -109,14 +120,17 @@ void RunJournal::ChangeFailed(std::size_t mark) {
         }
         touched_.erase(last.path);
     }
+    // After the files came back: a journal cut before this line finds the
+    // entries' files given back already.
+    if (taken && !product_.empty()) Append("C\t" + std::to_string(mark));
 }
 
 void RunJournal::FolderCreated(const std::string& path) {
-    if (active_) entries_.push_back({Kind::FolderCreated, path});
+    if (active_) Add({Kind::FolderCreated, path});
 }
 
 void RunJournal::FolderRemoved(const std::string& path) {
-    if (active_) entries_.push_back({Kind::FolderRemoved, path});
+    if (active_) Add({Kind::FolderRemoved, path});
 }
 
 void RunJournal::ReadOnlyChanging(const std::string& path) {
@@ -125,7 +139,7 @@ void RunJournal::ReadOnlyChanging(const std::string& path) {
     if (!info || info->directory) return;
     Entry entry{Kind::ReadOnly, path};
     entry.flag = info->readOnly;
-    entries_.push_back(std::move(entry));
+    Add(std::move(entry));
 }
 
 void RunJournal::BeforeKeyCreate(platform::RegRoot root, const std::string& key, bool view64) {
@@ -140,7 +154,7 @@ void RunJournal::BeforeKeyCreate(platform::RegRoot root, const std::string& key,
             Entry entry{Kind::KeyCreated, part};
             entry.root = root;
             entry.view64 = view64;
-            entries_.push_back(std::move(entry));
+            Add(std::move(entry));
         }
         if (at == std::string::npos) break;
         ++at;
@@ -157,7 +171,7 @@ void RunJournal::BeforeValueChange(platform::RegRoot root, const std::string& ke
     entry.view64 = view64;
     entry.name = name;
     entry.old = Reg(view64).ReadValue(root, key, name);
-    entries_.push_back(std::move(entry));
+    Add(std::move(entry));
 }
 
 void RunJournal::Snapshot(platform::RegRoot root, const std::string& key, Entry& entry) {
@@ -175,7 +189,7 @@ void RunJournal::BeforeKeyDelete(platform::RegRoot root, const std::string& key,
     entry.root = root;
     entry.view64 = view64;
     Snapshot(root, key, entry);
-    entries_.push_back(std::move(entry));
+    Add(std::move(entry));
     // What the run writes there afterwards is new: a value to delete again.
     const std::string prefix = RegPath(root, key, view64);
     for (auto it = touchedKeys_.begin(); it != touchedKeys_.end();) {
@@ -186,11 +200,18 @@ void RunJournal::BeforeKeyDelete(platform::RegRoot root, const std::string& key,
 }
 
 void RunJournal::ServerRegistered(const std::string& path) {
-    if (active_) entries_.push_back({Kind::ServerRegistered, path});
+    if (active_) Add({Kind::ServerRegistered, path});
 }
 
 void RunJournal::TypeLibraryRegistered(const std::string& path) {
-    if (active_) entries_.push_back({Kind::TypeLibraryRegistered, path});
+    if (active_) Add({Kind::TypeLibraryRegistered, path});
+}
+
+void RunJournal::MovedAtRestart(const std::string& from, const std::string& to) {
+    if (!active_) return;
+    Entry entry{Kind::MovedAtRestart, from};
+    entry.saved = to;
+    Add(std::move(entry));
 }
 
 void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
@@ -208,6 +229,8 @@ void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
         }
         break;
     case Kind::FileSaved:
+        // Given back already, by a roll-back that was cut short.
+        if (!files.FileExists(entry.saved)) break;
         if (ChangedSinceWritten(entry)) {
             left.push_back(entry.path + " (changed since the installation wrote it; kept, the previous file waits in " +
                            entry.saved + ")");
@@ -257,13 +280,22 @@ void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
     case Kind::TypeLibraryRegistered:
         inner_.ShellApi().UnregisterTypeLibrary(entry.path);
         break;
+    case Kind::MovedAtRestart:
+        if (!inner_.Restart().CancelMoves({{entry.path, entry.saved}}))
+            left.push_back(entry.saved + " (replaced at the next restart)");
+        break;
     }
 }
 
 std::vector<std::string> RunJournal::RollBack() {
     std::vector<std::string> left;
     active_ = false;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) Undo(*it, left);
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        // The journal goes last, but before the folder or key it keeps.
+        if (HoldsJournal(*it)) DropFromDisk();
+        Undo(*it, left);
+    }
+    DropFromDisk();
     entries_.clear();
     touched_.clear();
     touchedKeys_.clear();
@@ -272,6 +304,9 @@ std::vector<std::string> RunJournal::RollBack() {
 
 void RunJournal::Commit() {
     active_ = false;
+    // Before the files aside go: a journal left then would restore from
+    // files no longer there.
+    DropFromDisk();
     auto& files = inner_.Files();
     for (const Entry& entry : entries_) {
         if (entry.kind != Kind::FileSaved) continue;

@@ -6,8 +6,16 @@
 // dropped by Commit once the run has succeeded. Registry values keep their
 // previous data, deleted keys their whole tree. Entries are recorded before
 // the change they describe and undone in reverse order.
+//
+// Kept on disk as well, beside the operation log, one line per entry as it
+// is recorded, so that a run cut short by a crash is undone by the next run
+// of the engine or the uninstaller for that product. A chained digest of
+// the lines, under HKEY_LOCAL_MACHINE beside the logs' digests, tells the
+// journal that run wrote from one changed since: only that is acted on.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,9 +23,16 @@
 #include <vector>
 
 #include "common/AnsiCase.h"
+#include "common/ProductKey.h"
 #include "platform/Platform.h"
 
 namespace harbex::engine {
+
+// One value per product: "LINES<tab>DIGEST<tab>PATH" of its journal on disk.
+inline const std::string kJournalDigestsKey = std::string(kProductKey) + "\\JournalDigests";
+
+// The journal's file for a run whose operation log is logPath.
+std::string JournalPathFor(const std::string& logPath);
 
 class RunJournal {
 public:
@@ -26,6 +41,15 @@ public:
     // Recording starts with the run and ends with RollBack or Commit.
     void Begin();
     bool Active() const { return active_; }
+
+    // Writes the journal to disk for product, at the path pathOf gives once
+    // that path's folder exists; until then entries wait in memory.
+    void KeepOnDisk(std::string product, std::function<std::string()> pathOf);
+    // Undoes what a run of product that never ended left in its journal on
+    // disk; nullopt when there is none. Returns what could not be given
+    // back, and names a journal that does not match its record (it is then
+    // not acted on).
+    std::optional<std::vector<std::string>> RecoverInterrupted(const std::string& product);
 
     // Files. BeforeFileChange moves an existing file aside the first time
     // the run changes it; false when it could not (the change then goes
@@ -54,6 +78,8 @@ public:
     // Registrations that only their own call undoes.
     void ServerRegistered(const std::string& path);
     void TypeLibraryRegistered(const std::string& path);
+    // A file in use replaced at the next restart: withdrawn again.
+    void MovedAtRestart(const std::string& from, const std::string& to);
 
     // Undoes everything in reverse order and ends recording. Returns what
     // could not be given back, one line each.
@@ -65,6 +91,7 @@ private:
     enum class Kind {
         FileCreated, FileSaved, FolderCreated, FolderRemoved, ReadOnly,
         KeyCreated, ValueChanged, KeyDeleted, ServerRegistered, TypeLibraryRegistered,
+        MovedAtRestart,  // path moves to saved at the restart
     };
     struct SavedValue {
         std::string key;  // below the deleted key's root
@@ -93,11 +120,28 @@ private:
     bool ChangedSinceWritten(const Entry& entry);
     static std::string RegPath(platform::RegRoot root, const std::string& key, bool view64 = false);
 
+    // On disk.
+    std::string Encode(const Entry& entry) const;
+    bool Decode(const std::string& line);
+    void Add(Entry entry);
+    void Append(std::string line);
+    void WritePending();
+    void DropFromDisk();
+    bool HoldsJournal(const Entry& entry) const;
+
     platform::Platform& inner_;
     bool active_ = false;
     std::vector<Entry> entries_;
     std::set<std::string, AnsiLessText> touched_;      // files and folders
     std::set<std::string, AnsiLessText> touchedKeys_;  // "root\key" and "root\key\tname"
+
+    std::string product_;  // empty: memory only
+    std::function<std::string()> pathOf_;
+    std::string path_;
+    std::unique_ptr<platform::OutputFile> file_;
+    std::vector<std::string> pending_;
+    std::size_t lines_ = 0;
+    std::string chain_;
 };
 
 }  // namespace harbex::engine

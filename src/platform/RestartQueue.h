@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harbex::platform {
@@ -20,6 +21,9 @@ public:
     // them) off the list; the list's other entries stay. False when the list
     // could not be written.
     virtual bool CancelDeletions(const std::vector<std::string>& paths) = 0;
+    // Takes these delayed moves (from, to, spelled as MoveAtRestart was
+    // given them) off the list. False when the list could not be written.
+    virtual bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) = 0;
     // WININIT.INI-style profile sections. A section is its "key=value" lines
     // joined by zero bytes, as the profile API delivers them.
     virtual std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) = 0;

@@ -188,4 +188,10 @@ bool LoggingPlatform::LoggedRestart::CancelDeletions(const std::vector<std::stri
     return done;
 }
 
+bool LoggingPlatform::LoggedRestart::CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) {
+    const bool done = inner_.CancelMoves(moves);
+    for (const auto& [from, to] : moves) log_.Line("move at restart withdrawn: " + from + " -> " + to + Outcome(done));
+    return done;
+}
+
 }  // namespace harbex::session

@@ -105,6 +105,7 @@ private:
         bool MoveAtRestart(const std::string& from, const std::string& to) override;
         std::vector<std::string> PendingDeletions() override { return inner_.PendingDeletions(); }
         bool CancelDeletions(const std::vector<std::string>& paths) override;
+        bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override;
         std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override {
             return inner_.ReadSection(iniPath, section, bufferSize);
         }

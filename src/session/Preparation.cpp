@@ -16,6 +16,7 @@ namespace harbex::session {
 bool SetupSession::Prepare() {
     if (prepared_) return true;
     prepared_ = true;
+    RecoverInterruptedRun();
 
     // The setup window is made for the library only: a silent session
     // without one never needs a window.

@@ -163,7 +163,12 @@ void SetupSession::ReportAndFail(std::exception_ptr error) {
 
 void SetupSession::Install() {
     const bool transactional = state_.Update.Rollback();
-    if (transactional) journaling_.Journal().Begin();
+    if (transactional) {
+        journaling_.Journal().Begin();
+        journaling_.Journal().KeepOnDisk(state_.Product.ProductName, [this] {
+            return state_.LogFileName.empty() ? std::string() : engine::JournalPathFor(state_.LogFileName);
+        });
+    }
     auto phases = engine::CreateRunPhases(platform_);
     engine::FinishDeploymentHook finish = [this](const std::string& logPath) { hooks_.FinishDeployment(logPath); };
     try {
@@ -183,7 +188,15 @@ void SetupSession::EndTransaction(bool succeeded) {
         journal.Commit();
         return;
     }
-    const std::vector<std::string> left = journal.RollBack();
+    ReportNotUndone(journal.RollBack());
+}
+
+void SetupSession::RecoverInterruptedRun() {
+    if (state_.Product.ProductName.empty()) return;
+    if (auto left = journaling_.Journal().RecoverInterrupted(state_.Product.ProductName)) ReportNotUndone(*left);
+}
+
+void SetupSession::ReportNotUndone(const std::vector<std::string>& left) {
     if (left.empty()) return;
     std::string text = "Setup could not undo everything the installation changed:";
     for (const std::string& line : left) text += "\r" + line;

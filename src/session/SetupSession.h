@@ -125,6 +125,10 @@ private:
     // Ends the journal of a transactional run: kept when it succeeded, else
     // undone, with what could not be given back said in a box.
     void EndTransaction(bool succeeded);
+    // A transactional run of this product that a crash cut short is undone
+    // before this run changes anything.
+    void RecoverInterruptedRun();
+    void ReportNotUndone(const std::vector<std::string>& left);
 
     // First: everything below reaches the machine through it, so that a
     // transactional run records what it changes.

@@ -4,7 +4,10 @@
 # with /nocheck, so that the files phase meets it after replacing the files
 # before it) is answered No and ends with 1603, and the prefix's files and
 # registry are those of 1.2 again (the engine's "Setup" value aside), its
-# program is 1.2's and its own uninstaller removes it.
+# program is 1.2's and its own uninstaller removes it. An update to 1.4, a
+# large one, whose engine is killed in the middle of its files phase, is
+# undone by the next run of the engine from the journal it left; the
+# machine is 1.2's again (the killed engine's session folder aside).
 #
 # Exit codes arrive as their low byte: 1603 as 67.
 #
@@ -35,6 +38,7 @@ release() {
   grep -q '^rollback = true$' "$dir/example-notes.toml" || fail "the sample's project has no [package] level line"
   echo "rem release $1" >>"$dir/bin/ExampleNotes.cmd"
   echo "release$1" >>"$dir/data/words.txt"
+  if [ -n "${3:-}" ]; then sample_dir=$dir "$3"; fi
   # Each release's files newer than the last one's, so that the update
   # replaces them.
   find "$dir" -type f -exec touch -d "$2" {} +
@@ -44,6 +48,21 @@ release() {
 }
 release 1.2 2026-12-01
 release 1.3 2026-12-02
+# 1.4: forty files of incompressible bytes, so that its files phase lasts.
+mkdir -p "$work/big"
+big=()
+for n in $(seq -w 1 40); do
+  head -c 2000000 /dev/urandom >"$work/big/big$n.bin"
+  big+=("\"data/big$n.bin\"")
+done
+(IFS=,; echo "${big[*]}") >"$work/big/list"
+big_release() {
+  cp "$work"/big/*.bin "$sample_dir/data/"
+  sed -i "s|files = \[\"data/shopping.exnote\", \"data/todo.exnote\"\]|files = [\"data/shopping.exnote\", \"data/todo.exnote\", $(cat "$work/big/list")]|" \
+    "$sample_dir/example-notes.toml"
+  grep -q 'big40.bin' "$sample_dir/example-notes.toml" || fail "the sample's Samples folder is not where 1.4 adds to it"
+}
+release 1.4 2026-12-03 big_release
 # The word list's stream, one byte changed in its middle.
 offset=$("$native/harbex-info" list --json "$work/setup-1.3.exe" | python3 -c '
 import json, sys
@@ -97,6 +116,34 @@ if [ "$after" != "$before" ]; then
 fi
 tail -1 "$app/ExampleNotes.cmd" | grep -q 'release 1.2' || fail "the program is not release 1.2's"
 echo "update: 1603, release 1.2 as it was"
+
+# The large update, its engine killed once it has written a few of its files.
+"$wine_run" "$work/engine/HarbexSetup.exe" "$(winpath "$work/setup-1.4.exe")" /silent /noprompt \
+  >"$work/cut.out" 2>"$work/cut.err" &
+engine=$!
+for _ in $(seq 1 1200); do
+  written=$(find "$app/Samples" -name 'big*.bin' 2>/dev/null | wc -l)
+  [ "$written" -ge 4 ] && break
+  kill -0 "$engine" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$engine" 2>/dev/null || { cat "$work/cut.err" >&2; fail "the large update ended before it could be cut"; }
+[ -f "$app/Harbex.journal" ] || fail "the large update keeps no journal beside its log"
+kill -9 "$engine"
+wait "$engine" 2>/dev/null || true
+[ "$(find "$app/Samples" -name 'big*.bin' | wc -l)" -lt 40 ] || fail "the large update had finished its files"
+# The killed engine's own session folder (hbxNNNN.tmp) stays in the
+# temporary folder, which the comparison leaves out but for hbx-* folders.
+# The next run: the damaged update again, which undoes the cut one first and
+# then fails itself.
+code=$(code_of "$work/engine/HarbexSetup.exe" "$(winpath "$work/setup-1.3.exe")" /silent /noprompt /nocheck)
+[ "$code" = "$failed" ] || { cat "$work/run.err" >&2; fail "the run after the cut ended with $code, not 1603"; }
+after=$(machine)
+if [ "$after" != "$before" ]; then
+  diff <(echo "$before") <(echo "$after") >&2 || true
+  fail "the run after the cut did not give the machine back"
+fi
+echo "cut update: undone by the next run, release 1.2 as it was"
 
 # Release 1.2 comes off by its own uninstaller, its log accepted.
 uninstall_product "$product"

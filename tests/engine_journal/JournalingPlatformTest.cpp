@@ -1,5 +1,7 @@
 // What a transactional run changes through the platform, given back by
 // RollBack or kept by Commit.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/JournalingPlatform.h"
@@ -37,9 +39,9 @@ protected:
     }
 
     // What a run does: each kind of change once.
-    void Change() {
-        auto& files = journaling.Files();
-        auto& reg = journaling.Reg();
+    void Change(platform::Platform& on) {
+        auto& files = on.Files();
+        auto& reg = on.Reg();
         files.CreateDirectory("C:\\App\\New");
         files.CreateNewFile("C:\\App\\New\\new.txt")->Write("new", 3);
         auto temp = files.CreateTempFile("C:\\App", "hbx");
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(JournalingPlatformTest, RollBackGivesEveryChangeBack) {
     journaling.Journal().Begin();
-    Change();
+    Change(journaling);
     EXPECT_NE(Files(), files0);
     EXPECT_TRUE(journaling.Journal().RollBack().empty());
     EXPECT_EQ(Files(), files0);
@@ -75,7 +77,7 @@ TEST_F(JournalingPlatformTest, RollBackGivesEveryChangeBack) {
 
 TEST_F(JournalingPlatformTest, CommitKeepsTheChangesAndNothingAside) {
     journaling.Journal().Begin();
-    Change();
+    Change(journaling);
     journaling.Journal().Commit();
     EXPECT_EQ(fake.Files().Content("C:\\App\\replaced.txt"), std::optional<std::string>("new replaced"));
     EXPECT_FALSE(fake.Files().FileExists("C:\\App\\deleted.txt"));
@@ -145,12 +147,145 @@ TEST_F(JournalingPlatformTest, AFileChangedSinceTheRunWroteItIsKeptAndNamed) {
     EXPECT_EQ(fake.Files().Content(saved.substr(0, saved.size() - 1)), std::optional<std::string>("old rewritten"));
 }
 
+TEST_F(JournalingPlatformTest, AReplacementAtTheRestartIsWithdrawn) {
+    for (const bool listWritable : {true, false}) {
+        SCOPED_TRACE(listWritable);
+        journaling.Journal().Begin();
+        ASSERT_TRUE(journaling.Restart().MoveAtRestart("C:\\App\\HBX1.tmp", "C:\\App\\replaced.txt"));
+        // Not the run's change: an earlier deletion, and one the run asks for.
+        fake.Restart().MoveAtRestart("C:\\Old\\theirs.tmp", "");
+        ASSERT_TRUE(journaling.Restart().MoveAtRestart("C:\\App\\stale.tmp", ""));
+        fake.Restart().SetMoveAtRestartFails(!listWritable);
+        const std::vector<std::string> left = journaling.Journal().RollBack();
+        fake.Restart().SetMoveAtRestartFails(false);
+        std::vector<std::string> moves;
+        for (const auto& move : fake.Restart().Moves()) moves.push_back(move.from + ">" + move.to);
+        if (listWritable) {
+            EXPECT_TRUE(left.empty());
+            EXPECT_EQ(moves, (std::vector<std::string>{"C:\\Old\\theirs.tmp>", "C:\\App\\stale.tmp>"}));
+        } else {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0], "C:\\App\\replaced.txt (replaced at the next restart)");
+        }
+        fake.Restart().CancelMoves({{"C:\\App\\HBX1.tmp", "C:\\App\\replaced.txt"}});
+        fake.Restart().CancelDeletions({"C:\\Old\\theirs.tmp", "C:\\App\\stale.tmp"});
+    }
+}
+
 TEST_F(JournalingPlatformTest, WithoutBeginEverythingPassesThrough) {
     ASSERT_TRUE(journaling.Files().DeleteFile("C:\\App\\deleted.txt"));
     journaling.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new");
     EXPECT_TRUE(journaling.Journal().RollBack().empty());
     EXPECT_FALSE(fake.Files().FileExists("C:\\App\\deleted.txt"));
     EXPECT_EQ(fake.Reg().ReadString(RegRoot::LocalMachine, "Software\\Tidy", "Changed"), std::optional<std::string>("new"));
+}
+
+constexpr const char* kJournal = "C:\\App\\Harbex.journal";
+
+// A run cut short by a crash: its journal on disk is all that is left, and
+// the next run of the engine or the uninstaller gives the machine back.
+class InterruptedRunTest : public JournalingPlatformTest {
+protected:
+    // Changes made, and the process gone before the run ended.
+    void CutRun() {
+        JournalingPlatform cut(fake);
+        cut.Journal().Begin();
+        cut.Journal().KeepOnDisk("Tidy", [] { return std::string(kJournal); });
+        Change(cut);
+        auto notes = cut.Files().CreateNewFile("C:\\App\\notes.txt");
+        notes->Write("run", 3);
+        notes->Close();
+        ASSERT_TRUE(fake.Files().FileExists(kJournal));
+    }
+
+    std::optional<std::string> Record() {
+        return fake.Reg().ReadString(RegRoot::LocalMachine, kJournalDigestsKey, "Tidy");
+    }
+};
+
+TEST_F(InterruptedRunTest, TheNextRunGivesEverythingBackFromTheJournalOnDisk) {
+    CutRun();
+    EXPECT_NE(Files(), files0);
+    // Edited by the user between the crash and the next run.
+    fake.Files().PutFile("C:\\App\\notes.txt", "the user's notes");
+    const auto left = RunJournal(fake).RecoverInterrupted("Tidy");
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->size(), 1u);
+    EXPECT_NE((*left)[0].find("C:\\App\\notes.txt (changed since"), std::string::npos) << (*left)[0];
+    fake.Files().DeleteFile("C:\\App\\notes.txt");
+    EXPECT_EQ(Files(), files0);
+    EXPECT_EQ(fake.Reg().Dump(), values0);
+    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy")) << "the journal is done with";
+}
+
+TEST_F(InterruptedRunTest, NoJournalNoRecovery) {
+    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy"));
+    journaling.Journal().Begin();
+    journaling.Journal().KeepOnDisk("Tidy", [] { return std::string(kJournal); });
+    Change(journaling);
+    journaling.Journal().Commit();
+    EXPECT_FALSE(fake.Files().FileExists(kJournal));
+    EXPECT_FALSE(Record());
+    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy"));
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(platform::fake::FakePlatform&)> damage;
+};
+
+const Damage kDamages[] = {
+        {"a line changed: the deletion is made one of a file of the machine",
+         [](platform::fake::FakePlatform& t) {
+             std::string text = *t.Files().Content(kJournal);
+             const auto at = text.find("deleted.txt");
+             ASSERT_NE(at, std::string::npos);
+             t.Files().PutFile(kJournal, text.replace(at, 11, "kept.txt"));
+         }},
+        {"lines cut off its end",
+         [](platform::fake::FakePlatform& t) {
+             const std::string text = *t.Files().Content(kJournal);
+             t.Files().PutFile(kJournal, text.substr(0, text.find('\n') + 1));
+         }},
+        {"the journal gone",
+         [](platform::fake::FakePlatform& t) { t.Files().DeleteFile(kJournal); }},
+        {"a record of another digest",
+         [](platform::fake::FakePlatform& t) {
+             std::string record = *t.Reg().ReadString(RegRoot::LocalMachine, kJournalDigestsKey, "Tidy");
+             const auto tab = record.find('\t');
+             record.replace(tab + 1, 64, std::string(64, '0'));
+             t.Reg().WriteString(RegRoot::LocalMachine, kJournalDigestsKey, "Tidy", record);
+         }},
+};
+
+class DamagedJournalTest : public InterruptedRunTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(DamagedJournalTest, IsNotActedOn) {
+    const Damage& c = kDamages[GetParam()];
+    SCOPED_TRACE(c.what);
+    CutRun();
+    c.damage(fake);
+    const auto left = RunJournal(fake).RecoverInterrupted("Tidy");
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->size(), 1u);
+    EXPECT_NE((*left)[0].find("not acted on"), std::string::npos) << (*left)[0];
+    EXPECT_TRUE(fake.Files().FileExists("C:\\App\\kept.txt"));
+    EXPECT_TRUE(fake.Files().FileExists("C:\\App\\New\\new.txt")) << "nothing was undone";
+    EXPECT_FALSE(Record()) << "said once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedJournalTest, ::testing::Range<std::size_t>(0, std::size(kDamages)));
+
+TEST_F(InterruptedRunTest, LinesPastTheRecordAreNotActedOn) {
+    CutRun();
+    // Written after the last record, as a power loss can leave it, or added.
+    const std::string line = "E\t0\t2\t0\tC:\\App\\kept.txt\t\t\t-\t-\n";
+    fake.Files().PutFile(kJournal, *fake.Files().Content(kJournal) + line);
+    fake.Files().DeleteFile("C:\\App\\notes.txt");
+    const auto left = RunJournal(fake).RecoverInterrupted("Tidy");
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->empty());
+    EXPECT_EQ(Files(), files0);
 }
 
 }  // namespace

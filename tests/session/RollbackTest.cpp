@@ -7,6 +7,8 @@
 
 #include "package/FolderContent.h"
 #include "common/ExitCodes.h"
+#include "engine/JournalingPlatform.h"
+#include "tools/uninstall/UninstallProgram.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
 
@@ -85,8 +87,45 @@ protected:
         }
     }
 
+    // A transactional update that a crash cut short: what it changed so
+    // far, its journal on disk, and no end.
+    void CutUpdate() {
+        engine::JournalingPlatform cut(fake);
+        cut.Journal().Begin();
+        cut.Journal().KeepOnDisk("Tidy", [] { return engine::JournalPathFor(std::string(kApp) + "\\Harbex.log"); });
+        cut.Files().CreateFile(std::string(kApp) + "\\tidy.txt")->Write("half", 4);
+        cut.Files().CreateNewFile(std::string(kApp) + "\\extra.txt")->Write("new", 3);
+        cut.Reg().WriteString(platform::RegRoot::LocalMachine, "Software\\Tidy", "Cut", "yes");
+    }
+
     std::ostringstream errors;
 };
+
+TEST_F(RollbackTest, TheNextRunFirstUndoesARunACrashCutShort) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    const Machine installed = Now();
+    CutUpdate();
+    ASSERT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\extra.txt"));
+    // This run fails too: what it gives back is the machine as it was
+    // before the run the crash cut short.
+    package::PackageSpec update = Release("2.2", true);
+    update.damage.corruptStoredFile = 1;
+    EXPECT_EQ(Run(update, {"/nocheck"}), kExitInstallFailure);
+    ExpectSame(installed, "the cut update, then a failed one");
+}
+
+TEST_F(RollbackTest, TheUninstallerFirstUndoesARunACrashCutShort) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    CutUpdate();
+    errors.str("");
+    EXPECT_EQ(uninstall::RunUninstallProgram(fake, nullptr, {std::string(kApp) + "\\Harbex.log", "/silent", "/noprompt"},
+                                             errors),
+              kExitSuccess)
+        << errors.str();
+    for (const std::string& path : fake.Files().AllPaths()) EXPECT_NE(path.rfind(kApp, 0), 0u) << path;
+    EXPECT_FALSE(fake.Reg().ReadString(platform::RegRoot::LocalMachine, "Software\\Tidy", "Cut"));
+    EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, engine::kJournalDigestsKey));
+}
 
 TEST_F(RollbackTest, AFailedUpdateLeavesThePreviousReleaseAsItWas) {
     ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
@@ -103,6 +142,33 @@ TEST_F(RollbackTest, AFailedUpdateLeavesThePreviousReleaseAsItWas) {
 
     // What was given back is whole: the same release installs over it again.
     EXPECT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+}
+
+TEST_F(RollbackTest, AFileInUseIsNotReplacedAtTheRestartAfterAFailedUpdate) {
+    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    const Machine installed = Now();
+    const std::size_t moves = fake.Restart().Moves().size();
+    package::PackageSpec update = Release("2.2", true);
+    update.damage.corruptStoredFile = 1;
+    fake.Files().HoldOpen(std::string(kApp) + "\\tidy.txt");
+    EXPECT_EQ(Run(update, {"/nocheck"}), kExitInstallFailure);
+    for (std::size_t i = moves; i < fake.Restart().Moves().size(); ++i)
+        EXPECT_TRUE(fake.Restart().Moves()[i].to.empty()) << fake.Restart().Moves()[i].to;
+    ExpectSame(installed, "the failed update of a file in use");
+}
+
+// Going on after an error is a failed run here: no uninstall entry is left
+// pointing to an uninstaller that is not there.
+TEST_F(RollbackTest, ARunThatGoesOnWithoutTheUninstallerFails) {
+    const Machine before = Now();
+    package::PackageSpec release = Release("2.1", true);
+    release.damage.corruptStoredFile = static_cast<int>(release.storedFiles.size() - 1);
+    spec = release;
+    Save();
+    // The user answers Yes: go on without the file.
+    fake.Dialog().SetDefaultAnswer(platform::MsgButtons::YesNo, platform::MsgAnswer::Yes);
+    EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent", "/nocheck"}, errors), kExitInstallFailure);
+    ExpectSame(before, "a run without its uninstaller");
 }
 
 TEST_F(RollbackTest, AFailedFirstInstallationLeavesNothing) {

@@ -6,6 +6,8 @@
 #include "common/Errors.h"
 #include "common/Paths.h"
 #include "engine/EndOfRun.h"
+#include "engine/LogDigest.h"
+#include "engine/RunJournal.h"
 #include "prompts/SessionLockPrompt.h"
 #include "tools/uninstall/CommandLine.h"
 #include "tools/uninstall/UninstallLog.h"
@@ -130,6 +132,14 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         return kExitInstallAlreadyRunning;
     }
     try {
+        // An installation of the product that a crash cut short is undone
+        // first: what it changed is not what the log describes.
+        if (const auto product = engine::ProductOfLog(platform, options->LogPath))
+            if (const auto left = engine::RunJournal(platform).RecoverInterrupted(*product); left && !left->empty()) {
+                std::string text = "Setup could not undo everything the installation changed:";
+                for (const std::string& line : *left) text += "\r\n" + line;
+                report.Error(text, platform::MsgIcon::Warning);
+            }
         const UninstallLog log = LoadUninstallLog(platform, options->LogPath);
         const auto& header = log.Model.Header;
         const UninstallTexts texts = TextsFromLog(header);

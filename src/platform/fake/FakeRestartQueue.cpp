@@ -32,6 +32,17 @@ bool FakeRestartQueue::CancelDeletions(const std::vector<std::string>& paths) {
     return true;
 }
 
+bool FakeRestartQueue::CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) {
+    if (moveFails_) return false;
+    moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
+                                [&](const DelayedMove& move) {
+                                    return !move.to.empty() && std::find(moves.begin(), moves.end(),
+                                                                         std::make_pair(move.from, move.to)) != moves.end();
+                                }),
+                 moves_.end());
+    return true;
+}
+
 std::string FakeRestartQueue::ReadSection(const std::string& iniPath, const std::string& section,
                                           std::size_t bufferSize) {
     // The profile API ends each line in a zero and cuts a section that does

@@ -24,6 +24,7 @@ public:
     bool MoveAtRestart(const std::string& from, const std::string& to) override;
     std::vector<std::string> PendingDeletions() override;
     bool CancelDeletions(const std::vector<std::string>& paths) override;
+    bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override;
     std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override;
     bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) override;
     bool WriteString(const std::string& iniPath, const std::string& section, const std::string& key,

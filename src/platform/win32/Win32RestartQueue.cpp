@@ -65,6 +65,27 @@ public:
     }
 
     bool CancelDeletions(const std::vector<std::string>& paths) override {
+        return Cancel([&](const std::string& from, const std::string& to) {
+            return to.empty() && std::find(paths.begin(), paths.end(), from) != paths.end();
+        });
+    }
+
+    bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override {
+        return Cancel([&](const std::string& from, const std::string& to) {
+            return !to.empty() && std::find(moves.begin(), moves.end(), std::make_pair(from, to)) != moves.end();
+        });
+    }
+
+    bool MoveAtRestart(const std::string& from, const std::string& to) override {
+        return MoveFileExA(from.c_str(), to.empty() ? nullptr : to.c_str(),
+                           MOVEFILE_DELAY_UNTIL_REBOOT | (to.empty() ? 0 : MOVEFILE_REPLACE_EXISTING)) != FALSE;
+    }
+
+private:
+    // Rewrites the list without the pairs that match (paths without their
+    // native prefix, a target's "!" taken off); the others keep their place.
+    template <typename Matches>
+    bool Cancel(Matches matches) {
         HKEY key;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) !=
             ERROR_SUCCESS)
@@ -73,8 +94,9 @@ public:
         std::string kept;
         bool changed = false;
         for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
-            const bool cancelled = list[i + 1].empty() &&
-                                   std::find(paths.begin(), paths.end(), WithoutNativePrefix(list[i])) != paths.end();
+            const std::string& target = list[i + 1];
+            const bool cancelled =
+                matches(WithoutNativePrefix(list[i]), WithoutNativePrefix(target.compare(0, 1, "!") == 0 ? target.substr(1) : target));
             if (cancelled) {
                 changed = true;
                 continue;
@@ -96,11 +118,7 @@ public:
         return result == ERROR_SUCCESS;
     }
 
-    bool MoveAtRestart(const std::string& from, const std::string& to) override {
-        return MoveFileExA(from.c_str(), to.empty() ? nullptr : to.c_str(),
-                           MOVEFILE_DELAY_UNTIL_REBOOT | (to.empty() ? 0 : MOVEFILE_REPLACE_EXISTING)) != FALSE;
-    }
-
+public:
     std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override {
         if (bufferSize < 2) return std::string();
         std::vector<char> buffer(bufferSize, '\0');
