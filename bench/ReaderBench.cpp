@@ -28,8 +28,8 @@ using namespace harbex::package;
 // Text-like content: words from a small vocabulary, so it deflates about as
 // well as programs and documents do (roughly 3:1).
 std::string SampleContent(std::size_t size) {
-    static const char* words[] = {"setup ", "package ", "volume ", "0x7F3A ", "folder\r\n", "Harbex ",
-                                  "install ", "{ret;} ", "kernel32 ", "\x01\x02\x03\x04 ", "value=17 "};
+    static const char* words[] = {"setup ",   "package ", "volume ",   "0x7F3A ",           "folder\r\n", "Harbex ",
+                                  "install ", "{ret;} ",  "kernel32 ", "\x01\x02\x03\x04 ", "value=17 "};
     std::string out;
     unsigned x = 12345;
     while (out.size() < size) {

@@ -11,7 +11,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         HARBEX_FUZZ_HARNESS(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const harbex::EHarbex&) {
-    }
+    } catch (const harbex::EHarbex&) {}
     return 0;
 }

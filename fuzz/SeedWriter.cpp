@@ -23,7 +23,8 @@ fs::path g_out;
 
 void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
     fs::create_directories(g_out / target);
-    std::ofstream(g_out / target / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(g_out / target / name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A literal with its zero bytes, without the terminator.
@@ -179,17 +180,54 @@ void RegistrySeeds() {
 }
 
 void LogSeeds() {
-    const std::vector<std::string> lines = {
-        "; Harbex Installation Log", "1", "Ulverin Demo 1.0", "1998", "7", "24", "Ulverin", "Demo", "1.0",
-        "Uninstall %s", "Remove", "Keep", "Removing files...", "Done", "Cancel",
-        "\"C:\\Program Files\\Demo\\demo.exe\" /x",
-        "2", "%APPFOLDER%", "Program", "C:\\Program Files\\Demo\\", "%DATA%", "Data", "*C:\\Data",
-        "3", "Main", "S", "Extra", "SR", "Gone", "R",
-        "C:\\Program Files\\Demo\\demo.exe", "C:\\Program Files\\Demo\\old.dll", "%%%",
-        "HKEY_CURRENT_USER\\Software\\Demo\tv", "HKEY_LOCAL_MACHINE\\Software\\Demo\t*", "%%%",
-        ".dmo", "", "Demo file", "", "C:\\Program Files\\Demo\\demo.exe,1",
-        "open", "", "\"C:\\Program Files\\Demo\\demo.exe\" \"%1\"", "%", "%%%",
-        "C:\\Program Files\\Demo\\demo.ocx", "%%%"};
+    const std::vector<std::string> lines = {"; Harbex Installation Log",
+                                            "1",
+                                            "Ulverin Demo 1.0",
+                                            "1998",
+                                            "7",
+                                            "24",
+                                            "Ulverin",
+                                            "Demo",
+                                            "1.0",
+                                            "Uninstall %s",
+                                            "Remove",
+                                            "Keep",
+                                            "Removing files...",
+                                            "Done",
+                                            "Cancel",
+                                            "\"C:\\Program Files\\Demo\\demo.exe\" /x",
+                                            "2",
+                                            "%APPFOLDER%",
+                                            "Program",
+                                            "C:\\Program Files\\Demo\\",
+                                            "%DATA%",
+                                            "Data",
+                                            "*C:\\Data",
+                                            "3",
+                                            "Main",
+                                            "S",
+                                            "Extra",
+                                            "SR",
+                                            "Gone",
+                                            "R",
+                                            "C:\\Program Files\\Demo\\demo.exe",
+                                            "C:\\Program Files\\Demo\\old.dll",
+                                            "%%%",
+                                            "HKEY_CURRENT_USER\\Software\\Demo\tv",
+                                            "HKEY_LOCAL_MACHINE\\Software\\Demo\t*",
+                                            "%%%",
+                                            ".dmo",
+                                            "",
+                                            "Demo file",
+                                            "",
+                                            "C:\\Program Files\\Demo\\demo.exe,1",
+                                            "open",
+                                            "",
+                                            "\"C:\\Program Files\\Demo\\demo.exe\" \"%1\"",
+                                            "%",
+                                            "%%%",
+                                            "C:\\Program Files\\Demo\\demo.ocx",
+                                            "%%%"};
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
     Seed("previous_log", "log", text);

@@ -74,17 +74,14 @@ void ExtractStartupFiles(package::ExtractionContext& context, const package::Lea
 // Every stored file through the streams the installation run reads it with.
 // A damaged file is the run's error prompt, not the end of the package, so
 // each is tried.
-void DecompressStoredFiles(package::PackageReader& reader, const package::FileTable& table,
-                           std::size_t startupCount) {
+void DecompressStoredFiles(package::PackageReader& reader, const package::FileTable& table, std::size_t startupCount) {
     std::vector<char> piece(format::kExtractChunk);
     package::StoredFileReader file(reader);
     for (std::size_t i = startupCount; i < table.Count(); ++i) {
         try {
             file.Open(table.StoredOffset[i]);
-            while (file.Read(piece.data(), piece.size()) != 0) {
-            }
-        } catch (const EHarbex&) {
-        }
+            while (file.Read(piece.data(), piece.size()) != 0) {}
+        } catch (const EHarbex&) {}
     }
 }
 

@@ -34,7 +34,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool ReachesLibraryDefect(const std::string& text) {
     std::string delimiter;  // of the string the scan is in; empty outside
     bool comment = false;
-    char before = '\n';     // the last character outside strings that is not blank
+    char before = '\n';  // the last character outside strings that is not blank
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (comment) {

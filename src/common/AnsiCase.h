@@ -15,9 +15,7 @@ namespace harbex {
 // The upper-case form of every byte value (256 entries).
 const unsigned char* AnsiUpperTable();
 
-inline char AnsiUpperChar(char c) {
-    return static_cast<char>(AnsiUpperTable()[static_cast<unsigned char>(c)]);
-}
+inline char AnsiUpperChar(char c) { return static_cast<char>(AnsiUpperTable()[static_cast<unsigned char>(c)]); }
 
 std::string AnsiUpperCase(std::string_view text);
 

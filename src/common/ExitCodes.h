@@ -5,15 +5,15 @@
 
 namespace harbex {
 
-inline constexpr int kExitSuccess = 0;                     // ERROR_SUCCESS
-inline constexpr int kExitInstallUserExit = 1602;          // ERROR_INSTALL_USEREXIT: left or aborted by the user
-inline constexpr int kExitInstallFailure = 1603;           // ERROR_INSTALL_FAILURE
-inline constexpr int kExitBadConfiguration = 1610;         // ERROR_BAD_CONFIGURATION: a log changed since written
-inline constexpr int kExitInstallAlreadyRunning = 1618;    // ERROR_INSTALL_ALREADY_RUNNING
-inline constexpr int kExitInstallPackageOpenFailed = 1619; // ERROR_INSTALL_PACKAGE_OPEN_FAILED
-inline constexpr int kExitInstallPackageRejected = 1625;   // ERROR_INSTALL_PACKAGE_REJECTED
-inline constexpr int kExitInvalidCommandLine = 1639;       // ERROR_INVALID_COMMAND_LINE
-inline constexpr int kExitPatchTargetNotFound = 1642;      // ERROR_PATCH_TARGET_NOT_FOUND
-inline constexpr int kExitSuccessRebootRequired = 3010;    // ERROR_SUCCESS_REBOOT_REQUIRED
+inline constexpr int kExitSuccess = 0;                      // ERROR_SUCCESS
+inline constexpr int kExitInstallUserExit = 1602;           // ERROR_INSTALL_USEREXIT: left or aborted by the user
+inline constexpr int kExitInstallFailure = 1603;            // ERROR_INSTALL_FAILURE
+inline constexpr int kExitBadConfiguration = 1610;          // ERROR_BAD_CONFIGURATION: a log changed since written
+inline constexpr int kExitInstallAlreadyRunning = 1618;     // ERROR_INSTALL_ALREADY_RUNNING
+inline constexpr int kExitInstallPackageOpenFailed = 1619;  // ERROR_INSTALL_PACKAGE_OPEN_FAILED
+inline constexpr int kExitInstallPackageRejected = 1625;    // ERROR_INSTALL_PACKAGE_REJECTED
+inline constexpr int kExitInvalidCommandLine = 1639;        // ERROR_INVALID_COMMAND_LINE
+inline constexpr int kExitPatchTargetNotFound = 1642;       // ERROR_PATCH_TARGET_NOT_FOUND
+inline constexpr int kExitSuccessRebootRequired = 3010;     // ERROR_SUCCESS_REBOOT_REQUIRED
 
 }  // namespace harbex

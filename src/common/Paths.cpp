@@ -62,8 +62,8 @@ bool IsDeviceName(std::string_view name) {
     while (!base.empty() && base.back() == ' ') base.pop_back();
     for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+           base[3] <= '9';
 }
 
 std::size_t RootLength(std::string_view path) {
@@ -71,7 +71,8 @@ std::size_t RootLength(std::string_view path) {
         return path.size() >= at + 2 && path[at + 1] == ':' ? at + 2 : std::string_view::npos;
     };
     if (path.substr(0, 4) == "\\\\?\\" || path.substr(0, 4) == "\\\\.\\") {
-        if (path.size() >= 8 && (path.substr(4, 4) == "UNC\\" || path.substr(4, 4) == "unc\\")) return ShareEnd(path, 8);
+        if (path.size() >= 8 && (path.substr(4, 4) == "UNC\\" || path.substr(4, 4) == "unc\\"))
+            return ShareEnd(path, 8);
         const auto end = drive(4);
         if (end != std::string_view::npos) return end;
         // A volume or a device: "\\?\Volume{...}", "\\.\COM1".

@@ -8,8 +8,9 @@
 namespace harbex {
 
 bool SortedTextList::Find(std::string_view text, std::size_t& index) const {
-    auto it = std::lower_bound(items_.begin(), items_.end(), text,
-                               [](const std::string& item, std::string_view t) { return AnsiCompareText(item, t) < 0; });
+    auto it = std::lower_bound(items_.begin(), items_.end(), text, [](const std::string& item, std::string_view t) {
+        return AnsiCompareText(item, t) < 0;
+    });
     index = static_cast<std::size_t>(it - items_.begin());
     return it != items_.end() && AnsiCompareText(*it, text) == 0;
 }

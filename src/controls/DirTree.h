@@ -51,8 +51,8 @@ using TDirTypes = TSet<TDirType>;
 
 // What every drive and folder node carries; placeholders carry none.
 struct TDirEntry {
-    std::string Path;         // with a trailing backslash; "C:\" for a drive
-    bool Read = false;        // the subfolders have been listed
+    std::string Path;          // with a trailing backslash; "C:\" for a drive
+    bool Read = false;         // the subfolders have been listed
     void* UserData = nullptr;  // nullptr for drives; children take their parent's
 };
 
@@ -210,7 +210,7 @@ private:
     std::vector<std::string> droppedFiles_;
     std::string savedDirectory_;
     bool restorePending_ = false;
-    bool loaded_ = false;       // the first window was made and the start folder chosen
+    bool loaded_ = false;  // the first window was made and the start folder chosen
     bool destroying_ = false;
     bool lettingThrough_ = false;  // inside LetMessagesThrough
     bool changeDeferred_ = false;

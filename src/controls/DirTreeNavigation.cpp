@@ -77,10 +77,8 @@ void TDirTree::SetDirectory(const std::string& wanted) {
 void TDirTree::GoToDirectory(const std::string& wanted) {
     if (wanted == "?") return;
     std::string path = wanted.empty() ? platform_.Disks().CurrentDirectory() : wanted;
-    if (path.size() == 1)
-        path += ":\\";
-    else
-        path = IncludeTrailingBackslash(path);
+    if (path.size() == 1) path += ":\\";
+    else path = IncludeTrailingBackslash(path);
     if (!DirectoryExists(path)) {
         const std::string current = platform_.Disks().CurrentDirectory();
         path = current.empty() ? std::string() : current.substr(0, 1) + ":\\";
@@ -169,10 +167,8 @@ void TDirTree::DoClick() {
     TDirEntry* entry = EntryOf(Selected());
     if (!entry || lettingThrough_) return;
     const char letter = entry->Path[0];
-    if (GetVolumeSerial(letter) == VolumeSerial(letter))
-        TTreeView::DoClick();
-    else
-        Change(Selected());
+    if (GetVolumeSerial(letter) == VolumeSerial(letter)) TTreeView::DoClick();
+    else Change(Selected());
 }
 
 void TDirTree::RefreshNode(ui::TTreeNode* node) {
@@ -206,8 +202,7 @@ bool TDirTree::UpdateDrives() {
             if (drive) {
                 if (options_.FastLoad || type < platform::kDriveFixed || type == platform::kDriveCdRom)
                     AddChild(drive, "");
-                else
-                    ProbeSubfolders(drive);
+                else ProbeSubfolders(drive);
             }
             changed = true;
         }
@@ -297,7 +292,7 @@ void TDirTree::WindowCreated() {
         // What a form does once its properties are read.
         loaded_ = true;
         SetDirectory(DirectoryExists(options_.InitialDirectory) ? options_.InitialDirectory
-                                                                 : platform_.Disks().CurrentDirectory());
+                                                                : platform_.Disks().CurrentDirectory());
     }
     SetAcceptFiles(options_.AcceptDropFiles);
     RunDeferred();

@@ -112,8 +112,7 @@ void TDirTree::ReadDrives() {
         const int type = DriveTypeOf(root[0]);
         if (!options_.FastLoad && type >= platform::kDriveFixed && type != platform::kDriveCdRom)
             ProbeSubfolders(&node);
-        else
-            AddChild(&node, "");
+        else AddChild(&node, "");
     }
     if (Selected()) Selected()->MakeVisible();
 }
@@ -123,10 +122,8 @@ ui::TTreeNode& TDirTree::AddDriveNode(const std::string& path, std::size_t* inse
     const auto look = platform_.ShellApi().SmallIcon(root, false);
     std::string caption;
     // A removable drive's medium is not touched: the shell names it.
-    if (DriveTypeOf(root[0]) == platform::kDriveRemovable)
-        caption = look.displayName;
-    else
-        caption = GetDriveCaption(root[0]);
+    if (DriveTypeOf(root[0]) == platform::kDriveRemovable) caption = look.displayName;
+    else caption = GetDriveCaption(root[0]);
     ui::TTreeNode& node = insertAt ? InsertChild(nullptr, *insertAt, caption) : AddChild(nullptr, caption);
     Attach(node, root, nullptr);
     SetNodeIcons(node, look.iconIndex);
@@ -165,8 +162,7 @@ bool TDirTree::AcceptFolderPath(const std::string& path) {
         if (at == std::string::npos) at = upper.find("\\RECYCLER\\");
         // Counted from 1, as the rule is stated: the bin itself is shown,
         // what lies below it is not.
-        if (at != std::string::npos && static_cast<long>(at) + 1 < static_cast<long>(path.size()) - 9)
-            return false;
+        if (at != std::string::npos && static_cast<long>(at) + 1 < static_cast<long>(path.size()) - 9) return false;
     }
     bool add = true;
     if (OnAddDir) OnAddDir(path, add);

@@ -127,8 +127,8 @@ void TTextPrinter::PrintLines(const std::vector<std::string>& lines, const std::
     }
 }
 
-void TTextPrinter::PrintPages(platform::PrinterDevice& device, const Geometry& g,
-                              const std::vector<std::string>& lines, int pages, const std::string& documentName) {
+void TTextPrinter::PrintPages(platform::PrinterDevice& device, const Geometry& g, const std::vector<std::string>& lines,
+                              int pages, const std::string& documentName) {
     const std::string header = ExpandMacros(Header, pages, documentName);
     const std::string footer = ExpandMacros(Footer, pages, documentName);
     const auto print = [&device](int x, int y, const std::string& text) {

@@ -66,8 +66,7 @@ std::string TTextPrinter::ExpandTabs(const std::string& line) const {
     return out;
 }
 
-std::vector<std::string> TTextPrinter::Wrap(platform::PrinterDevice& device, const std::string& line,
-                                            int width) const {
+std::vector<std::string> TTextPrinter::Wrap(platform::PrinterDevice& device, const std::string& line, int width) const {
     std::vector<std::string> out;
     std::string text = line;
     bool cut = false;

@@ -41,8 +41,7 @@ void TURLLabel::DoMouseUp(ui::TMouseButton, ui::TShiftState, int x, int y) {
         return;
     }
     if (open) {
-        shell_.Execute(Form().Handle(), "open", url_.empty() ? Caption() : url_, "", "",
-                       platform::ShowCommand::Normal);
+        shell_.Execute(Form().Handle(), "open", url_.empty() ? Caption() : url_, "", "", platform::ShowCommand::Normal);
     }
     SetFontColor(colorMoveOver_);
 }

@@ -23,10 +23,8 @@ void ShowEndOfRun(InstallationState& state, platform::Platform& platform, RunUi&
     const std::string product = state.Product.ProductName + " " + state.Product.ProductVersion;
     page.ShowDoneText(RunText(state, state.ErrorsIgnored ? 69 : 45, product));
     const std::uint8_t flags = state.Extraction.FinishFlags;
-    if (flags & package::kFinishRestartNeeded)
-        page.ShowRestartOffer(Text(state, 47), Text(state, 48), Text(state, 49));
-    else
-        page.ShowDoneButton(Text(state, 46));
+    if (flags & package::kFinishRestartNeeded) page.ShowRestartOffer(Text(state, 47), Text(state, 48), Text(state, 49));
+    else page.ShowDoneButton(Text(state, 46));
     if (!(flags & (kFinishWaitForUser | package::kFinishRestartNeeded)))
         BtnDoneClick(state, platform.ShellApi(), ui.Owner(), page);
 }

@@ -12,9 +12,10 @@ void EntryPathMarks::Index() {
     const auto pathOf = [this](std::uint32_t i) -> const std::string& { return entries_[i].Path; };
     std::stable_sort(byPath_.begin(), byPath_.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return AnsiCompareText(pathOf(a), pathOf(b)) < 0; });
-    byPath_.erase(std::unique(byPath_.begin(), byPath_.end(),
-                              [&](std::uint32_t a, std::uint32_t b) { return AnsiCompareText(pathOf(a), pathOf(b)) == 0; }),
-                  byPath_.end());
+    byPath_.erase(
+        std::unique(byPath_.begin(), byPath_.end(),
+                    [&](std::uint32_t a, std::uint32_t b) { return AnsiCompareText(pathOf(a), pathOf(b)) == 0; }),
+        byPath_.end());
     byPath_.shrink_to_fit();
     marks_.assign(byPath_.size(), 0);
 }

@@ -9,17 +9,13 @@ namespace {
 constexpr const char* kParagraph = "\r\n\r\n";
 }
 
-std::string ErrorPrompt::WithTitle(int text) const {
-    return RunText(state_, text, state_.Product.FullTitle);
-}
+std::string ErrorPrompt::WithTitle(int text) const { return RunText(state_, text, state_.Product.FullTitle); }
 
 std::string ErrorPrompt::ContinueText(const std::string& message) const {
     return WithTitle(66) + kParagraph + message + kParagraph + WithTitle(67);
 }
 
-std::string ErrorPrompt::FatalText(const std::string& message) const {
-    return WithTitle(66) + kParagraph + message;
-}
+std::string ErrorPrompt::FatalText(const std::string& message) const { return WithTitle(66) + kParagraph + message; }
 
 void ErrorPrompt::AskContinueAfterError(const std::string& message) {
     state_.ErrorsIgnored = true;

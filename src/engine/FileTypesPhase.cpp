@@ -85,8 +85,8 @@ std::optional<std::string> ClassName(ClassKeys& registry, const std::string& ext
     return className;
 }
 
-void WriteIcon(const package::TFileType& type, const TargetPaths& fileTargets,
-               ClassKeys& registry, const std::string& className, LogSink& log) {
+void WriteIcon(const package::TFileType& type, const TargetPaths& fileTargets, ClassKeys& registry,
+               const std::string& className, LogSink& log) {
     const std::string* iconFile = InstalledPath(fileTargets, type.IconFileIndex);
     const std::string previousFromLog = type.InPreviousLog ? type.PreviousIcon : std::string();
     if (!iconFile) {
@@ -103,9 +103,8 @@ void WriteIcon(const package::TFileType& type, const TargetPaths& fileTargets,
     registry.WriteDefault(iconKey, iconText);
 }
 
-void WriteAction(const std::string& verb, const package::TFileTypeAction& action,
-                 const TargetPaths& fileTargets, ClassKeys& registry,
-                 const std::string& className, LogSink& log) {
+void WriteAction(const std::string& verb, const package::TFileTypeAction& action, const TargetPaths& fileTargets,
+                 ClassKeys& registry, const std::string& className, LogSink& log) {
     const std::string* program = action.LogOnly ? nullptr : InstalledPath(fileTargets, action.ProgramFileIndex);
     const std::string commandKey = className + "\\shell\\" + verb + "\\command";
     if (!program || !registry.CreateKey(commandKey)) {
@@ -119,8 +118,8 @@ void WriteAction(const std::string& verb, const package::TFileTypeAction& action
     log.WriteLine(command);
 }
 
-void RegisterFileType(const package::TFileType& type, const TargetPaths& fileTargets,
-                      ClassKeys& registry, LogSink& log) {
+void RegisterFileType(const package::TFileType& type, const TargetPaths& fileTargets, ClassKeys& registry,
+                      LogSink& log) {
     // An extension must name a key of its own below the root: without one
     // the writes would land on HKEY_CLASSES_ROOT itself or on a deeper key.
     if (type.Extension.size() < 2 || type.Extension.find('\\') != std::string::npos) return;
@@ -146,10 +145,8 @@ void WriteFileTypes(const std::vector<package::TFileType>& fileTypes, const Targ
     ClassKeys classes(registry, FileClassesPlace(perUser));
     std::size_t handled = 0;
     for (const auto& type : fileTypes) {
-        if (type.LogOnly || (!type.Register && type.InPreviousLog))
-            WritePreviousBlock(type, log);
-        else if (type.Register)
-            RegisterFileType(type, fileTargets, classes, log);
+        if (type.LogOnly || (!type.Register && type.InPreviousLog)) WritePreviousBlock(type, log);
+        else if (type.Register) RegisterFileType(type, fileTargets, classes, log);
         ++handled;
         if (progress) progress(handled);
     }

@@ -51,8 +51,7 @@ public:
         std::uint64_t bytes = 0;
         for (const auto& entry : lists.FileEntries) {
             const std::size_t index = entry.FileIndex;
-            if (!table->Valid(index) || index >= table->StoredOffset.size() || table->StoredOffset[index] < 0)
-                continue;
+            if (!table->Valid(index) || index >= table->StoredOffset.size() || table->StoredOffset[index] < 0) continue;
             plan.push_back(table->StoredOffset[index]);
             if (index < table->Size.size()) bytes += table->Size[index];
         }
@@ -88,8 +87,8 @@ std::uint64_t GaugeMaximum(const InstallationState& state, const WorkLists& list
 
 }  // namespace
 
-void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi& ui, RunPhases& phases,
-                   RunLog& log, ErrorPrompt& prompt, WorkLists& lists) {
+void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi& ui, RunPhases& phases, RunLog& log,
+                   ErrorPrompt& prompt, WorkLists& lists) {
     FileInstaller installer(state, platform, ui, log, prompt, lists);
     installer.OpenCountKey();
     package::ScheduledDeletions deletions(state.Extraction);

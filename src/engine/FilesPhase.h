@@ -16,8 +16,8 @@ namespace harbex::engine {
 // escapes the phase is offered to the user, whose No aborts the run
 // (EAbortInstallation leaves this call). A log that cannot be written ends
 // the run (its EHarbex leaves this call).
-void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi& ui, RunPhases& phases,
-                   RunLog& log, ErrorPrompt& prompt, WorkLists& lists);
+void RunFilesPhase(InstallationState& state, platform::Platform& platform, RunUi& ui, RunPhases& phases, RunLog& log,
+                   ErrorPrompt& prompt, WorkLists& lists);
 
 // The guard every prompting phase shares: body runs; an abort that did not
 // come through this phase's prompt closes the section and the run goes on;

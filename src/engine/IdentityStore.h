@@ -36,8 +36,7 @@ public:
     // The library is loaded and exports all three hooks.
     virtual bool HasIdentityHooks() const = 0;
     // Empty texts are passed as null.
-    virtual void InitIdentity(const std::string& publisher, const std::string& product,
-                              const std::string& version) = 0;
+    virtual void InitIdentity(const std::string& publisher, const std::string& product, const std::string& version) = 0;
     // Null: the value is not asked for.
     virtual void LoadIdentity(std::string* name, std::string* company) = 0;
     virtual void SaveIdentity(const std::string* name, const std::string* company) = 0;

@@ -204,10 +204,8 @@ void FileInstaller::Count(TFileEntry& entry, bool existedBefore) {
                                : registry.ReadDword(platform::RegRoot::LocalMachine, kSharedDllsKey, entry.Path);
     if (value) {
         entry.Shared = true;
-        if (alreadyOurs)
-            count = std::max<std::uint32_t>(*value, 1);
-        else
-            count = *value == 0xFFFFFFFFu ? *value : std::max<std::uint32_t>(*value + 1, 2);
+        if (alreadyOurs) count = std::max<std::uint32_t>(*value, 1);
+        else count = *value == 0xFFFFFFFFu ? *value : std::max<std::uint32_t>(*value + 1, 2);
     } else {
         // Without a count, a file that was there before has an owner we do
         // not know of besides us; one that this run created has only us.

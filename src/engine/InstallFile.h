@@ -39,9 +39,15 @@ bool IsSameFile(platform::FileSystem& files, const std::string& path, std::uint6
 // count key could be opened.
 class FileInstaller {
 public:
-    FileInstaller(InstallationState& state, platform::Platform& platform, RunUi& ui, LogSink& log,
-                  ErrorPrompt& prompt, WorkLists& lists)
-        : state_(state), platform_(platform), ui_(ui), log_(log), prompt_(prompt), lists_(lists), marks_(lists.FileEntries) {}
+    FileInstaller(InstallationState& state, platform::Platform& platform, RunUi& ui, LogSink& log, ErrorPrompt& prompt,
+                  WorkLists& lists)
+        : state_(state),
+          platform_(platform),
+          ui_(ui),
+          log_(log),
+          prompt_(prompt),
+          lists_(lists),
+          marks_(lists.FileEntries) {}
 
     // Opens (creating when missing) the shared-library count key; without
     // it, no count is written.

@@ -59,8 +59,7 @@ std::string MachinePlaceNamed(const InstallationState& state) {
     for (const auto& component : state.Components) {
         if (!component.RootFolder) continue;
         for (const auto& [path, folder] : component.RootFolder->Subfolders) {
-            if (auto machine = package::MachineFolderPlaceholder(folder->StoredName); !machine.empty())
-                return machine;
+            if (auto machine = package::MachineFolderPlaceholder(folder->StoredName); !machine.empty()) return machine;
             if (auto machine = MachineFolderOf(path, state.Folders.Known); !machine.empty())
                 return path + " (in " + machine + ")";
         }

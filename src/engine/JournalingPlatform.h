@@ -30,7 +30,9 @@ private:
         JournaledFiles(platform::FileSystem& inner, RunJournal& journal) : inner_(inner), journal_(journal) {}
         std::optional<platform::FileInfo> Query(const std::string& path) override { return inner_.Query(path); }
         platform::FileProbe Probe(const std::string& path) override { return inner_.Probe(path); }
-        std::unique_ptr<platform::InputFile> OpenRead(const std::string& path) override { return inner_.OpenRead(path); }
+        std::unique_ptr<platform::InputFile> OpenRead(const std::string& path) override {
+            return inner_.OpenRead(path);
+        }
         std::unique_ptr<platform::InputFile> OpenPinned(const std::string& path) override {
             return inner_.OpenPinned(path);
         }
@@ -143,7 +145,8 @@ private:
         bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override {
             return inner_.CancelMoves(moves);
         }
-        std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override {
+        std::string ReadSection(const std::string& iniPath, const std::string& section,
+                                std::size_t bufferSize) override {
             return inner_.ReadSection(iniPath, section, bufferSize);
         }
         bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) override {

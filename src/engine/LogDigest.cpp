@@ -87,10 +87,8 @@ std::size_t DigestedLogInput::Read(void* buffer, std::size_t count) {
 
 void DigestedLogInput::Seek(std::uint64_t position) {
     file_->Seek(position);
-    if (position == 0)
-        digest_ = platform_.Sys().NewSha256();
-    else
-        broken_ = true;
+    if (position == 0) digest_ = platform_.Sys().NewSha256();
+    else broken_ = true;
 }
 
 LogDigestCheck DigestedLogInput::Check() {
@@ -112,8 +110,7 @@ LogDigestCheck DigestedLogInput::Check() {
 }
 
 LogDigestRecorder::LogDigestRecorder(platform::Platform& platform, std::string product, std::string path)
-    : platform_(platform), product_(std::move(product)), path_(std::move(path)),
-      digest_(platform.Sys().NewSha256()) {
+    : platform_(platform), product_(std::move(product)), path_(std::move(path)), digest_(platform.Sys().NewSha256()) {
     if (digest_ && !ReadRecord(platform_.Reg(), product_))
         platform_.Reg().WriteString(RegRoot::LocalMachine, kLogDigestsKey, product_, kLogBeingWritten);
 }

@@ -37,8 +37,7 @@ constexpr std::size_t kMostBudget = 48 * kPiece;
 // The sizes of the volume files, asked once each; nullopt: not present.
 class VolumeSizes {
 public:
-    VolumeSizes(platform::FileSystem& files, const package::PackageReader& reader)
-        : files_(files), reader_(reader) {}
+    VolumeSizes(platform::FileSystem& files, const package::PackageReader& reader) : files_(files), reader_(reader) {}
     std::optional<std::uint64_t> Size(int volume) {
         auto found = sizes_.find(volume);
         if (found != sizes_.end()) return found->second;
@@ -75,8 +74,8 @@ std::vector<StoredPlace> StoredPlaces(const package::FileTable& table, std::size
     return places;
 }
 
-void CheckVolumeLengths(package::PackageReader& reader, platform::FileSystem& files,
-                        const package::FileTable& table, std::size_t firstStored) {
+void CheckVolumeLengths(package::PackageReader& reader, platform::FileSystem& files, const package::FileTable& table,
+                        std::size_t firstStored) {
     const std::vector<StoredPlace> places = StoredPlaces(table, firstStored);
     if (places.empty()) return;
     const std::int32_t span = reader.SpanSize();
@@ -184,7 +183,8 @@ struct Job {
 // Wine each wake-up is a call to the server.
 class Verifier {
 public:
-    explicit Verifier(unsigned threads) : budget_(std::clamp(threads * kPiecesPerWorker * kPiece, kLeastBudget, kMostBudget)) {
+    explicit Verifier(unsigned threads)
+        : budget_(std::clamp(threads * kPiecesPerWorker * kPiece, kLeastBudget, kMostBudget)) {
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
     ~Verifier() {
@@ -352,17 +352,15 @@ private:
 
 }  // namespace
 
-void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& files,
-                       const package::FileTable& table, std::size_t firstStored,
-                       const std::function<std::string(std::size_t)>& damaged, unsigned threads) {
+void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& files, const package::FileTable& table,
+                       std::size_t firstStored, const std::function<std::string(std::size_t)>& damaged,
+                       unsigned threads) {
     const std::vector<StoredPlace> places = StoredPlaces(table, firstStored);
     if (places.empty()) return;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const std::int32_t span = reader.SpanSize();
     VolumeSizes sizes(files, reader);
-    const auto fail = [&](std::size_t index) -> void {
-        throw EHarbex(damaged(index), ErrorKind::Decompression);
-    };
+    const auto fail = [&](std::size_t index) -> void { throw EHarbex(damaged(index), ErrorKind::Decompression); };
 
     Verifier verifier(threads);
     // The files before it were handed over: one of them may be the first
@@ -416,7 +414,8 @@ void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& fil
         try {
             // Read to its end: a file is judged whole or not at all.
             while (source.Remaining() > 0) {
-                std::vector<unsigned char> piece(std::min<std::size_t>(kPiece, static_cast<std::size_t>(source.Remaining())));
+                std::vector<unsigned char> piece(
+                    std::min<std::size_t>(kPiece, static_cast<std::size_t>(source.Remaining())));
                 if (!read(piece)) {
                     readFailed = true;
                     break;

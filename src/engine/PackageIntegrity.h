@@ -41,8 +41,8 @@ std::vector<StoredPlace> StoredPlaces(const package::FileTable& table, std::size
 // and nothing else. Throws EHarbex(InOut) with the reader's messages: "Read
 // beyond end of file" for a volume that is too short, the bad-position
 // message for a place outside its volume.
-void CheckVolumeLengths(package::PackageReader& reader, platform::FileSystem& files,
-                        const package::FileTable& table, std::size_t firstStored);
+void CheckVolumeLengths(package::PackageReader& reader, platform::FileSystem& files, const package::FileTable& table,
+                        std::size_t firstStored);
 
 // Inflates every stored file whose data lies wholly in the volumes present
 // and compares its size and CRC-32 with the file table. The reader (on the
@@ -52,8 +52,8 @@ void CheckVolumeLengths(package::PackageReader& reader, platform::FileSystem& fi
 // most a few megabytes in flight. threads 0: one per processor. Throws
 // EHarbex(Decompression) with damaged(index) as its message for the first
 // damaged file in package order.
-void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& files,
-                       const package::FileTable& table, std::size_t firstStored,
-                       const std::function<std::string(std::size_t)>& damaged, unsigned threads = 0);
+void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& files, const package::FileTable& table,
+                       std::size_t firstStored, const std::function<std::string(std::size_t)>& damaged,
+                       unsigned threads = 0);
 
 }  // namespace harbex::engine

@@ -23,8 +23,7 @@ std::optional<std::string> ReadIndexValue(platform::Registry& registry, platform
     if (!registry.KeyWritable(root, kInstallationIndexKey)) return std::nullopt;
     auto value = registry.ReadValue(root, kInstallationIndexKey, productName);
     if (!value || value->data.size() > kIndexValueMaxBytes) return std::nullopt;
-    if (value->type != platform::RegType::String && value->type != platform::RegType::ExpandString)
-        return std::nullopt;
+    if (value->type != platform::RegType::String && value->type != platform::RegType::ExpandString) return std::nullopt;
     std::string path = value->data;
     if (auto zero = path.find('\0'); zero != std::string::npos) path.resize(zero);
     return path;
@@ -108,7 +107,8 @@ PreviousInstallationOutcome PreviousInstallation(InstallationState& state, platf
     state.InstallBlocked = state.Update.UpdateOnly();
     state.LogFileName.clear();
 
-    if (auto path = ReadIndexValue(platform.Reg(), RegistrationRoot(state.Target), state.Product.ProductName); path && !path->empty()) {
+    if (auto path = ReadIndexValue(platform.Reg(), RegistrationRoot(state.Target), state.Product.ProductName);
+        path && !path->empty()) {
         if (platform.Files().FileExists(*path)) {
             state.LogFileName = *path;
             outcome.PreviousLog = ReadLogFile(platform, *path);

@@ -75,8 +75,8 @@ void RestoreFileTypes(std::vector<package::TFileType>& types, const std::vector<
         type.InPreviousLog = true;
         type.PreviousDescription = block.PreviousDescription;
         type.PreviousIcon = block.PreviousIcon;
-        type.PreviousLines = block.Extension + kLineBreak + block.PreviousDescription + kLineBreak +
-                             block.Description + kLineBreak + block.PreviousIcon + kLineBreak + block.Icon;
+        type.PreviousLines = block.Extension + kLineBreak + block.PreviousDescription + kLineBreak + block.Description +
+                             kLineBreak + block.PreviousIcon + kLineBreak + block.Icon;
         for (const auto& logAction : block.Actions) {
             const std::string verb = package::AnsiLowerCase(logAction.Verb);
             package::TFileTypeAction& action = ActionFor(type, verb);

@@ -34,8 +34,7 @@ void RegisterFiles(const std::vector<std::string>& registerList, platform::Shell
             } else if (RegisterServer(shell, path)) {
                 log.WriteLine(path);
             }
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
 }
 

@@ -23,8 +23,13 @@ public:
     RegistryWalk(const std::string& data, platform::Registry* registry, const folders::FolderSet* folders,
                  SortedTextList& logLines, const std::function<void(std::size_t)>& gauge, bool view64,
                  std::vector<std::string>* rootNames = nullptr)
-        : data_(data), registry_(registry), folders_(folders), logLines_(logLines), gauge_(gauge),
-          view64_(view64), rootNames_(rootNames) {}
+        : data_(data),
+          registry_(registry),
+          folders_(folders),
+          logLines_(logLines),
+          gauge_(gauge),
+          view64_(view64),
+          rootNames_(rootNames) {}
 
     void Run() {
         // Positions count from 1, as the data's layout describes them.
@@ -43,12 +48,9 @@ public:
                 break;
             }
             root_.reset();
-            if (rootNames_)
-                rootNames_->push_back(name);  // only listed: nothing written or logged
-            else if (AnsiSameText(name, "HKEY_CURRENT_USER"))
-                root_ = RegRoot::CurrentUser;
-            else if (AnsiSameText(name, "HKEY_LOCAL_MACHINE"))
-                root_ = RegRoot::LocalMachine;
+            if (rootNames_) rootNames_->push_back(name);  // only listed: nothing written or logged
+            else if (AnsiSameText(name, "HKEY_CURRENT_USER")) root_ = RegRoot::CurrentUser;
+            else if (AnsiSameText(name, "HKEY_LOCAL_MACHINE")) root_ = RegRoot::LocalMachine;
             key_.clear();
             // The view goes into the log's root name, for the uninstaller.
             logPath_ = root_ && view64_ ? LogRootName(*root_, true) : name;
@@ -165,41 +167,36 @@ private:
     void HandleItem(std::uint8_t tag, Level& level) {
         std::string& valueName = level.valueName;
         switch (tag) {
-        case format::kRegValueName:
-            if (auto name = ReadName()) valueName = *name;
-            break;
-        case format::kRegRecordOnly:
-            Log(level, valueName);
-            break;
-        case format::kRegText:
-            if (auto text = ReadName()) {
-                // Expanded only for writing: a walk that lists the roots has no folders.
-                std::string value = text->empty() || !folders_ ? *text : folders_->ExpandFolder(*text).first;
-                value.push_back('\0');
-                Write(level, valueName, platform::RegType::String, std::move(value));
-                Log(level, valueName);
-            }
-            break;
-        case format::kRegNumber:
-            if (auto bytes = ReadBytes(4)) {
-                Write(level, valueName, platform::RegType::Dword, std::move(*bytes));
-                Log(level, valueName);
-            }
-            break;
-        case format::kRegBinary:
-            if (auto length = ReadBytes(4)) {
-                // A length beyond the data (a negative int32 among them) is data cut short.
-                if (auto bytes = ReadBytes(LittleEndian(*length))) {
-                    Write(level, valueName, platform::RegType::Binary, std::move(*bytes));
+            case format::kRegValueName:
+                if (auto name = ReadName()) valueName = *name;
+                break;
+            case format::kRegRecordOnly: Log(level, valueName); break;
+            case format::kRegText:
+                if (auto text = ReadName()) {
+                    // Expanded only for writing: a walk that lists the roots has no folders.
+                    std::string value = text->empty() || !folders_ ? *text : folders_->ExpandFolder(*text).first;
+                    value.push_back('\0');
+                    Write(level, valueName, platform::RegType::String, std::move(value));
                     Log(level, valueName);
                 }
-            }
-            break;
-        case format::kRegWholeKey:
-            Log(level, "*");
-            break;
-        default:
-            break;  // an unknown tag is the tag byte alone
+                break;
+            case format::kRegNumber:
+                if (auto bytes = ReadBytes(4)) {
+                    Write(level, valueName, platform::RegType::Dword, std::move(*bytes));
+                    Log(level, valueName);
+                }
+                break;
+            case format::kRegBinary:
+                if (auto length = ReadBytes(4)) {
+                    // A length beyond the data (a negative int32 among them) is data cut short.
+                    if (auto bytes = ReadBytes(LittleEndian(*length))) {
+                        Write(level, valueName, platform::RegType::Binary, std::move(*bytes));
+                        Log(level, valueName);
+                    }
+                }
+                break;
+            case format::kRegWholeKey: Log(level, "*"); break;
+            default: break;  // an unknown tag is the tag byte alone
         }
     }
 
@@ -219,8 +216,7 @@ private:
 }  // namespace
 
 void WriteRegistryTree(const std::string& data, platform::Registry& registry, const folders::FolderSet& folders,
-                       SortedTextList& registryLogLines, const std::function<void(std::size_t)>& gauge,
-                       bool view64) {
+                       SortedTextList& registryLogLines, const std::function<void(std::size_t)>& gauge, bool view64) {
     RegistryWalk(data, &registry, &folders, registryLogLines, gauge, view64).Run();
 }
 

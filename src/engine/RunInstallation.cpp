@@ -75,8 +75,7 @@ void RunPhasesInOrder(InstallationState& state, platform::Platform& platform, Ru
         // The error that ended the run is the one to report, not a failing close.
         try {
             log.Close();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         throw;
     }
     log.Close();

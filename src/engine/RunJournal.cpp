@@ -13,10 +13,10 @@ constexpr const char* kSavedSuffix = ".hbx-rollback";
 
 const char* RootName(platform::RegRoot root) {
     switch (root) {
-    case platform::RegRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
-    case platform::RegRoot::CurrentUser: return "HKEY_CURRENT_USER";
-    case platform::RegRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
-    case platform::RegRoot::Users: return "HKEY_USERS";
+        case platform::RegRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
+        case platform::RegRoot::CurrentUser: return "HKEY_CURRENT_USER";
+        case platform::RegRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
+        case platform::RegRoot::Users: return "HKEY_USERS";
     }
     return "";
 }
@@ -193,8 +193,9 @@ void RunJournal::BeforeKeyDelete(platform::RegRoot root, const std::string& key,
     // What the run writes there afterwards is new: a value to delete again.
     const std::string prefix = RegPath(root, key, view64);
     for (auto it = touchedKeys_.begin(); it != touchedKeys_.end();) {
-        const bool below = it->size() >= prefix.size() && AnsiSameText(it->substr(0, prefix.size()), prefix) &&
-                           (it->size() == prefix.size() || (*it)[prefix.size()] == '\\' || (*it)[prefix.size()] == '\t');
+        const bool below =
+            it->size() >= prefix.size() && AnsiSameText(it->substr(0, prefix.size()), prefix) &&
+            (it->size() == prefix.size() || (*it)[prefix.size()] == '\\' || (*it)[prefix.size()] == '\t');
         it = below ? touchedKeys_.erase(it) : std::next(it);
     }
 }
@@ -218,72 +219,67 @@ void RunJournal::Undo(const Entry& entry, std::vector<std::string>& left) {
     auto& files = inner_.Files();
     auto& reg = Reg(entry.view64);
     switch (entry.kind) {
-    case Kind::FileCreated:
-        if (ChangedSinceWritten(entry)) {
-            left.push_back(entry.path + " (changed since the installation wrote it; kept)");
+        case Kind::FileCreated:
+            if (ChangedSinceWritten(entry)) {
+                left.push_back(entry.path + " (changed since the installation wrote it; kept)");
+                break;
+            }
+            if (files.FileExists(entry.path) && !files.DeleteFile(entry.path)) {
+                inner_.Restart().MoveAtRestart(entry.path, "");
+                left.push_back(entry.path + " (removed at the next restart)");
+            }
+            break;
+        case Kind::FileSaved:
+            // Given back already, by a roll-back that was cut short.
+            if (!files.FileExists(entry.saved)) break;
+            if (ChangedSinceWritten(entry)) {
+                left.push_back(entry.path +
+                               " (changed since the installation wrote it; kept, the previous file waits in " +
+                               entry.saved + ")");
+                break;
+            }
+            if (files.FileExists(entry.path) && !files.DeleteFile(entry.path)) {
+                left.push_back(entry.path + " (the previous file waits in " + entry.saved + ")");
+                break;
+            }
+            if (!files.MoveFile(entry.saved, entry.path))
+                left.push_back(entry.path + " (the previous file waits in " + entry.saved + ")");
+            break;
+        case Kind::FolderCreated:
+            if (files.DirectoryExists(entry.path) && !files.RemoveDirectory(entry.path))
+                left.push_back(entry.path + " (a folder that is not empty)");
+            break;
+        case Kind::FolderRemoved: files.CreateDirectory(entry.path); break;
+        case Kind::ReadOnly: files.SetReadOnly(entry.path, entry.flag); break;
+        case Kind::KeyCreated:
+            // Only when nothing else came into it meanwhile.
+            if (reg.KeyExists(entry.root, entry.path) && reg.SubKeys(entry.root, entry.path).empty() &&
+                reg.ValueNames(entry.root, entry.path).empty() && !reg.DeleteKey(entry.root, entry.path))
+                left.push_back(RegPath(entry.root, entry.path, entry.view64));
+            break;
+        case Kind::ValueChanged: {
+            const bool done = entry.old ? reg.WriteValue(entry.root, entry.path, entry.name, *entry.old)
+                                        : (!reg.ReadValue(entry.root, entry.path, entry.name) ||
+                                           reg.DeleteValue(entry.root, entry.path, entry.name));
+            if (!done) left.push_back(RegPath(entry.root, entry.path, entry.view64) + "\t" + entry.name);
             break;
         }
-        if (files.FileExists(entry.path) && !files.DeleteFile(entry.path)) {
-            inner_.Restart().MoveAtRestart(entry.path, "");
-            left.push_back(entry.path + " (removed at the next restart)");
-        }
-        break;
-    case Kind::FileSaved:
-        // Given back already, by a roll-back that was cut short.
-        if (!files.FileExists(entry.saved)) break;
-        if (ChangedSinceWritten(entry)) {
-            left.push_back(entry.path + " (changed since the installation wrote it; kept, the previous file waits in " +
-                           entry.saved + ")");
+        case Kind::KeyDeleted: {
+            const auto full = [&](const std::string& below) {
+                return below.empty() ? entry.path : entry.path + "\\" + below;
+            };
+            for (const std::string& below : entry.keys) reg.CreateKey(entry.root, full(below));
+            for (const SavedValue& value : entry.values)
+                if (!reg.WriteValue(entry.root, full(value.key), value.name, value.value))
+                    left.push_back(RegPath(entry.root, full(value.key), entry.view64) + "\t" + value.name);
             break;
         }
-        if (files.FileExists(entry.path) && !files.DeleteFile(entry.path)) {
-            left.push_back(entry.path + " (the previous file waits in " + entry.saved + ")");
+        case Kind::ServerRegistered: inner_.ShellApi().UnregisterServer(entry.path); break;
+        case Kind::TypeLibraryRegistered: inner_.ShellApi().UnregisterTypeLibrary(entry.path); break;
+        case Kind::MovedAtRestart:
+            if (!inner_.Restart().CancelMoves({{entry.path, entry.saved}}))
+                left.push_back(entry.saved + " (replaced at the next restart)");
             break;
-        }
-        if (!files.MoveFile(entry.saved, entry.path))
-            left.push_back(entry.path + " (the previous file waits in " + entry.saved + ")");
-        break;
-    case Kind::FolderCreated:
-        if (files.DirectoryExists(entry.path) && !files.RemoveDirectory(entry.path))
-            left.push_back(entry.path + " (a folder that is not empty)");
-        break;
-    case Kind::FolderRemoved:
-        files.CreateDirectory(entry.path);
-        break;
-    case Kind::ReadOnly:
-        files.SetReadOnly(entry.path, entry.flag);
-        break;
-    case Kind::KeyCreated:
-        // Only when nothing else came into it meanwhile.
-        if (reg.KeyExists(entry.root, entry.path) && reg.SubKeys(entry.root, entry.path).empty() &&
-            reg.ValueNames(entry.root, entry.path).empty() && !reg.DeleteKey(entry.root, entry.path))
-            left.push_back(RegPath(entry.root, entry.path, entry.view64));
-        break;
-    case Kind::ValueChanged: {
-        const bool done = entry.old ? reg.WriteValue(entry.root, entry.path, entry.name, *entry.old)
-                                    : (!reg.ReadValue(entry.root, entry.path, entry.name) ||
-                                       reg.DeleteValue(entry.root, entry.path, entry.name));
-        if (!done) left.push_back(RegPath(entry.root, entry.path, entry.view64) + "\t" + entry.name);
-        break;
-    }
-    case Kind::KeyDeleted: {
-        const auto full = [&](const std::string& below) { return below.empty() ? entry.path : entry.path + "\\" + below; };
-        for (const std::string& below : entry.keys) reg.CreateKey(entry.root, full(below));
-        for (const SavedValue& value : entry.values)
-            if (!reg.WriteValue(entry.root, full(value.key), value.name, value.value))
-                left.push_back(RegPath(entry.root, full(value.key), entry.view64) + "\t" + value.name);
-        break;
-    }
-    case Kind::ServerRegistered:
-        inner_.ShellApi().UnregisterServer(entry.path);
-        break;
-    case Kind::TypeLibraryRegistered:
-        inner_.ShellApi().UnregisterTypeLibrary(entry.path);
-        break;
-    case Kind::MovedAtRestart:
-        if (!inner_.Restart().CancelMoves({{entry.path, entry.saved}}))
-            left.push_back(entry.saved + " (replaced at the next restart)");
-        break;
     }
 }
 
@@ -318,9 +314,7 @@ void RunJournal::Commit() {
         // empty; the file waiting there kept them until now.
         if (files.FileExists(entry.path)) continue;
         for (std::string folder = StripTrailingBackslash(FolderPart(entry.path));
-             folder.size() > 3 && files.RemoveDirectory(folder);
-             folder = StripTrailingBackslash(FolderPart(folder))) {
-        }
+             folder.size() > 3 && files.RemoveDirectory(folder); folder = StripTrailingBackslash(FolderPart(folder))) {}
     }
     entries_.clear();
     touched_.clear();

@@ -89,8 +89,16 @@ public:
 
 private:
     enum class Kind {
-        FileCreated, FileSaved, FolderCreated, FolderRemoved, ReadOnly,
-        KeyCreated, ValueChanged, KeyDeleted, ServerRegistered, TypeLibraryRegistered,
+        FileCreated,
+        FileSaved,
+        FolderCreated,
+        FolderRemoved,
+        ReadOnly,
+        KeyCreated,
+        ValueChanged,
+        KeyDeleted,
+        ServerRegistered,
+        TypeLibraryRegistered,
         MovedAtRestart,  // path moves to saved at the restart
     };
     struct SavedValue {
@@ -101,16 +109,16 @@ private:
     struct Entry {
         Entry(Kind k, std::string p) : kind(k), path(std::move(p)) {}
         Kind kind;
-        std::string path;   // a file or folder, or a registry key
-        std::string saved;  // where the previous file waits
+        std::string path;                           // a file or folder, or a registry key
+        std::string saved;                          // where the previous file waits
         std::optional<platform::FileInfo> written;  // FileCreated, FileSaved: as the run left it
-        bool flag = false;  // ReadOnly: the previous attribute
+        bool flag = false;                          // ReadOnly: the previous attribute
         platform::RegRoot root = platform::RegRoot::LocalMachine;
         bool view64 = false;
         std::string name;
         std::optional<platform::RegValue> old;
-        std::vector<std::string> keys;     // KeyDeleted: every key of the tree, parents first
-        std::vector<SavedValue> values;    // KeyDeleted: their values
+        std::vector<std::string> keys;   // KeyDeleted: every key of the tree, parents first
+        std::vector<SavedValue> values;  // KeyDeleted: their values
     };
 
     std::string SavedName(const std::string& path);

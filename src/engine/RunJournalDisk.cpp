@@ -91,10 +91,9 @@ constexpr int kView64Root = 16;
 
 std::string RunJournal::Encode(const Entry& entry) const {
     const int root = static_cast<int>(entry.root) + (entry.view64 ? kView64Root : 0);
-    std::string line = "E\t" + std::to_string(static_cast<int>(entry.kind)) + "\t" +
-                       std::to_string(root) + "\t" + (entry.flag ? "1" : "0") + "\t" +
-                       Escape(entry.path) + "\t" + Escape(entry.saved) + "\t" + Escape(entry.name) + "\t" +
-                       (entry.old ? ValueText(*entry.old) : std::string("-\t-"));
+    std::string line = "E\t" + std::to_string(static_cast<int>(entry.kind)) + "\t" + std::to_string(root) + "\t" +
+                       (entry.flag ? "1" : "0") + "\t" + Escape(entry.path) + "\t" + Escape(entry.saved) + "\t" +
+                       Escape(entry.name) + "\t" + (entry.old ? ValueText(*entry.old) : std::string("-\t-"));
     if (entry.kind != Kind::KeyDeleted) return line;
     line += "\t" + std::to_string(entry.keys.size());
     for (const std::string& key : entry.keys) line += "\t" + Escape(key);
@@ -222,8 +221,7 @@ void RunJournal::DropFromDisk() {
     if (file_) {
         try {
             file_->Close();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         file_.reset();
     }
     if (!path_.empty()) inner_.Files().DeleteFile(path_);

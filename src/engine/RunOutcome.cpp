@@ -4,9 +4,9 @@ namespace harbex::engine {
 
 int ExitCodeFor(const RunOutcome& outcome) {
     switch (outcome.End) {
-    case RunEnd::Aborted: return kExitInstallUserExit;
-    case RunEnd::Failed: return kExitInstallFailure;
-    case RunEnd::Completed: break;
+        case RunEnd::Aborted: return kExitInstallUserExit;
+        case RunEnd::Failed: return kExitInstallFailure;
+        case RunEnd::Completed: break;
     }
     if (outcome.ErrorsIgnored) return kExitInstallFailure;
     return outcome.RestartNeeded ? kExitSuccessRebootRequired : kExitSuccess;

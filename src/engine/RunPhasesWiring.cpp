@@ -19,8 +19,9 @@ public:
     explicit EnginePhases(platform::Platform& platform) : platform_(platform), shellLink_(platform.ShellApi()) {}
 
     std::unique_ptr<LogSink> CreateLog(InstallationState& state) override {
-        auto log = std::make_unique<LogWriter>(platform_.Files(), state.LogFileName,
-                                               std::make_unique<LogDigestRecorder>(platform_, state.Product.ProductName, state.LogFileName));
+        auto log = std::make_unique<LogWriter>(
+            platform_.Files(), state.LogFileName,
+            std::make_unique<LogDigestRecorder>(platform_, state.Product.ProductName, state.LogFileName));
         WriteLogHeader(*log, state);
         return log;
     }
@@ -31,23 +32,24 @@ public:
     }
 
     void WriteRegistryData(InstallationState& state, ProgressRow* row) override {
-        WriteRegistryTree(state.RegistryData, ProductView(state.Target, platform_.Reg()), state.Folders,
-                          state.RegistryLogLines,
-                          [row](std::size_t position) {
-                              if (row) row->SetPosition(position);
-                          },
-                          state.Target.x64);
+        WriteRegistryTree(
+            state.RegistryData, ProductView(state.Target, platform_.Reg()), state.Folders, state.RegistryLogLines,
+            [row](std::size_t position) {
+                if (row) row->SetPosition(position);
+            },
+            state.Target.x64);
     }
 
-    void RegisterUninstall(InstallationState& state) override {
-        WriteUninstallRegistration(state, platform_.Reg());
-    }
+    void RegisterUninstall(InstallationState& state) override { WriteUninstallRegistration(state, platform_.Reg()); }
 
     void RegisterFileTypes(InstallationState& state, LogSink& log, RunUi& ui, ProgressRow* row) override {
-        WriteFileTypes(state.FileTypes, state.FileTargets, platform_.Reg(), log, [&ui, row](std::size_t handled) {
-            if (row) row->SetPosition(handled);
-            ui.Repaint();
-        }, state.Target.PerUser());
+        WriteFileTypes(
+            state.FileTypes, state.FileTargets, platform_.Reg(), log,
+            [&ui, row](std::size_t handled) {
+                if (row) row->SetPosition(handled);
+                ui.Repaint();
+            },
+            state.Target.PerUser());
     }
 
     void RegisterFiles(InstallationState& state, LogSink& log) override {

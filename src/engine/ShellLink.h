@@ -21,7 +21,7 @@ public:
     std::uint16_t HotKey = 0;  // the shell's hot-key encoding; 0 = none
     std::string IconPath;      // empty = the target's own icon
     int IconIndex = 0;
-    std::string Path;          // the target file
+    std::string Path;  // the target file
     int ShowCmd = 0;
     std::string WorkingDirectory;
 

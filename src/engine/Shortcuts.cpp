@@ -56,8 +56,7 @@ void MakeInternetShortcut(const TUrlEntry& entry, InstallationState& state, Work
     const std::string* icon =
         entry.IconFileIndex == package::kNoFileIndex ? nullptr : InstalledPath(state, entry.IconFileIndex);
     package::MakeFolder(state.Extraction, FolderPart(entry.Path));
-    WriteInternetShortcut(state.Extraction.Files, entry.Path, entry.Url, icon ? *icon : std::string(),
-                          entry.IconIndex);
+    WriteInternetShortcut(state.Extraction.Files, entry.Path, entry.Url, icon ? *icon : std::string(), entry.IconIndex);
     lists.LoggedPaths.Add(entry.Path);
     log.WriteLine(entry.Path);
 }
@@ -80,8 +79,7 @@ void MakeShortcuts(WorkLists& lists, InstallationState& state, TShellLink& shell
             MakeInternetShortcut(entry, state, lists, log);
         } catch (const EAbort&) {
             throw;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         row.SetPosition(++handled);
         ui.Repaint();
     }

@@ -24,10 +24,8 @@ const std::string& UninstallerPath(const InstallationState& state) {
 
 void WriteOrClear(platform::Registry& registry, RegRoot root, const std::string& key, const char* name,
                   const std::string& text) {
-    if (!text.empty())
-        registry.WriteString(root, key, name, text);
-    else if (registry.ReadValue(root, key, name))
-        registry.DeleteValue(root, key, name);
+    if (!text.empty()) registry.WriteString(root, key, name, text);
+    else if (registry.ReadValue(root, key, name)) registry.DeleteValue(root, key, name);
 }
 
 }  // namespace
@@ -82,7 +80,8 @@ void WriteUninstallRegistration(InstallationState& state, platform::Registry& re
     entry.WriteString(root, key, "QuietUninstallString", QuietUninstallCommand(state));
     WriteOrClear(entry, root, key, "DisplayVersion", product.ProductVersion);
     WriteOrClear(entry, root, key, "Publisher", product.PublisherName);
-    WriteOrClear(entry, root, key, "URLInfoAbout", product.ProductUrl.empty() ? product.PublisherUrl : product.ProductUrl);
+    WriteOrClear(entry, root, key, "URLInfoAbout",
+                 product.ProductUrl.empty() ? product.PublisherUrl : product.ProductUrl);
     WriteOrClear(entry, root, key, "InstallLocation", ApplicationFolder(state));
     WriteOrClear(entry, root, key, "DisplayIcon", DisplayIconPath(state));
     entry.WriteDword(root, key, "EstimatedSize", EstimatedSizeKB(state));

@@ -22,9 +22,8 @@ inline constexpr const char* kLocalMachineLogRoot = "HKEY_LOCAL_MACHINE\\";
 // written. Only the first two have lines of their own in the log; the
 // uninstaller removes the others with them, as the entry's own values.
 inline constexpr const char* kUninstallEntryValues[] = {
-    "DisplayName",     "UninstallString", "QuietUninstallString", "DisplayVersion", "Publisher",
-    "URLInfoAbout",    "InstallLocation", "DisplayIcon",          "EstimatedSize",  "NoModify",
-    "NoRepair"};
+    "DisplayName",     "UninstallString", "QuietUninstallString", "DisplayVersion", "Publisher", "URLInfoAbout",
+    "InstallLocation", "DisplayIcon",     "EstimatedSize",        "NoModify",       "NoRepair"};
 
 // The uninstaller's installed path (the last file of the package), a blank
 // and the log's path in double quotes.

@@ -82,10 +82,8 @@ void CollectFolderEntries(WorkLists& lists, InstallationState& state, std::strin
                 using T = std::decay_t<decltype(item)>;
                 if constexpr (std::is_same_v<T, package::ContentFile>)
                     AddFile(lists, state, prefix, folder.Shared, item);
-                else if constexpr (std::is_same_v<T, package::ContentShortcut>)
-                    AddShortcut(lists, state, prefix, item);
-                else
-                    AddUrl(lists, state, prefix, item);
+                else if constexpr (std::is_same_v<T, package::ContentShortcut>) AddShortcut(lists, state, prefix, item);
+                else AddUrl(lists, state, prefix, item);
             },
             entry);
     }
@@ -107,7 +105,8 @@ WorkLists BuildWorkLists(InstallationState& state) {
     // One user's uninstaller stays in that product's folder, where another
     // publisher's product, installing its own, never replaces or runs it.
     const bool perUser = state.Target.PerUser();
-    uninstaller.Path = (perUser ? ApplicationFolder(state) : state.Folders.Known.WindowsFolder) + "\\" + kUninstallerName;
+    uninstaller.Path =
+        (perUser ? ApplicationFolder(state) : state.Folders.Known.WindowsFolder) + "\\" + kUninstallerName;
     uninstaller.FileIndex = last;
     uninstaller.Shared = !perUser;
     uninstaller.Mode = 1;

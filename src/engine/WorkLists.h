@@ -16,16 +16,16 @@ struct TFileEntry {
     std::string Path;
     std::uint16_t FileIndex = 0;
     bool Shared = false;
-    std::uint8_t Mode = 0;     // 0..3, see InstallFile
-    bool Permanent = false;    // never logged, so never uninstalled
+    std::uint8_t Mode = 0;   // 0..3, see InstallFile
+    bool Permanent = false;  // never logged, so never uninstalled
     bool Register = false;
 };
 
 struct TShortcutEntry {
     std::uint16_t TargetIndex = 0;
     std::uint16_t IconFileIndex = package::kNoFileIndex;
-    std::string Path;          // folder prefix + target's name with ".lnk"
-    std::string Name;          // when not empty, replaces Path's file name
+    std::string Path;  // folder prefix + target's name with ".lnk"
+    std::string Name;  // when not empty, replaces Path's file name
     std::string Description;
     std::string Arguments;
     std::uint8_t IconIndex = 0;
@@ -34,7 +34,7 @@ struct TShortcutEntry {
 struct TUrlEntry {
     std::string Url;
     std::string Name;
-    std::string Path;          // folder prefix + Name + ".url"
+    std::string Path;  // folder prefix + Name + ".url"
     std::uint16_t IconFileIndex = package::kNoFileIndex;
     std::uint8_t IconIndex = 0;
 };
@@ -53,7 +53,7 @@ struct WorkLists {
     // are handed over when the lists go.
     void TargetsReferred(TargetPaths& targets) { referredBy_ = &targets; }
 
-    std::vector<TFileEntry> FileEntries;       // by file index, equal indexes in the order found
+    std::vector<TFileEntry> FileEntries;  // by file index, equal indexes in the order found
     std::vector<TShortcutEntry> ShortcutEntries;
     std::vector<TUrlEntry> UrlEntries;
     // What the files section holds besides the work list's own files

@@ -20,8 +20,7 @@ constexpr const char* kUserEnvironmentKey = "Volatile Environment";
 // The size of the query buffer: a longer value does not fit and counts as absent.
 constexpr std::size_t kValueBuffer = 261;
 
-std::optional<std::string> ReadFolderValue(platform::Registry& reg, RegRoot root, const char* key,
-                                           const char* name) {
+std::optional<std::string> ReadFolderValue(platform::Registry& reg, RegRoot root, const char* key, const char* name) {
     return reg.ReadString(root, key, name, kValueBuffer);
 }
 

@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace harbex::platform { class Platform; }
+namespace harbex::platform {
+class Platform;
+}
 
 namespace harbex::folders {
 
@@ -22,9 +24,9 @@ struct KnownFolders {
     std::string SendToFolder;
     std::string MyDocumentsFolder;
     std::string AppDataFolder;
-    std::string LocalAppDataFolder;   // the user's application data that does not roam
+    std::string LocalAppDataFolder;  // the user's application data that does not roam
     std::string UserProfileFolder;
-    std::string ProgramFiles64Folder; // where 64-bit programs go; ProgramFilesFolder on a 32-bit system
+    std::string ProgramFiles64Folder;  // where 64-bit programs go; ProgramFilesFolder on a 32-bit system
 };
 
 // Asks the system and the registry; never fails, every folder has a fallback.

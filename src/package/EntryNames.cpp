@@ -12,10 +12,9 @@ namespace harbex::package {
 namespace {
 
 bool IsDeviceName(std::string_view name) {
-    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",    "COM4",
-                                          "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",    "LPT3",
-                                          "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$",
-                                          "CLOCK$"};
+    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",   "COM2",    "COM3",  "COM4", "COM5",
+                                          "COM6", "COM7", "COM8", "COM9", "LPT1",   "LPT2",    "LPT3",  "LPT4", "LPT5",
+                                          "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$", "CLOCK$"};
     std::string stem = AnsiUpperCase(name.substr(0, name.find('.')));
     // "NUL .txt" is NUL too: the system drops blanks before the extension.
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
@@ -97,8 +96,7 @@ std::vector<std::string> InstalledNameProblems(const std::vector<Component>& com
     return problems;
 }
 
-void CheckInstalledNames(const std::vector<Component>& components, const FileTable& files,
-                         std::size_t startupCount) {
+void CheckInstalledNames(const std::vector<Component>& components, const FileTable& files, std::size_t startupCount) {
     auto problems = InstalledNameProblems(components, files, startupCount);
     if (!problems.empty()) throw EHarbex(problems.front());
 }

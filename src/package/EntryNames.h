@@ -30,8 +30,7 @@ std::optional<std::string> FolderPathProblem(std::string_view storedPath);
 // stored files, folders below the top level (an empty one names its parent
 // folder), shortcuts and internet shortcuts. Throws EHarbex (a damaged package) naming the first that
 // cannot be used. startupCount: the file indexes that are start-up files.
-void CheckInstalledNames(const std::vector<Component>& components, const FileTable& files,
-                         std::size_t startupCount);
+void CheckInstalledNames(const std::vector<Component>& components, const FileTable& files, std::size_t startupCount);
 
 // The same, as a list of every problem (for the inspector).
 std::vector<std::string> InstalledNameProblems(const std::vector<Component>& components, const FileTable& files,

@@ -34,7 +34,8 @@ bool ReadInternetShortcut(ByteReader& in, ContentInternetShortcut& link) {
 
 void PutShort(std::string& out, const std::string& text) {
     if (text.size() > 255)
-        throw EHarbex("The text \"" + text.substr(0, 40) + "...\" is longer than the 255 characters a folder entry can hold.");
+        throw EHarbex("The text \"" + text.substr(0, 40) +
+                      "...\" is longer than the 255 characters a folder entry can hold.");
     PutByte(out, static_cast<std::uint8_t>(text.size()));
     out += text;
 }
@@ -67,8 +68,7 @@ DecodedContent DecodeFolderContent(std::string_view content) {
                 if ((whole = ReadInternetShortcut(in, link))) result.entries.emplace_back(std::move(link));
                 break;
             }
-            default:
-                break;  // an unknown tag is the tag byte alone
+            default: break;  // an unknown tag is the tag byte alone
         }
         if (!whole) {
             result.truncated = true;

@@ -22,7 +22,7 @@ struct ContentFile {
 
 struct ContentShortcut {
     std::uint16_t targetIndex = 0;
-    std::string name;         // empty = the target's file name
+    std::string name;  // empty = the target's file name
     std::string description;
     std::string arguments;
     std::uint8_t iconIndex = 0;  // 0..15

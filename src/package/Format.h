@@ -39,9 +39,9 @@ inline constexpr int kMinVolumeDigits = 3;
 //   L <= 0: an empty block; only the 4 length bytes are consumed.
 // The inflated size is not stored; DecompressBuffer grows its output.
 inline constexpr std::size_t kBlockLengthSize = 4;
-inline constexpr std::size_t kBufferGranule = 256;    // DecompressBuffer's step unit
-inline constexpr std::size_t kStreamRefill = 65536;   // decompression stream's input refill
-inline constexpr std::size_t kExtractChunk = 65536;   // pieces a stored file is written in
+inline constexpr std::size_t kBufferGranule = 256;   // DecompressBuffer's step unit
+inline constexpr std::size_t kStreamRefill = 65536;  // decompression stream's input refill
+inline constexpr std::size_t kExtractChunk = 65536;  // pieces a stored file is written in
 
 // Stored file data (section 17), at the file's StoredOffset:
 //   int32 L; L bytes of one zlib stream, which may continue in later volumes.
@@ -51,23 +51,23 @@ inline constexpr std::size_t kExtractChunk = 65536;   // pieces a stored file is
 // Read strictly in this order; nothing is indexed, each section is found by
 // reading everything before it.
 enum class Section : int {
-    SpanSize = 1,         // raw int32
-    TextTable = 2,        // block: lines of text
-    InformationRecord,    // block: fields ended by kFieldEnd, last byte IdentityFlags
-    IdentityKeyPath,      // block, only when IdentityFlags != 0
-    ReservedBlocks,       // 2 blocks, only when IdentityFlags != 0; discarded
-    SettingsBytes,        // 3 raw bytes
-    BackgroundRecord,     // block of kBackgroundRecordSize, only when BackgroundWindowEnabled
-    StartupFiles,         // one non-empty block per start-up file present
-    Components,           // raw byte N, N blocks
-    FileTable,            // block of names, then five raw arrays
-    FolderTrees,          // raw, one tree per component
-    RegistryData,         // block, may be empty
-    FileTypes,            // block, may be empty
-    FinishOptions,        // byte; when bit 2: u16 + block
-    UninstallOptions,     // u16; when != 0: block; then byte
-    UpdateOptions,        // byte + u16; when bit 1: 3 blocks
-    StoredFileData,       // found by position only
+    SpanSize = 1,       // raw int32
+    TextTable = 2,      // block: lines of text
+    InformationRecord,  // block: fields ended by kFieldEnd, last byte IdentityFlags
+    IdentityKeyPath,    // block, only when IdentityFlags != 0
+    ReservedBlocks,     // 2 blocks, only when IdentityFlags != 0; discarded
+    SettingsBytes,      // 3 raw bytes
+    BackgroundRecord,   // block of kBackgroundRecordSize, only when BackgroundWindowEnabled
+    StartupFiles,       // one non-empty block per start-up file present
+    Components,         // raw byte N, N blocks
+    FileTable,          // block of names, then five raw arrays
+    FolderTrees,        // raw, one tree per component
+    RegistryData,       // block, may be empty
+    FileTypes,          // block, may be empty
+    FinishOptions,      // byte; when bit 2: u16 + block
+    UninstallOptions,   // u16; when != 0: block; then byte
+    UpdateOptions,      // byte + u16; when bit 1: 3 blocks
+    StoredFileData,     // found by position only
 };
 
 // ------------------------------------------------------------ text table
@@ -82,17 +82,17 @@ inline constexpr int kTextCount = 75;
 inline constexpr std::size_t kMaxText = 65536;
 inline constexpr std::size_t kMaxTextTable = kTextCount * (kMaxText + 2);
 inline constexpr std::size_t kMaxInfoRecord = 19 * (kMaxText + 1) + 1;
-inline constexpr std::size_t kMaxSmallBlock = kMaxText;            // key paths, parameters, refusal lines
+inline constexpr std::size_t kMaxSmallBlock = kMaxText;  // key paths, parameters, refusal lines
 inline constexpr std::size_t kMaxComponentRecord = 3 + 255 + 255 + kMaxText;
-inline constexpr std::size_t kMaxFileNames = 65535 * (255 + 2);    // every index, names of 255 bytes
+inline constexpr std::size_t kMaxFileNames = 65535 * (255 + 2);  // every index, names of 255 bytes
 inline constexpr std::size_t kMaxFolderContent = 16u << 20;
 inline constexpr std::size_t kMaxRegistryData = 64u << 20;
 inline constexpr std::size_t kMaxFileTypes = 16u << 20;
-inline constexpr std::size_t kMaxBlock = std::size_t(1) << 30;     // what no block goes beyond
-inline constexpr int kTextMissingVolume = 50;     // "%d" = volume number
-inline constexpr int kTextStoredFileError = 72;   // "%s" file name, "%s" publisher contact
-inline constexpr int kTextWriteError = 73;        // "%s" target path
-inline constexpr int kTextFolderError = 74;       // "%s" folder path
+inline constexpr std::size_t kMaxBlock = std::size_t(1) << 30;  // what no block goes beyond
+inline constexpr int kTextMissingVolume = 50;                   // "%d" = volume number
+inline constexpr int kTextStoredFileError = 72;                 // "%s" file name, "%s" publisher contact
+inline constexpr int kTextWriteError = 73;                      // "%s" target path
+inline constexpr int kTextFolderError = 74;                     // "%s" folder path
 inline constexpr int kTextExtractionClosing = 70;
 
 // ---------------------------------------------------- information record
@@ -119,22 +119,22 @@ enum InfoField : int {
     kProductName,
     kProductUrl,
     kProductVersion,
-    kReleaseDate,           // decimal days since 30 December 1899
+    kReleaseDate,  // decimal days since 30 December 1899
     kInfoLine,
-    kIconFile,              // start-up file when not empty
-    kReadmeFile,            // start-up file when not empty
-    kLicenceFile,           // start-up file when not empty
-    kSupportLibraryFile,    // start-up file when not empty
+    kIconFile,            // start-up file when not empty
+    kReadmeFile,          // start-up file when not empty
+    kLicenceFile,         // start-up file when not empty
+    kSupportLibraryFile,  // start-up file when not empty
     kAppFolderPath,
     kAppCommonFolderPath,
     kAppMenuPath,
-    kBackgroundImageFile,   // start-up file when not empty and the background window is on
+    kBackgroundImageFile,  // start-up file when not empty and the background window is on
     kBackgroundTopText,
     kBackgroundBottomText,
-    kInstallScope,          // optional: "", "user", "choice"
-    kProductArch,           // optional: "", "x64"
+    kInstallScope,  // optional: "", "user", "choice"
+    kProductArch,   // optional: "", "x64"
 };
-inline constexpr int kInfoFieldCount = 17;    // the fields every package has
+inline constexpr int kInfoFieldCount = 17;     // the fields every package has
 inline constexpr int kInfoFieldCountMax = 19;  // with the optional ones
 inline constexpr const char* kScopeUser = "user";
 inline constexpr const char* kScopeChoice = "choice";

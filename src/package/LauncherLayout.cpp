@@ -43,7 +43,8 @@ std::string CheckLauncherImage(std::string_view image) {
     // Offset 144 in the DOS stub is free; in the COFF header only
     // NumberOfSymbols is, and only without a symbol table.
     if (pe >= kHeaderBytes) return {};
-    if (pe != format::kDataOffsetPosition - 16) return "its headers leave no room for the setup data's place at offset 144";
+    if (pe != format::kDataOffsetPosition - 16)
+        return "its headers leave no room for the setup data's place at offset 144";
     if (image.size() < pe + 24 || image.compare(pe, 4, std::string_view("PE\0\0", 4)) != 0)
         return "it is not a Windows program";
     if (U32(image, pe + 12) != 0 || U32(image, pe + 16) != 0)

@@ -8,8 +8,8 @@ namespace {
 
 // The shell's per-user folders (menu, desktop, documents, application data)
 // are not here: a per-user session takes the user's own ones.
-constexpr const char* kMachineFolders[] = {"%PROGRAMFILES%", "%PROGRAMFILES64%", "%COMMONFILES%", "%WINDOWS%",
-                                           "%SYSTEM%",       "%SYSTEMDRIVE%"};
+constexpr const char* kMachineFolders[] = {"%PROGRAMFILES%", "%PROGRAMFILES64%", "%COMMONFILES%",
+                                           "%WINDOWS%",      "%SYSTEM%",         "%SYSTEMDRIVE%"};
 
 }  // namespace
 
@@ -23,8 +23,6 @@ std::string MachineFolderPlaceholder(const std::string& path) {
     return {};
 }
 
-bool IsMachineRegistryRoot(const std::string& rootName) {
-    return AnsiSameText(rootName, "HKEY_LOCAL_MACHINE");
-}
+bool IsMachineRegistryRoot(const std::string& rootName) { return AnsiSameText(rootName, "HKEY_LOCAL_MACHINE"); }
 
 }  // namespace harbex::package

@@ -66,7 +66,7 @@ struct FileTable {
     std::vector<std::string> Names;
     std::vector<std::int32_t> StoredOffset;  // -1 = a start-up file
     std::vector<std::uint32_t> DosDateTime;
-    std::vector<std::uint32_t> VersionLs;    // 0xB669FD2E = no version resource
+    std::vector<std::uint32_t> VersionLs;  // 0xB669FD2E = no version resource
     std::vector<std::uint32_t> VersionMs;
     std::vector<std::uint32_t> Size;
     std::vector<std::uint32_t> Crc32;
@@ -79,7 +79,7 @@ inline constexpr std::uint32_t kNoVersion = 0xB669FD2E;
 inline constexpr std::uint16_t kNoFileIndex = 0xFFFF;
 
 struct TFileTypeAction {
-    std::string Verb;                 // as spelled in the package
+    std::string Verb;  // as spelled in the package
     std::uint16_t ProgramFileIndex = kNoFileIndex;
     std::string Arguments;
     // Filled by the run and from a previous log (the file-types phase).
@@ -108,8 +108,8 @@ struct TFileType {
 };
 
 struct FinishOptions {
-    std::uint8_t flags = 0;            // FinishFlags
-    bool hasRunProgram = false;        // bit 2
+    std::uint8_t flags = 0;      // FinishFlags
+    bool hasRunProgram = false;  // bit 2
     std::uint16_t runProgramFile = 0;
     std::string runProgramParameters;
 };
@@ -121,7 +121,7 @@ struct UninstallOptions {
 };
 
 struct UpdateOptions {
-    std::uint8_t flags = 0;            // bit 0 RemoveObsolete, bit 1 UpdateOnly, bit 2 Rollback
+    std::uint8_t flags = 0;  // bit 0 RemoveObsolete, bit 1 UpdateOnly, bit 2 Rollback
     std::uint16_t minimumRelease = 0;
     std::vector<std::string> refusalLines;  // three lines when UpdateOnly
 

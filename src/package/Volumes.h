@@ -12,8 +12,8 @@ namespace harbex::package {
 std::string VolumePath(const std::string& packagePath, int volume);
 
 struct VolumePlace {
-    int volume = 1;            // 1-based
-    std::int64_t offset = 0;   // inside that volume's file
+    int volume = 1;           // 1-based
+    std::int64_t offset = 0;  // inside that volume's file
 };
 
 // spanSize <= 0 is a single file: the position is the offset in it.

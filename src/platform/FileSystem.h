@@ -74,7 +74,7 @@ public:
         return info && info->directory;
     }
 
-    virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;     // throws EHarbex(InOut)
+    virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;  // throws EHarbex(InOut)
     // Opens a file for reading so that, while it is open, nobody can write,
     // rename or delete it (it shares reading only); throws EHarbex(InOut),
     // also when another handle that may write or delete it is open. What is
@@ -129,7 +129,9 @@ public:
 
     // The fixed file version (most, least significant words) of a file's
     // version resource; nullopt when it has none or cannot be read.
-    struct Version { std::uint32_t ms = 0, ls = 0; };
+    struct Version {
+        std::uint32_t ms = 0, ls = 0;
+    };
     virtual std::optional<Version> FileVersion(const std::string& path) = 0;
 };
 

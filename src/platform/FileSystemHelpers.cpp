@@ -28,8 +28,7 @@ std::unique_ptr<OutputFile> FileSystem::OpenToAppend(const std::string& path) {
     throw EHarbex("Cannot open file \"" + path + "\" to add to it.", ErrorKind::InOut);
 }
 
-std::string FileSystem::LinkAbove(const std::string& path,
-                                  const std::function<bool(const std::string&)>& trusted) {
+std::string FileSystem::LinkAbove(const std::string& path, const std::function<bool(const std::string&)>& trusted) {
     for (std::string folder = ParentFolder(path); folder.size() > RootLength(folder) && !trusted(folder);
          folder = ParentFolder(folder)) {
         auto info = Query(folder);

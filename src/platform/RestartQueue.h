@@ -28,8 +28,8 @@ public:
     // joined by zero bytes, as the profile API delivers them.
     virtual std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) = 0;
     virtual bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) = 0;
-    virtual bool WriteString(const std::string& iniPath, const std::string& section,
-                             const std::string& key, const std::string& value) = 0;
+    virtual bool WriteString(const std::string& iniPath, const std::string& section, const std::string& key,
+                             const std::string& value) = 0;
 };
 
 }  // namespace harbex::platform

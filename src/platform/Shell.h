@@ -12,15 +12,15 @@ namespace harbex::platform {
 enum class ShowCommand { Normal, Maximised };
 
 struct ShellLinkSpec {
-    std::string path;         // the .lnk file to write
+    std::string path;  // the .lnk file to write
     std::string target;
     std::string arguments;
     std::string description;
     std::string workingFolder;
-    std::string iconFile;     // empty = none
+    std::string iconFile;  // empty = none
     int iconIndex = 0;
-    std::uint16_t hotKey = 0; // the shell's hot-key encoding; 0 = none
-    int showCmd = 1;          // SW_ value; the shell treats unknown ones as normal
+    std::uint16_t hotKey = 0;  // the shell's hot-key encoding; 0 = none
+    int showCmd = 1;           // SW_ value; the shell treats unknown ones as normal
 };
 
 class Shell {

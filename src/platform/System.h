@@ -48,8 +48,9 @@ public:
     virtual std::string WindowsDirectory() = 0;  // empty when the call fails
     virtual std::string SystemDirectory() = 0;   // empty when the call fails
     virtual std::string ModuleFileName() = 0;    // the running program's own file
-    virtual std::unique_ptr<SupportLibrary> LoadSupportLibrary(const std::string& fullPath) = 0;  // nullptr when it does not load
-    virtual int ColourDepth() = 0;               // bits per pixel of the display
+    virtual std::unique_ptr<SupportLibrary> LoadSupportLibrary(
+        const std::string& fullPath) = 0;  // nullptr when it does not load
+    virtual int ColourDepth() = 0;         // bits per pixel of the display
     // Day number (0 = 30 December 1899) in the user's long date format.
     virtual std::string FormatLongDate(int dayNumber) = 0;
     // The local date and time now, and a moment in the user's short date

@@ -81,8 +81,8 @@ std::string CheckComponentChoice(const CommandLineChoices& choices, const std::v
         if (known) continue;
         std::string list;
         for (const auto& component : components) list += (list.empty() ? "" : ", ") + component.Name;
-        return "The component \"" + name + "\" named by /components= is not in this package. Its components are: " +
-               list + ".";
+        return "The component \"" + name +
+               "\" named by /components= is not in this package. Its components are: " + list + ".";
     }
     return std::string();
 }

@@ -11,8 +11,7 @@ public:
     explicit IdentityHooksBinding(SupportHooks& hooks) : hooks_(hooks) {}
 
     bool HasIdentityHooks() const override { return hooks_.HasIdentityHooks(); }
-    void InitIdentity(const std::string& publisher, const std::string& product,
-                      const std::string& version) override {
+    void InitIdentity(const std::string& publisher, const std::string& product, const std::string& version) override {
         hooks_.InitIdentity(publisher, product, version);
     }
     void LoadIdentity(std::string* name, std::string* company) override { hooks_.LoadIdentity(name, company); }

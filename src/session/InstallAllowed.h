@@ -13,7 +13,6 @@ inline constexpr const char* kSetupValue = "Setup";
 // and reads it back: allowed only when exactly that path comes back. The
 // value stays in the registry. root is where the installation registers
 // itself: HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER for a per-user one.
-bool CheckInstallAllowed(platform::Platform& platform,
-                         platform::RegRoot root = platform::RegRoot::LocalMachine);
+bool CheckInstallAllowed(platform::Platform& platform, platform::RegRoot root = platform::RegRoot::LocalMachine);
 
 }  // namespace harbex::session

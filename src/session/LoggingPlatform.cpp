@@ -106,8 +106,7 @@ bool LoggingPlatform::LoggedRegistry::WriteValue(platform::RegRoot root, const s
 bool LoggingPlatform::LoggedRegistry::DeleteValue(platform::RegRoot root, const std::string& key,
                                                   const std::string& name) {
     const bool done = inner_.DeleteValue(root, key, name);
-    log_.Line("registry value deleted: " + Place(root, key) + " \"" + name + "\"" +
-              (done ? "" : " (nothing deleted)"));
+    log_.Line("registry value deleted: " + Place(root, key) + " \"" + name + "\"" + (done ? "" : " (nothing deleted)"));
     return done;
 }
 
@@ -177,8 +176,7 @@ bool LoggingPlatform::LoggedShell::UnregisterTypeLibrary(const std::string& path
 
 bool LoggingPlatform::LoggedRestart::MoveAtRestart(const std::string& from, const std::string& to) {
     const bool done = inner_.MoveAtRestart(from, to);
-    log_.Line((to.empty() ? "deleted at restart: " + from : "moved at restart: " + from + " -> " + to) +
-              Outcome(done));
+    log_.Line((to.empty() ? "deleted at restart: " + from : "moved at restart: " + from + " -> " + to) + Outcome(done));
     return done;
 }
 

@@ -106,7 +106,8 @@ private:
         std::vector<std::string> PendingDeletions() override { return inner_.PendingDeletions(); }
         bool CancelDeletions(const std::vector<std::string>& paths) override;
         bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override;
-        std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override {
+        std::string ReadSection(const std::string& iniPath, const std::string& section,
+                                std::size_t bufferSize) override {
             return inner_.ReadSection(iniPath, section, bufferSize);
         }
         bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) override {

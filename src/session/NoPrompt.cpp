@@ -7,22 +7,22 @@ namespace {
 
 const char* KindOf(platform::MsgIcon icon) {
     switch (icon) {
-    case platform::MsgIcon::Error: return "error";
-    case platform::MsgIcon::Warning: return "warning";
-    case platform::MsgIcon::Information: return "information";
-    case platform::MsgIcon::Question: return "question";
-    case platform::MsgIcon::None: break;
+        case platform::MsgIcon::Error: return "error";
+        case platform::MsgIcon::Warning: return "warning";
+        case platform::MsgIcon::Information: return "information";
+        case platform::MsgIcon::Question: return "question";
+        case platform::MsgIcon::None: break;
     }
     return "message";
 }
 
 const char* ButtonName(platform::MsgAnswer answer) {
     switch (answer) {
-    case platform::MsgAnswer::Ok: return "OK";
-    case platform::MsgAnswer::Cancel: return "Cancel";
-    case platform::MsgAnswer::Yes: return "Yes";
-    case platform::MsgAnswer::No: return "No";
-    case platform::MsgAnswer::Retry: return "Retry";
+        case platform::MsgAnswer::Ok: return "OK";
+        case platform::MsgAnswer::Cancel: return "Cancel";
+        case platform::MsgAnswer::Yes: return "Yes";
+        case platform::MsgAnswer::No: return "No";
+        case platform::MsgAnswer::Retry: return "Retry";
     }
     return "?";
 }
@@ -50,11 +50,11 @@ std::string NoPromptLogPath(const std::string& packagePath) { return packagePath
 
 platform::MsgAnswer NoPromptAnswer(platform::MsgButtons buttons) {
     switch (buttons) {
-    case platform::MsgButtons::Ok: return platform::MsgAnswer::Ok;
-    case platform::MsgButtons::YesNo: return platform::MsgAnswer::No;
-    case platform::MsgButtons::OkCancel:
-    case platform::MsgButtons::YesNoCancel:
-    case platform::MsgButtons::RetryCancel: break;
+        case platform::MsgButtons::Ok: return platform::MsgAnswer::Ok;
+        case platform::MsgButtons::YesNo: return platform::MsgAnswer::No;
+        case platform::MsgButtons::OkCancel:
+        case platform::MsgButtons::YesNoCancel:
+        case platform::MsgButtons::RetryCancel: break;
     }
     return platform::MsgAnswer::Cancel;
 }

@@ -107,9 +107,9 @@ void SetupSession::ApplyPreviousInstallation(const engine::PreviousInstallationO
     w.BtnComponents.SetHint(w.BtnComponents.Hint() + outcome.ComponentsHintSuffix);
     auto button = [&w](Button which) -> ui::TButton& {
         switch (which) {
-        case Button::Components: return w.BtnComponents;
-        case Button::Exit: return w.BtnExit;
-        case Button::Install: break;
+            case Button::Components: return w.BtnComponents;
+            case Button::Exit: return w.BtnExit;
+            case Button::Install: break;
         }
         return w.BtnInstall;
     };

@@ -54,7 +54,8 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     if (noPrompt) {
         app.OnException = [&app, noPrompt](const std::exception& e) { noPrompt->ReportError(app.Title(), e.what()); };
     }
-    if (decisions) app.OnErrorReported = [decisions](const std::string& message) { decisions->Line("error: " + message); };
+    if (decisions)
+        app.OnErrorReported = [decisions](const std::string& message) { decisions->Line("error: " + message); };
     int exitCode = kExitInstallFailure;
     std::unique_ptr<SetupSession> created;
     try {
@@ -78,10 +79,8 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
             return kExitInstallFailure;
         }
         try {
-            if (silent)
-                session.RunSilent();
-            else
-                session.RunInteractive();
+            if (silent) session.RunSilent();
+            else session.RunInteractive();
             exitCode = session.ExitCode();
         } catch (...) {
             app.HandleException(AsPackageError(std::current_exception()));
@@ -115,7 +114,8 @@ bool NoCheckRequested(std::vector<std::string>& args) {
 std::optional<std::string> OperationLogRequested(std::vector<std::string>& args) {
     std::optional<std::string> path;
     for (std::size_t i = 1; i < args.size();) {
-        if (args[i].size() > kLogArgument.size() && AnsiSameText(args[i].substr(0, kLogArgument.size()), kLogArgument)) {
+        if (args[i].size() > kLogArgument.size() &&
+            AnsiSameText(args[i].substr(0, kLogArgument.size()), kLogArgument)) {
             path = args[i].substr(kLogArgument.size());
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -136,7 +136,8 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
     if (!logPath) return RunProgram(platform, backend, args, choices, noPrompt, nullptr, verify);
     engine::OperationLog log(platform.Files(), platform.Sys());
     const auto reportFailure = [&] {
-        const std::string text = "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
+        const std::string text =
+            "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
         if (noPrompt) {
             errors << "error: " << text << std::endl;
         } else {
@@ -171,8 +172,7 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     const std::optional<std::string> logPath = OperationLogRequested(args);
     const CommandLineChoices choices = TakeCommandLineChoices(args);
     const bool verify = !NoCheckRequested(args);
-    if (!NoPromptRequested(args))
-        return RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
+    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);

@@ -36,9 +36,7 @@ SetupSession::SetupSession(platform::Platform& platform, ui::TApplication& app, 
     context_.BrowseFolder = [this](folders::TSpecialFolder& folder, ui::TEdit& edit) {
         folderBrowser_.Browse(folder, edit);
     };
-    window_->OnDone = [this] {
-        engine::BtnDoneClick(state_, platform_.ShellApi(), window_->Handle(), *window_);
-    };
+    window_->OnDone = [this] { engine::BtnDoneClick(state_, platform_.ShellApi(), window_->Handle(), *window_); };
     window_->OnRebootNow = [this] {
         engine::BtnRebootNowClick(platform_.Sys());
         window_->Close();

@@ -48,11 +48,10 @@ void SetupSession::BuildWelcomeScreen() {
     state_.Extraction.PublisherContact = package::PublisherContact(product.PublisherName, product.PublisherUrl);
     state_.Target = package::ReadInstallTarget(info_);
 
-    wizard::WelcomeProduct shown{product.PublisherName, product.PublisherUrl, product.ProductName,
-                                 product.ProductUrl, product.ProductVersion};
+    wizard::WelcomeProduct shown{product.PublisherName, product.PublisherUrl, product.ProductName, product.ProductUrl,
+                                 product.ProductVersion};
     product.FullTitle = wizard::FullTitle(shown);
-    const std::string dateLine =
-        FormatTextWith(Text(3) + " ", platform_.Sys().FormatLongDate(product.ReleaseDate));
+    const std::string dateLine = FormatTextWith(Text(3) + " ", platform_.Sys().FormatLongDate(product.ReleaseDate));
     const std::string caption = FormatTextWith(Text(0), product.FullTitle);
     const std::string infoLine = info_.NextInfoField();
 

@@ -31,8 +31,8 @@ enum class Change {
     Visible,
     Enabled,
     Font,
-    Style,      // default/cancel, alignment, word wrap, accelerator marks, transparency, read-only
-    Value,      // a gauge's progress or range, a check box's state, an edit's text
+    Style,  // default/cancel, alignment, word wrap, accelerator marks, transparency, read-only
+    Value,  // a gauge's progress or range, a check box's state, an edit's text
     Picture,
     TabOrder,
     Cursor,

@@ -2,9 +2,7 @@
 
 namespace harbex::ui {
 
-TButton::TButton(TForm& parent) : TControl(ControlKind::Button, &parent) {
-    StoreBounds({0, 0, 75, 25});
-}
+TButton::TButton(TForm& parent) : TControl(ControlKind::Button, &parent) { StoreBounds({0, 0, 75, 25}); }
 
 void TButton::SetDefault(bool isDefault) {
     if (isDefault == default_) return;
@@ -34,9 +32,7 @@ void TButton::DoClick() {
     if (modalResult_ != TModalResult::None) Form().SetModalResult(modalResult_);
 }
 
-TCheckBox::TCheckBox(TForm& parent) : TControl(ControlKind::CheckBox, &parent) {
-    StoreBounds({0, 0, 97, 17});
-}
+TCheckBox::TCheckBox(TForm& parent) : TControl(ControlKind::CheckBox, &parent) { StoreBounds({0, 0, 97, 17}); }
 
 void TCheckBox::SetChecked(bool checked) {
     if (checked == checked_) return;

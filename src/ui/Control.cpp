@@ -11,9 +11,7 @@ TControl::TControl(ControlKind kind, TForm* parent) : kind_(kind), parent_(paren
 
 TControl::~TControl() = default;
 
-TForm& TControl::Form() {
-    return parent_ ? *parent_ : static_cast<TForm&>(*this);
-}
+TForm& TControl::Form() { return parent_ ? *parent_ : static_cast<TForm&>(*this); }
 
 void TControl::AttachPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
@@ -50,9 +48,7 @@ void TControl::SetVisible(bool visible) {
     Changed(Change::Visible);
 }
 
-bool TControl::Showing() const {
-    return visible_ && (parent_ == nullptr || parent_->Visible());
-}
+bool TControl::Showing() const { return visible_ && (parent_ == nullptr || parent_->Visible()); }
 
 void TControl::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -123,7 +119,9 @@ void TControl::Repaint() {
 platform::WindowHandle TControl::Handle() const {
     if (!peer_) {
         // A form whose windows are made on demand makes them now.
-        TForm* form = parent_ ? parent_ : kind_ == ControlKind::Form ? static_cast<TForm*>(const_cast<TControl*>(this)) : nullptr;
+        TForm* form = parent_                      ? parent_
+                      : kind_ == ControlKind::Form ? static_cast<TForm*>(const_cast<TControl*>(this))
+                                                   : nullptr;
         if (form && !form->HasWindows()) form->CreateWindows();
     }
     return peer_ ? peer_->Handle() : 0;

@@ -34,9 +34,7 @@ void TEdit::DoTextEdited(std::string text) {
     if (OnChange) OnChange();
 }
 
-TMemo::TMemo(TForm& parent) : TEdit(parent, ControlKind::Memo) {
-    StoreBounds({0, 0, 185, 89});
-}
+TMemo::TMemo(TForm& parent) : TEdit(parent, ControlKind::Memo) { StoreBounds({0, 0, 185, 89}); }
 
 std::vector<std::string> TMemo::Lines() const {
     std::vector<std::string> lines;

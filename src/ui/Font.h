@@ -25,8 +25,7 @@ struct TFont {
     bool StrikeOut() const { return style & fsStrikeOut; }
 
     bool operator==(const TFont& o) const {
-        return name == o.name && size == o.size && color == o.color && style == o.style &&
-               fixedPitch == o.fixedPitch;
+        return name == o.name && size == o.size && color == o.color && style == o.style && fixedPitch == o.fixedPitch;
     }
     bool operator!=(const TFont& o) const { return !(*this == o); }
 

@@ -77,9 +77,7 @@ TControl* TForm::FindControl(const std::string& name) const {
     return nullptr;
 }
 
-TSize TForm::Frame() const {
-    return app_.GetBackend().FrameExtra(borderStyle_ == TBorderStyle::Single);
-}
+TSize TForm::Frame() const { return app_.GetBackend().FrameExtra(borderStyle_ == TBorderStyle::Single); }
 
 int TForm::Width() const { return ClientWidth() + Frame().cx; }
 int TForm::Height() const { return ClientHeight() + Frame().cy; }

@@ -5,9 +5,7 @@
 
 namespace harbex::ui {
 
-TGauge::TGauge(TForm& parent) : TControl(ControlKind::Gauge, &parent) {
-    StoreBounds({0, 0, 100, 100});
-}
+TGauge::TGauge(TForm& parent) : TControl(ControlKind::Gauge, &parent) { StoreBounds({0, 0, 100, 100}); }
 
 void TGauge::SetMinValue(long long value) {
     min_ = value;

@@ -5,9 +5,7 @@
 
 namespace harbex::ui {
 
-TImage::TImage(TForm& parent) : TControl(ControlKind::Image, &parent) {
-    StoreBounds({0, 0, 105, 105});
-}
+TImage::TImage(TForm& parent) : TControl(ControlKind::Image, &parent) { StoreBounds({0, 0, 105, 105}); }
 
 void TImage::SetPicture(TPicture picture) {
     picture_ = std::move(picture);
@@ -15,9 +13,7 @@ void TImage::SetPicture(TPicture picture) {
     Changed(Change::Picture);
 }
 
-void TImage::LoadFromFile(const std::string& path) {
-    SetPicture(Form().Application().GetBackend().LoadPicture(path));
-}
+void TImage::LoadFromFile(const std::string& path) { SetPicture(Form().Application().GetBackend().LoadPicture(path)); }
 
 void TImage::SetTransparent(bool transparent) {
     if (transparent == transparent_) return;

@@ -7,9 +7,7 @@ namespace harbex::ui {
 
 TLabel::TLabel(TForm& parent) : TLabel(parent, ControlKind::Label) {}
 
-TLabel::TLabel(TForm& parent, ControlKind kind) : TControl(kind, &parent) {
-    StoreBounds({0, 0, 65, 13});
-}
+TLabel::TLabel(TForm& parent, ControlKind kind) : TControl(kind, &parent) { StoreBounds({0, 0, 65, 13}); }
 
 TextFlags TLabel::Flags() const {
     TextFlags flags;

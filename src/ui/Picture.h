@@ -12,8 +12,8 @@ struct TPicture {
     Kind kind = Kind::None;
     int width = 0;
     int height = 0;
-    std::string source;             // the file or resource it was loaded from
-    std::shared_ptr<void> native;   // the backend's object (HICON, HBITMAP); shared by copies
+    std::string source;            // the file or resource it was loaded from
+    std::shared_ptr<void> native;  // the backend's object (HICON, HBITMAP); shared by copies
 
     bool Empty() const { return kind == Kind::None; }
 };

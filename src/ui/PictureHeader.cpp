@@ -41,8 +41,6 @@ std::optional<PictureHeader> ReadPictureHeader(const std::string& bytes) {
     return std::nullopt;
 }
 
-std::string PictureLoadError(const std::string& path) {
-    return "The picture file \"" + path + "\" cannot be loaded.";
-}
+std::string PictureLoadError(const std::string& path) { return "The picture file \"" + path + "\" cannot be loaded."; }
 
 }  // namespace harbex::ui

@@ -77,7 +77,8 @@ public:
 
 private:
     friend class TTreeView;
-    TTreeNode(TTreeView& owner, TTreeNode* parent, std::string text) : owner_(owner), parent_(parent), text_(std::move(text)) {}
+    TTreeNode(TTreeView& owner, TTreeNode* parent, std::string text)
+        : owner_(owner), parent_(parent), text_(std::move(text)) {}
 
     TTreeView& owner_;
     TTreeNode* parent_;
@@ -98,8 +99,8 @@ private:
 class TreeViewPeer {
 public:
     virtual ~TreeViewPeer() = default;
-    virtual void NodeAdded(TTreeNode& node) = 0;  // at its place among its siblings (Index())
-    virtual void NodeChanged(TTreeNode& node) = 0;  // text, pictures, children flag
+    virtual void NodeAdded(TTreeNode& node) = 0;     // at its place among its siblings (Index())
+    virtual void NodeChanged(TTreeNode& node) = 0;   // text, pictures, children flag
     virtual void NodeRemoving(TTreeNode& node) = 0;  // with its children
     virtual void NodeExpanded(TTreeNode& node) = 0;  // Expanded() says which way
     virtual void SelectionChanged(TTreeNode* node) = 0;

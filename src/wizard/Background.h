@@ -30,8 +30,8 @@ public:
 
     // Colours, fonts and shadows from the package's settings, the picture
     // (its start-up copy; empty for none) and both texts, then the layout.
-    void Setup(const package::BackgroundRecord& settings, const std::string& picturePath,
-               const std::string& topText, const std::string& bottomText);
+    void Setup(const package::BackgroundRecord& settings, const std::string& picturePath, const std::string& topText,
+               const std::string& bottomText);
 
 private:
     void FormCreate();

@@ -49,7 +49,9 @@ std::string SizeText(std::uint64_t bytes, char decimalSeparator) {
 
 ComponentsPage::ComponentsPage(TFormSetup& form, WizardContext& context) : form_(form), context_(context) {
     auto& tree = form_.TreeComponents;
-    tree.OnMouseDown = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) { TreeComponentsMouseDown(b, s, x, y); };
+    tree.OnMouseDown = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) {
+        TreeComponentsMouseDown(b, s, x, y);
+    };
     tree.OnKeyDown = [this](ui::TKey& key, ui::TShiftState shift) { TreeComponentsKeyDown(key, shift); };
     tree.OnChange = [this] { TreeComponentsChange(); };
     form_.CheckComponentsDetail.OnClick = [this] { CheckComponentsDetailClick(); };
@@ -97,7 +99,8 @@ void ComponentsPage::UpdateSizeLine() {
     const std::uint64_t percent = free > 100 ? state.SelectionSize / (free / 100) : 99;
 
     auto& line = form_.LabelLicense;
-    line.SetCaption(FormatTextWith(context_.Text(37), SizeText(state.SelectionSize, context_.Platform.Sys().DecimalSeparator()),
+    line.SetCaption(FormatTextWith(context_.Text(37),
+                                   SizeText(state.SelectionSize, context_.Platform.Sys().DecimalSeparator()),
                                    static_cast<long long>(percent)));
     ui::TFont font = form_.Font();
     if (percent > 90) {

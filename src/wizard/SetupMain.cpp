@@ -59,8 +59,7 @@ void TFormSetup::CreatingWindows() {
     try {
         ImagesComponents = Application().GetBackend().LoadImageList("COMPONENTS", 16, 16, 6);
         ImagesCheck = Application().GetBackend().LoadImageList("CHECKS", 16, 16, 6);
-    } catch (const EHarbex&) {
-    }
+    } catch (const EHarbex&) {}
 }
 
 TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
@@ -82,7 +81,8 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
       BtnExit(Place(Add<ui::TButton>(), "BtnExit", 49, 266, 200, 29, 4, true)),
       BtnBack(Place(Add<ui::TButton>(), "BtnBack", 49, 266, 106, 29, kFootTabOrder + 8, false)),
       BtnPrint(Place(Add<ui::TButton>(), "BtnPrint", 182, 266, 43, 29, kFootTabOrder + 9, false)),
-      CheckComponentsDetail(Place(Add<ui::TCheckBox>(), "CheckComponentsDetail", 161, 273, 120, 17, kFootTabOrder + 12, false)),
+      CheckComponentsDetail(
+          Place(Add<ui::TCheckBox>(), "CheckComponentsDetail", 161, 273, 120, 17, kFootTabOrder + 12, false)),
       BtnLicenseYes(Place(Add<ui::TButton>(), "BtnLicenseYes", 252, 266, 120, 29, kFootTabOrder + 10, false)),
       BtnProceed(Place(Add<ui::TButton>(), "BtnProceed", 287, 266, 106, 29, kFootTabOrder + 13, false)),
       BtnLicenseNo(Place(Add<ui::TButton>(), "BtnLicenseNo", 385, 266, 120, 29, kFootTabOrder + 11, false)),
@@ -115,8 +115,7 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     // A program built without its pictures shows plain buttons.
     try {
         BtnPrint.SetGlyph(app.GetBackend().LoadResourcePicture("PRINTER"));
-    } catch (const EHarbex&) {
-    }
+    } catch (const EHarbex&) {}
     TreeComponents.SetShowRoot(false);
     TreeComponents.SetReadOnly(true);
     TreeComponents.SetIndent(19);
@@ -146,7 +145,6 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
 
     OnPaint = [this](ui::TCanvas& canvas) { FormPaint(canvas); };
 }
-
 
 void TFormSetup::BtnPrintClick() { TextPrinter.PrintLines(MemoLicense.Lines(), ""); }
 

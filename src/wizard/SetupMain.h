@@ -89,8 +89,8 @@ public:
 
     // The three information lines. textBefore and textAfter are texts 1
     // and 2; dateLine and infoLine the second and third lines.
-    void BuildWelcomeLines(const WelcomeProduct& product, const std::string& textBefore,
-                           const std::string& textAfter, const std::string& dateLine, const std::string& infoLine);
+    void BuildWelcomeLines(const WelcomeProduct& product, const std::string& textBefore, const std::string& textAfter,
+                           const std::string& dateLine, const std::string& infoLine);
     // The bottom of the third line (0 before the lines are built).
     int WelcomeLinesBottom() const { return linesBottom_; }
     // The window's caption, which is also the application's title.

@@ -16,8 +16,8 @@ public:
         return true;
     }
     std::vector<ui::TControl*> Controls() const override {
-        std::vector<ui::TControl*> controls{&form_.BtnInstall, &form_.BtnReadme, &form_.BtnComponents,
-                                            &form_.BtnAdvanced, &form_.BtnExit, &form_.LabelHint};
+        std::vector<ui::TControl*> controls{&form_.BtnInstall,  &form_.BtnReadme, &form_.BtnComponents,
+                                            &form_.BtnAdvanced, &form_.BtnExit,   &form_.LabelHint};
         for (ui::TLabel* label : form_.ExtraWelcomeLabels()) controls.push_back(label);
         return controls;
     }

@@ -127,9 +127,8 @@ void TFormSetup::ShowWelcome() {
 
 void TFormSetup::HideWelcome() {
     for (ui::TControl* control : {static_cast<ui::TControl*>(&BtnInstall), static_cast<ui::TControl*>(&BtnReadme),
-                                  static_cast<ui::TControl*>(&BtnComponents),
-                                  static_cast<ui::TControl*>(&BtnAdvanced), static_cast<ui::TControl*>(&BtnExit),
-                                  static_cast<ui::TControl*>(&LabelHint)})
+                                  static_cast<ui::TControl*>(&BtnComponents), static_cast<ui::TControl*>(&BtnAdvanced),
+                                  static_cast<ui::TControl*>(&BtnExit), static_cast<ui::TControl*>(&LabelHint)})
         control->Hide();
     for (ui::TLabel* label : extraWelcomeLabels_) label->Hide();
 }

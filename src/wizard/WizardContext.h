@@ -15,8 +15,7 @@ namespace harbex::wizard {
 using engine::IdentityHooks;
 
 struct WizardContext {
-    WizardContext(engine::InstallationState& state, platform::Platform& platform)
-        : State(state), Platform(platform) {}
+    WizardContext(engine::InstallationState& state, platform::Platform& platform) : State(state), Platform(platform) {}
 
     engine::InstallationState& State;
     platform::Platform& Platform;

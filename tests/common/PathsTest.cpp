@@ -15,14 +15,10 @@ TEST(Paths, PartsSplitAtTheLastBackslashOrColon) {
         const char* extension;
     };
     const Case cases[] = {
-        {"C:\\Dir\\File.txt", "C:\\Dir\\", "File.txt", ".txt"},
-        {"C:File.txt", "C:", "File.txt", ".txt"},
-        {"C:\\Dir.d\\File", "C:\\Dir.d\\", "File", ""},
-        {"C:\\Dir\\", "C:\\Dir\\", "", ""},
-        {"archive.tar.gz", "", "archive.tar.gz", ".gz"},
-        {"C:\\Dir\\.hidden", "C:\\Dir\\", ".hidden", ".hidden"},
-        {"C:\\Dir\\name.", "C:\\Dir\\", "name.", "."},
-        {"", "", "", ""},
+        {"C:\\Dir\\File.txt", "C:\\Dir\\", "File.txt", ".txt"}, {"C:File.txt", "C:", "File.txt", ".txt"},
+        {"C:\\Dir.d\\File", "C:\\Dir.d\\", "File", ""},         {"C:\\Dir\\", "C:\\Dir\\", "", ""},
+        {"archive.tar.gz", "", "archive.tar.gz", ".gz"},        {"C:\\Dir\\.hidden", "C:\\Dir\\", ".hidden", ".hidden"},
+        {"C:\\Dir\\name.", "C:\\Dir\\", "name.", "."},          {"", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -53,10 +49,12 @@ TEST(Paths, RepeatedSeparatorsRunTogetherButANetworkPathKeepsItsTwo) {
     EXPECT_EQ(CollapseSeparators("C:\\App"), "C:\\App");
 }
 
-
 // Every walk up a path ends at its root, whatever form the path has.
 TEST(Paths, AWalkUpEveryFormOfPathEndsAtItsRoot) {
-    struct Case { const char* path; std::vector<std::string> walk; } cases[] = {
+    struct Case {
+        const char* path;
+        std::vector<std::string> walk;
+    } cases[] = {
         {"C:\\App\\Bin\\x.dll", {"C:\\App\\Bin", "C:\\App", "C:"}},
         {"\\\\?\\C:\\App\\x.log", {"\\\\?\\C:\\App", "\\\\?\\C:"}},
         {"\\\\?\\UNC\\server\\share\\App\\x", {"\\\\?\\UNC\\server\\share\\App", "\\\\?\\UNC\\server\\share"}},
@@ -70,7 +68,8 @@ TEST(Paths, AWalkUpEveryFormOfPathEndsAtItsRoot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::vector<std::string> walk;
-        for (std::string folder = ParentFolder(c.path); !folder.empty() && walk.size() < 10; folder = ParentFolder(folder))
+        for (std::string folder = ParentFolder(c.path); !folder.empty() && walk.size() < 10;
+             folder = ParentFolder(folder))
             walk.push_back(folder);
         EXPECT_EQ(walk, c.walk);
     }

@@ -59,12 +59,12 @@ TEST(FormatText, MismatchesAreFormatErrors) {
         std::vector<FormatArg> args;
     };
     const Case cases[] = {
-        {"%s and %s", {std::string("one")}},  // too few arguments
+        {"%s and %s", {std::string("one")}},           // too few arguments
         {"%s", {std::string("a"), std::string("b")}},  // too many
-        {"%d", {std::string("text")}},  // wrong kind
+        {"%d", {std::string("text")}},                 // wrong kind
         {"%s", {std::int64_t(5)}},
         {"%x", {std::int64_t(5)}},  // an unknown placeholder
-        {"50%", {}},  // a final percent sign
+        {"50%", {}},                // a final percent sign
         {"%-10s", {std::string("a")}},
     };
     for (const auto& c : cases) {

@@ -103,9 +103,8 @@ TEST_F(DirTreeTest, DrivesComeAndGoWithTheDeviceChangeBroadcast) {
     fake.Disks().SetLabel('F', "USB");
     fake.Files().MakeFolders("F:\\Photos");
     backend.BroadcastDeviceChange(app);
-    EXPECT_EQ(Captions(nullptr, tree),
-              (std::vector<std::string>{"Removable Disk (A:)", "SYSTEM (C:)", "DATA (D:)", "DISC1 (E:)", "USB (F:)",
-                                        " (N:)"}));
+    EXPECT_EQ(Captions(nullptr, tree), (std::vector<std::string>{"Removable Disk (A:)", "SYSTEM (C:)", "DATA (D:)",
+                                                                 "DISC1 (E:)", "USB (F:)", " (N:)"}));
     EXPECT_TRUE(HasOnlyPlaceholder(*tree.FindNodeByPath("F:\\")));
     EXPECT_EQ(tree.GetDirectory(), "D:\\alpha\\");
 
@@ -265,14 +264,22 @@ TEST_F(DirTreeTest, TheFolderFilterSettersRebuildTheTreeAndKeepTheSelection) {
         std::function<void(TDirTree&)> change;
         std::function<void(TDirTree&)> same;
         std::vector<std::string> before, after;  // D:'s folders
-        std::size_t binBefore, binAfter;          // what shows below the bin
+        std::size_t binBefore, binAfter;         // what shows below the bin
     } cases[] = {
-        {"folder types", [](TDirTree& t) { t.SetDirTypes({TDirType::dtNormal}); },
+        {"folder types",
+         [](TDirTree& t) { t.SetDirTypes({TDirType::dtNormal}); },
          [](TDirTree& t) { t.SetDirTypes(t.DirTypes()); },
-         {"alpha", "Beta", "gamma", "Hidden", "RECYCLED"}, {"alpha", "Beta", "gamma", "RECYCLED"}, 0, 0},
-        {"below the bin", [](TDirTree& t) { t.SetGoBelowRecycleBin(true); },
+         {"alpha", "Beta", "gamma", "Hidden", "RECYCLED"},
+         {"alpha", "Beta", "gamma", "RECYCLED"},
+         0,
+         0},
+        {"below the bin",
+         [](TDirTree& t) { t.SetGoBelowRecycleBin(true); },
          [](TDirTree& t) { t.SetGoBelowRecycleBin(t.GoBelowRecycleBin()); },
-         {"alpha", "Beta", "gamma", "Hidden", "RECYCLED"}, {"alpha", "Beta", "gamma", "Hidden", "RECYCLED"}, 0, 1},
+         {"alpha", "Beta", "gamma", "Hidden", "RECYCLED"},
+         {"alpha", "Beta", "gamma", "Hidden", "RECYCLED"},
+         0,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

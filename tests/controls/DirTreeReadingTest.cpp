@@ -17,11 +17,14 @@ TEST_F(DirTreeTest, TheDriveLevelShowsTheDrivesOfTheChosenTypes) {
         TDriveTypes types;
         std::vector<std::string> captions;
     } cases[] = {
-        {"all", TDirTree::Options().DriveTypes,
+        {"all",
+         TDirTree::Options().DriveTypes,
          {"Removable Disk (A:)", "SYSTEM (C:)", "DATA (D:)", "DISC1 (E:)", " (N:)", "(Q:)"}},
-        {"no removable", {DT::drtUnknown, DT::drtFixed, DT::drtRemote, DT::drtCDRom},
+        {"no removable",
+         {DT::drtUnknown, DT::drtFixed, DT::drtRemote, DT::drtCDRom},
          {"SYSTEM (C:)", "DATA (D:)", "DISC1 (E:)", " (N:)", "(Q:)"}},
-        {"the folder dialog's", {DT::drtUnknown, DT::drtFixed, DT::drtRemote},
+        {"the folder dialog's",
+         {DT::drtUnknown, DT::drtFixed, DT::drtRemote},
          {"SYSTEM (C:)", "DATA (D:)", " (N:)", "(Q:)"}},
         // A drive without a root directory is shown whatever the filter says.
         {"none", {}, {"(Q:)"}},

@@ -35,15 +35,13 @@ TEST_P(TypedPathTest, TheTreeGoesToTheDeepestExistingFolderAndTheBoxKeepsTheText
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypedPathTest,
-    ::testing::Values(TypedCase{"NewFolderBelowAnExistingOne", "C:\\Program Files\\NewApp", "C:\\Program Files\\"},
-                      TypedCase{"SeveralMissingLevels", "C:\\Program Files\\Tool\\x\\y\\z", "C:\\Program Files\\Tool\\"},
-                      TypedCase{"ExistingWithTrailingBackslash", "C:\\Program Files\\Tool\\bin\\",
-                                "C:\\Program Files\\Tool\\bin\\"},
-                      TypedCase{"BareDriveLetter", "d", "D:\\"},
-                      TypedCase{"DriveWithColon", "D:", "D:\\"},
-                      TypedCase{"Empty", "", "C:\\Users\\Me\\"},
-                      TypedCase{"RelativeNameThatDoesNotExist", "Apps", "C:\\Users\\Me\\"},
-                      TypedCase{"DriveThatIsNotThere", "Q:\\Apps", "C:\\"}),
+    ::testing::Values(
+        TypedCase{"NewFolderBelowAnExistingOne", "C:\\Program Files\\NewApp", "C:\\Program Files\\"},
+        TypedCase{"SeveralMissingLevels", "C:\\Program Files\\Tool\\x\\y\\z", "C:\\Program Files\\Tool\\"},
+        TypedCase{"ExistingWithTrailingBackslash", "C:\\Program Files\\Tool\\bin\\", "C:\\Program Files\\Tool\\bin\\"},
+        TypedCase{"BareDriveLetter", "d", "D:\\"}, TypedCase{"DriveWithColon", "D:", "D:\\"},
+        TypedCase{"Empty", "", "C:\\Users\\Me\\"}, TypedCase{"RelativeNameThatDoesNotExist", "Apps", "C:\\Users\\Me\\"},
+        TypedCase{"DriveThatIsNotThere", "Q:\\Apps", "C:\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderDialogTest, ChoosingANodeWritesItsPathAndTheTreeIgnoresItsOwnEcho) {

@@ -57,8 +57,8 @@ TEST_F(TextPrinterTest, AJobIsTitledAfterTheApplicationAndKeepsTheFontsPointSize
     ASSERT_EQ(Printers().fonts.size(), 1u);
     EXPECT_EQ(Printers().fonts[0].name, "Arial");
     EXPECT_EQ(Printers().fonts[0].points, 10);
-    auto begin = std::find_if(Printers().calls.begin(), Printers().calls.end(),
-                              [](const auto& c) { return c.what == "begin"; });
+    auto begin =
+        std::find_if(Printers().calls.begin(), Printers().calls.end(), [](const auto& c) { return c.what == "begin"; });
     ASSERT_NE(begin, Printers().calls.end());
     EXPECT_EQ(begin->text, "Example Setup - ");
     auto texts = Printers().Texts();
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitchTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextPrinterTest, TabsReachTheNextStop) {
-    EXPECT_EQ(printer.ExpandTabs("abc\tx"), "abc     x");          // at position 4: five spaces
+    EXPECT_EQ(printer.ExpandTabs("abc\tx"), "abc     x");               // at position 4: five spaces
     EXPECT_EQ(printer.ExpandTabs("12345678\tx"), "12345678        x");  // at 9: eight
     EXPECT_EQ(printer.ExpandTabs("\t\tx"), std::string(16, ' ') + "x");
     printer.TabSize = 3;
@@ -151,9 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"AfterAHyphen", k75 + " we-known", {k75 + " we-", "known"}},
         WrapCase{"OverlongHyphenatedFirstWord", std::string(85, 'x') + "-y z", {std::string(85, 'x') + "-", "y z"}},
         WrapCase{"EmptyLine", "", {""}},
-        WrapCase{"CutsThatUseItUp", std::string(80, 'a') + " " + std::string(80, 'b'),
+        WrapCase{"CutsThatUseItUp",
+                 std::string(80, 'a') + " " + std::string(80, 'b'),
                  {std::string(80, 'a'), std::string(80, 'b')}},
-        WrapCase{"ManyLines", std::string(200, ' '), {std::string(80, ' '), std::string(80, ' '), std::string(38, ' ')}}),
+        WrapCase{
+            "ManyLines", std::string(200, ' '), {std::string(80, ' '), std::string(80, ' '), std::string(38, ' ')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextPrinterTest, AParagraphWrapsIntoLinesThatFitAndLoseOnlyTheSpacesAtTheBreaks) {
@@ -253,14 +255,10 @@ TEST_F(TextPrinterTest, MacrosAreExpandedOnceInEitherCase) {
     printer.SetDocumentTime({{2026, 1, 2}, 8, 5, 0});
     const std::string page(1, TTextPrinter::kPageMark);
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"100%%", "100%"},
-        {"%D %t", "21/12/2026 09:30"},
-        {"%N pages", "3 pages"},
-        {"%FD %ft %fN", "2/1/2026 08:05 Notes"},
-        {"%P/%n", page + "/3"},
-        {"100%%P", "100%P"},
-        {"%x and %F", "%x and %F"},
-        {"50%", "50%"},
+        {"100%%", "100%"},          {"%D %t", "21/12/2026 09:30"},
+        {"%N pages", "3 pages"},    {"%FD %ft %fN", "2/1/2026 08:05 Notes"},
+        {"%P/%n", page + "/3"},     {"100%%P", "100%P"},
+        {"%x and %F", "%x and %F"}, {"50%", "50%"},
     };
     for (const auto& [text, expanded] : cases) EXPECT_EQ(printer.ExpandMacros(text, 3, "Notes"), expanded) << text;
 }
@@ -288,8 +286,12 @@ TEST_F(TextPrinterTest, SettingsThatLeaveNoLineAreRefusedBeforeTheJob) {
         {"tab size 0", [&] { printer.TabSize = 0; }},
         {"margins over the page", [&] { printer.MarginTop = printer.MarginBottom = 5.0f; }},
         {"margins over the width", [&] { printer.MarginLeft = printer.MarginRight = 5.0f; }},
-        {"a font taller than the page", [&] { Printers().metrics = {900, 0}; }},
-        {"header and footer fill the page", [&] {
+        {"a font taller than the page",
+         [&] {
+             Printers().metrics = {900, 0};
+         }},
+        {"header and footer fill the page",
+         [&] {
              Printers().metrics = {150, 0};  // 4 lines, all of them taken
              printer.Header = printer.Footer = "x";
              printer.MarginBottom = 2.0f;

@@ -15,8 +15,8 @@ struct Opened {
 
 class RecordingShell : public platform::Shell {
 public:
-    void Execute(platform::WindowHandle owner, const std::string& verb, const std::string& file,
-                 const std::string&, const std::string&, platform::ShowCommand) override {
+    void Execute(platform::WindowHandle owner, const std::string& verb, const std::string& file, const std::string&,
+                 const std::string&, platform::ShowCommand) override {
         opened.push_back({owner, verb, file});
     }
     void ExecuteAsUser(platform::WindowHandle owner, const std::string& verb, const std::string& file,

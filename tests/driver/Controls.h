@@ -12,7 +12,7 @@ struct ControlInfo {
     std::string className;
     std::string text;
     int id = 0;
-    int classIndex = 0;                  // position among the window's controls of this class
+    int classIndex = 0;                            // position among the window's controls of this class
     int left = 0, top = 0, width = 0, height = 0;  // in the top-level window's client coordinates
     bool visible = false, enabled = false, focused = false, defaultButton = false;
 };

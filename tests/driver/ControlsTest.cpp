@@ -18,8 +18,8 @@ ControlInfo Control(const char* cls, int classIndex, int id, const char* text) {
 
 // A small wizard page: two buttons with mnemonics, two statics without id.
 const std::vector<ControlInfo> kPage = {
-    Control("Static", 0, -1, "Welcome"),       Control("Button", 0, 1, "&Next >"),
-    Control("Static", 1, -1, "Welcome"),       Control("Button", 1, 2, "Cancel"),
+    Control("Static", 0, -1, "Welcome"),      Control("Button", 0, 1, "&Next >"),
+    Control("Static", 1, -1, "Welcome"),      Control("Button", 1, 2, "Cancel"),
     Control("Edit", 0, 1001, "C:\\Programs"), Control("Static", 2, 1002, "Size [MB]"),
 };
 
@@ -41,19 +41,14 @@ TEST_P(FindControlTest, Finds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selectors, FindControlTest,
-    testing::Values(FindCase{"id=1001", 4}, FindCase{"id=-1[1]", 2}, FindCase{"id=7", -1},
-                    FindCase{"class=Button", 1}, FindCase{"class=button[1]", 3}, FindCase{"class=Button[2]", -1},
-                    FindCase{"text=Next >", 1}, FindCase{"&Next >", 1}, FindCase{"Cancel", 3},
-                    FindCase{"cancel", -1},  // texts compare exactly
+    testing::Values(FindCase{"id=1001", 4}, FindCase{"id=-1[1]", 2}, FindCase{"id=7", -1}, FindCase{"class=Button", 1},
+                    FindCase{"class=button[1]", 3}, FindCase{"class=Button[2]", -1}, FindCase{"text=Next >", 1},
+                    FindCase{"&Next >", 1}, FindCase{"Cancel", 3}, FindCase{"cancel", -1},  // texts compare exactly
                     FindCase{"Welcome[1]", 2}, FindCase{"text=Size [MB]", 5}, FindCase{"C:\\Programs", 4}));
 
-TEST(ParseSelectorTest, RejectsAnIdThatIsNoNumber) {
-    EXPECT_THROW(ParseSelector("id=next"), std::invalid_argument);
-}
+TEST(ParseSelectorTest, RejectsAnIdThatIsNoNumber) { EXPECT_THROW(ParseSelector("id=next"), std::invalid_argument); }
 
-TEST(StripMnemonicTest, KeepsDoubledAmpersands) {
-    EXPECT_EQ(StripMnemonic("&Back && forth&"), "Back & forth");
-}
+TEST(StripMnemonicTest, KeepsDoubledAmpersands) { EXPECT_EQ(StripMnemonic("&Back && forth&"), "Back & forth"); }
 
 TEST(FormatControlTest, ShowsStateWords) {
     ControlInfo c = Control("Button", 1, 2, "&Install");

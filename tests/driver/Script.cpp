@@ -18,11 +18,26 @@ std::vector<std::string> SplitWords(const std::string& line) {
             } else if (c == '\\' && i + 1 < line.size()) {
                 char n = line[i + 1];
                 switch (n) {
-                    case 'r': word += '\r'; ++i; break;
-                    case 'n': word += '\n'; ++i; break;
-                    case 't': word += '\t'; ++i; break;
-                    case '\\': word += '\\'; ++i; break;
-                    case '"': word += '"'; ++i; break;
+                    case 'r':
+                        word += '\r';
+                        ++i;
+                        break;
+                    case 'n':
+                        word += '\n';
+                        ++i;
+                        break;
+                    case 't':
+                        word += '\t';
+                        ++i;
+                        break;
+                    case '\\':
+                        word += '\\';
+                        ++i;
+                        break;
+                    case '"':
+                        word += '"';
+                        ++i;
+                        break;
                     default: word += c; break;
                 }
             } else {

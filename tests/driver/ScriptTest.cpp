@@ -19,15 +19,13 @@ TEST_P(SplitWordsTest, Splits) { EXPECT_EQ(SplitWords(GetParam().line), GetParam
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitWordsTest,
     testing::Values(
-        SplitCase{"", {}},
-        SplitCase{"   # only a comment", {}},
+        SplitCase{"", {}}, SplitCase{"   # only a comment", {}},
         SplitCase{"start HarbexSetup.exe C:\\Missing\\p.hbx", {"start", "HarbexSetup.exe", "C:\\Missing\\p.hbx"}},
         SplitCase{"click text=\"Install now\" timeout=50", {"click", "text=Install now", "timeout=50"}},
         SplitCase{"expect-msgbox \"one\\rtwo \\\"q\\\" \\\\\"", {"expect-msgbox", "one\rtwo \"q\" \\"}},
         // Unknown escapes keep their backslash, so quoted paths need no doubling.
         SplitCase{"start \"C:\\Program Files\\a.exe\"", {"start", "C:\\Program Files\\a.exe"}},
-        SplitCase{"type \"\"", {"type", ""}},
-        SplitCase{"key Tab # then the next page", {"key", "Tab"}},
+        SplitCase{"type \"\"", {"type", ""}}, SplitCase{"key Tab # then the next page", {"key", "Tab"}},
         SplitCase{"wait-window class=#32770 \"#1\" a#b #note", {"wait-window", "class=#32770", "#1", "a#b"}}));
 
 TEST(SplitWordsTest, RejectsAnUnterminatedQuote) {

@@ -47,12 +47,14 @@ int main(int argc, char** argv) {
     drive->letter = (WCHAR)letter;
     drive->size = sizeof *drive;
     if (strcmp(argv[2], "-") != 0) {
-        static const struct { const char* name; ULONG type; } types[] = {
+        static const struct {
+            const char* name;
+            ULONG type;
+        } types[] = {
             {"fixed", DRIVE_FIXED}, {"removable", DRIVE_REMOVABLE}, {"cdrom", DRIVE_CDROM}, {"remote", DRIVE_REMOTE}};
         size_t i;
         if (argc != 4 || strlen(argv[3]) >= sizeof request - sizeof *drive) return usage();
-        for (i = 0; i < sizeof types / sizeof types[0] && strcmp(types[i].name, argv[2]) != 0; ++i) {
-        }
+        for (i = 0; i < sizeof types / sizeof types[0] && strcmp(types[i].name, argv[2]) != 0; ++i) {}
         if (i == sizeof types / sizeof types[0]) return usage();
         drive->type = types[i].type;
         drive->mount_point_offset = (USHORT)drive->size;

@@ -17,7 +17,7 @@
 
 #define MAX_SEEN 64
 
-static char seen[MAX_SEEN][MAX_PATH];  /* the copies' paths, in the order their folders appeared */
+static char seen[MAX_SEEN][MAX_PATH]; /* the copies' paths, in the order their folders appeared */
 static int done[MAX_SEEN];
 static int seenCount, overwritten;
 

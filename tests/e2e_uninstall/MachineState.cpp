@@ -50,8 +50,7 @@ struct FileWalk {
                     (static_cast<unsigned long long>(found.ftLastWriteTime.dwHighDateTime) << 32) |
                     found.ftLastWriteTime.dwLowDateTime;
                 char attributes[16];
-                std::snprintf(attributes, sizeof attributes, "%lx",
-                              static_cast<unsigned long>(found.dwFileAttributes));
+                std::snprintf(attributes, sizeof attributes, "%lx", static_cast<unsigned long>(found.dwFileAttributes));
                 (*out)["file " + path] =
                     "size " + std::to_string(size) + " time " + std::to_string(time) + " attributes " + attributes;
             }
@@ -136,8 +135,8 @@ std::string ShowValue(DWORD type, const BYTE* data, DWORD size) {
             // The length counts the terminating zero (or not): the text is what matters.
             DWORD length = size;
             while (length > 0 && data[length - 1] == 0) --length;
-            return std::string(type == REG_SZ ? "REG_SZ" : "REG_EXPAND_SZ") + " \"" +
-                   Printable(data, length, false) + "\"";
+            return std::string(type == REG_SZ ? "REG_SZ" : "REG_EXPAND_SZ") + " \"" + Printable(data, length, false) +
+                   "\"";
         }
         case REG_DWORD:
             if (size == 4) {
@@ -193,7 +192,8 @@ struct RegistryWalk {
         std::vector<char> nameBuffer(maxName + 2);
         std::vector<BYTE> data(maxData + 2);
         for (DWORD i = 0;; ++i) {
-            DWORD nameSize = static_cast<DWORD>(nameBuffer.size()), dataSize = static_cast<DWORD>(data.size()), type = 0;
+            DWORD nameSize = static_cast<DWORD>(nameBuffer.size()), dataSize = static_cast<DWORD>(data.size()),
+                  type = 0;
             LONG status = RegEnumValueA(key, i, nameBuffer.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
             if (status == ERROR_MORE_DATA) {
                 nameBuffer.resize(nameBuffer.size() * 2 + 256);

@@ -86,9 +86,9 @@ bool ReadString(HKEY root, const std::string& key, const std::string& name, std:
     if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) return false;
     char data[4096] = {};
     DWORD size = sizeof data - 1, type = 0;
-    const bool ok = RegQueryValueExA(opened, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size) ==
-                        ERROR_SUCCESS &&
-                    (type == REG_SZ || type == REG_EXPAND_SZ);
+    const bool ok =
+        RegQueryValueExA(opened, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ);
     RegCloseKey(opened);
     if (ok) text = data;
     return ok;
@@ -109,8 +109,8 @@ void WriteString(HKEY root, const std::string& key, const std::string& name, con
     HKEY opened;
     ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr), ERROR_SUCCESS)
         << key;
-    RegSetValueExA(opened, name.empty() ? nullptr : name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>(text.size() + 1));
+    RegSetValueExA(opened, name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1));
     RegCloseKey(opened);
 }
 
@@ -127,7 +127,8 @@ std::set<std::string> PendingDeletions() {
     if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
         size > 0) {
         std::vector<char> data(size + 2, '\0');
-        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size);
         std::vector<std::string> strings;
         for (std::size_t i = 0; i < size;) {
             std::string s = data.data() + i;
@@ -176,7 +177,7 @@ protected:
     std::string BuildPackage(const std::string& project, const std::string& name) {
         const std::string package = work + name + ".pkg";
         EXPECT_EQ(RunCommand(Quoted(bin + "harbex-build.exe") + " " + Quoted(project) + " -o " + Quoted(package) +
-                      " --uninstaller " + Quoted(bin + "UnHarbex.exe") + " -q"),
+                             " --uninstaller " + Quoted(bin + "UnHarbex.exe") + " -q"),
                   0)
             << "building " << project;
         return package;
@@ -308,8 +309,8 @@ protected:
         HKEY key;
         if (RegOpenKeyExA(root, index, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
         DWORD subkeys = 0, values = 0;
-        RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
-                         nullptr, nullptr);
+        RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                         nullptr);
         // An index without products: the check alone, or nothing at all;
         // the digests of logs that earlier runs left go with it.
         const bool check = RegQueryValueExA(key, "Setup", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
@@ -354,7 +355,8 @@ TEST_F(RoundTrip, TheSampleComesOffWithoutATrace) {
     ASSERT_NO_FATAL_FAILURE(Install(package));
     // The walk sees the 32-bit view, where the engine wrote.
     const auto installed = ReadMachineState();
-    EXPECT_TRUE(installed.count("value HKLM\\Software\\Wow6432Node\\" + kUninstallList.substr(9) + product + "\tUninstallString"));
+    EXPECT_TRUE(installed.count("value HKLM\\Software\\Wow6432Node\\" + kUninstallList.substr(9) + product +
+                                "\tUninstallString"));
     ASSERT_NO_FATAL_FAILURE(Uninstall(product));
     ExpectRestored(before, ReadMachineState());
 }
@@ -487,11 +489,13 @@ protected:
 };
 
 TEST_F(RoundTripParts, RegistrationsFileTypeKeysAndSharedFilesAllGoBack) {
-    const std::string project =
-        WriteProject("parts", kPartsProject,
-                     {{"Tool.exe", "the tool"}, {"settings.ini", "[kept]\r\n"}, {"parts.dat", "data"},
-                      {"RoundTripCommon.dll", "common"}, {"hbxrtsys.dll", "system"}},
-                     {"HarbexTestServer_ok.dll", "HarbexTestTypes.tlb"});
+    const std::string project = WriteProject("parts", kPartsProject,
+                                             {{"Tool.exe", "the tool"},
+                                              {"settings.ini", "[kept]\r\n"},
+                                              {"parts.dat", "data"},
+                                              {"RoundTripCommon.dll", "common"},
+                                              {"hbxrtsys.dll", "system"}},
+                                             {"HarbexTestServer_ok.dll", "HarbexTestTypes.tlb"});
     const std::string package = BuildPackage(project, "parts");
     char system[MAX_PATH + 1] = {};
     GetSystemDirectoryA(system, MAX_PATH);
@@ -503,10 +507,12 @@ TEST_F(RoundTripParts, RegistrationsFileTypeKeysAndSharedFilesAllGoBack) {
     ASSERT_NO_FATAL_FAILURE(Install(package));
     // What the removal has to undo is there.
     std::string text;
-    EXPECT_TRUE(ReadString(HKEY_CLASSES_ROOT, "CLSID\\{3F2A9C41-7D58-4B1E-A6C3-95E0D4B7F201}\\InprocServer32", "", text));
+    EXPECT_TRUE(
+        ReadString(HKEY_CLASSES_ROOT, "CLSID\\{3F2A9C41-7D58-4B1E-A6C3-95E0D4B7F201}\\InprocServer32", "", text));
     HKEY typeLib;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "TypeLib\\{6C1A0F52-3B7E-4D21-9E6A-2F5B8C4D7A10}", 0, KEY_READ, &typeLib),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_CLASSES_ROOT, "TypeLib\\{6C1A0F52-3B7E-4D21-9E6A-2F5B8C4D7A10}", 0, KEY_READ, &typeLib),
+        ERROR_SUCCESS);
     RegCloseKey(typeLib);
     EXPECT_TRUE(ReadString(HKEY_CLASSES_ROOT, kTheirClass, "", text) && text == "Round trip document") << text;
     EXPECT_EQ(SharedCount(systemFile), 1u);
@@ -517,8 +523,7 @@ TEST_F(RoundTripParts, RegistrationsFileTypeKeysAndSharedFilesAllGoBack) {
     WriteString(HKEY_LOCAL_MACHINE, "Software\\Ulverin Round Trip\\Cache", "", "filled");
 
     ASSERT_NO_FATAL_FAILURE(Uninstall("Round Trip Parts"));
-    ExpectRestored(before, ReadMachineState(), {Permanent()},
-                   {Folder("CommonFilesDir") + "\\Ulverin Round Trip"});
+    ExpectRestored(before, ReadMachineState(), {Permanent()}, {Folder("CommonFilesDir") + "\\Ulverin Round Trip"});
     for (const auto& [key, value] : kTheirClassValues) {
         std::string now;
         EXPECT_TRUE(ReadString(HKEY_CLASSES_ROOT, key, "", now) && now == value) << key << " holds \"" << now << "\"";
@@ -530,7 +535,8 @@ TEST_F(RoundTripParts, RegistrationsFileTypeKeysAndSharedFilesAllGoBack) {
 std::string SharingProject(const std::string& product) {
     return "[product]\npublisher = \"Ulverin Proving\"\nname = \"" + product +
            "\"\nversion = \"1.0\"\nrelease_date = 2025-04-01\n\n"
-           "[folders]\napp = \"%PROGRAMFILES%\\\\" + product +
+           "[folders]\napp = \"%PROGRAMFILES%\\\\" +
+           product +
            "\"\napp_common = \"%COMMONFILES%\\\\Ulverin Shared Round Trip\"\n\n"
            "[[components]]\nname = \"Core\"\ndescription = \"Everything.\"\nselectable = false\n\n"
            "  [[components.folders]]\n  path = \"%APPFOLDER%\"\n  files = [\"files/own.txt\"]\n\n"
@@ -625,7 +631,8 @@ bool IsTheUsers(const StateChange& change, const std::string& profile) {
 TEST_F(RoundTrip, OneUsersProductKeepsToThatUser) {
     const std::string product = "Round Trip Own";
     RemoveIfInstalled(product, HKEY_CURRENT_USER);
-    const auto package = BuildPackage(WriteProject("own", kOwnProject, {{"Own.exe", "own"}, {"own.txt", "text"}}), "own");
+    const auto package =
+        BuildPackage(WriteProject("own", kOwnProject, {{"Own.exe", "own"}, {"own.txt", "text"}}), "own");
     std::string profile, local;
     ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Volatile Environment", "USERPROFILE", profile));
     ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
@@ -718,8 +725,9 @@ TEST_F(RoundTrip, A64BitProductLandsInThe64BitPlaces) {
     EXPECT_TRUE(installed.count("value HKLM\\" + kUninstallList + product + "\tUninstallString"));
     EXPECT_TRUE(UninstallString(product).empty()) << "listed in the 32-bit view";
     std::string folder;
-    EXPECT_TRUE(ReadString(HKEY_LOCAL_MACHINE, "Software\\Ulverin Round Trip Wide", "Folder", folder, KEY_WOW64_64KEY) &&
-                folder == app)
+    EXPECT_TRUE(
+        ReadString(HKEY_LOCAL_MACHINE, "Software\\Ulverin Round Trip Wide", "Folder", folder, KEY_WOW64_64KEY) &&
+        folder == app)
         << folder;
 
     ASSERT_NO_FATAL_FAILURE(Uninstall(product, HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY));

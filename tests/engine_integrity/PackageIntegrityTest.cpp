@@ -36,7 +36,9 @@ protected:
         // Larger than a piece handed to the workers (its pieces follow one
         // another), small ones handed over together, an empty one, the
         // uninstaller last.
-        spec.storedFiles = {{"big.bin", Noise(2500000, 1)}, {"small.txt", "small"}, {"empty.txt", ""},
+        spec.storedFiles = {{"big.bin", Noise(2500000, 1)},
+                            {"small.txt", "small"},
+                            {"empty.txt", ""},
                             {"uninstall.exe", Noise(3000, 2)}};
     }
 
@@ -145,8 +147,8 @@ TEST_F(PackageIntegrityTest, ChangedContentIsFoundInEachFileAndTheFirstIsNamed) 
         {"another CRC of the large file", std::nullopt, [](auto& t) { t.Crc32[0] ^= 1; }, "damaged 0"},
         {"another CRC", std::nullopt, [](auto& t) { t.Crc32[1] ^= 1; }, "damaged 1"},
         {"another size", std::nullopt, [](auto& t) { t.Size[2] = 1; }, "damaged 2"},
-        {"two files: the first in package order", std::nullopt,
-         [](auto& t) { t.Crc32[3] ^= 1, t.Crc32[0] ^= 1; }, "damaged 0"},
+        {"two files: the first in package order", std::nullopt, [](auto& t) { t.Crc32[3] ^= 1, t.Crc32[0] ^= 1; },
+         "damaged 0"},
     };
     for (const Case& c : cases) {
         spec.damage = {};

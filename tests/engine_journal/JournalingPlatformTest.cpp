@@ -120,7 +120,8 @@ TEST_F(JournalingPlatformTest, WhatOthersPutInAKeyOrFolderOfTheRunStays) {
     fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Made", "Theirs", "x");
     const std::vector<std::string> left = journaling.Journal().RollBack();
     EXPECT_EQ(fake.Files().Content("C:\\App\\New\\theirs.txt"), std::optional<std::string>("theirs"));
-    EXPECT_EQ(fake.Reg().ReadString(RegRoot::LocalMachine, "Software\\Made", "Theirs"), std::optional<std::string>("x"));
+    EXPECT_EQ(fake.Reg().ReadString(RegRoot::LocalMachine, "Software\\Made", "Theirs"),
+              std::optional<std::string>("x"));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_NE(left[0].find("C:\\App\\New"), std::string::npos) << left[0];
 }
@@ -177,7 +178,8 @@ TEST_F(JournalingPlatformTest, WithoutBeginEverythingPassesThrough) {
     journaling.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new");
     EXPECT_TRUE(journaling.Journal().RollBack().empty());
     EXPECT_FALSE(fake.Files().FileExists("C:\\App\\deleted.txt"));
-    EXPECT_EQ(fake.Reg().ReadString(RegRoot::LocalMachine, "Software\\Tidy", "Changed"), std::optional<std::string>("new"));
+    EXPECT_EQ(fake.Reg().ReadString(RegRoot::LocalMachine, "Software\\Tidy", "Changed"),
+              std::optional<std::string>("new"));
 }
 
 constexpr const char* kJournal = "C:\\App\\Harbex.journal";
@@ -235,27 +237,26 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-        {"a line changed: the deletion is made one of a file of the machine",
-         [](platform::fake::FakePlatform& t) {
-             std::string text = *t.Files().Content(kJournal);
-             const auto at = text.find("deleted.txt");
-             ASSERT_NE(at, std::string::npos);
-             t.Files().PutFile(kJournal, text.replace(at, 11, "kept.txt"));
-         }},
-        {"lines cut off its end",
-         [](platform::fake::FakePlatform& t) {
-             const std::string text = *t.Files().Content(kJournal);
-             t.Files().PutFile(kJournal, text.substr(0, text.find('\n') + 1));
-         }},
-        {"the journal gone",
-         [](platform::fake::FakePlatform& t) { t.Files().DeleteFile(kJournal); }},
-        {"a record of another digest",
-         [](platform::fake::FakePlatform& t) {
-             std::string record = *t.Reg().ReadString(RegRoot::LocalMachine, kJournalDigestsKey, "Tidy");
-             const auto tab = record.find('\t');
-             record.replace(tab + 1, 64, std::string(64, '0'));
-             t.Reg().WriteString(RegRoot::LocalMachine, kJournalDigestsKey, "Tidy", record);
-         }},
+    {"a line changed: the deletion is made one of a file of the machine",
+     [](platform::fake::FakePlatform& t) {
+         std::string text = *t.Files().Content(kJournal);
+         const auto at = text.find("deleted.txt");
+         ASSERT_NE(at, std::string::npos);
+         t.Files().PutFile(kJournal, text.replace(at, 11, "kept.txt"));
+     }},
+    {"lines cut off its end",
+     [](platform::fake::FakePlatform& t) {
+         const std::string text = *t.Files().Content(kJournal);
+         t.Files().PutFile(kJournal, text.substr(0, text.find('\n') + 1));
+     }},
+    {"the journal gone", [](platform::fake::FakePlatform& t) { t.Files().DeleteFile(kJournal); }},
+    {"a record of another digest",
+     [](platform::fake::FakePlatform& t) {
+         std::string record = *t.Reg().ReadString(RegRoot::LocalMachine, kJournalDigestsKey, "Tidy");
+         const auto tab = record.find('\t');
+         record.replace(tab + 1, 64, std::string(64, '0'));
+         t.Reg().WriteString(RegRoot::LocalMachine, kJournalDigestsKey, "Tidy", record);
+     }},
 };
 
 class DamagedJournalTest : public InterruptedRunTest, public ::testing::WithParamInterface<std::size_t> {};

@@ -29,7 +29,11 @@ void SetUpFirstInstall(LogFixture& f) {
     UpdateComponentStates(f.state.Components);
 
     f.state.Files.Names = {"", "icon.ico", "readme.txt", "Quill.exe", "Quill.hlp", "UnHarbex.exe"};
-    f.state.FileTargets = {"", "", "", "C:\\Program Files\\Quill\\Quill.exe", "C:\\Program Files\\Quill\\Quill.hlp",
+    f.state.FileTargets = {"",
+                           "",
+                           "",
+                           "C:\\Program Files\\Quill\\Quill.exe",
+                           "C:\\Program Files\\Quill\\Quill.hlp",
                            "C:\\WINDOWS\\UnHarbex.exe"};
     f.state.Uninstall.mainProgramFile = 3;
     f.state.Uninstall.mainProgramParameters = "/edit";
@@ -86,20 +90,31 @@ std::vector<std::string> WriteWholeLog(LogFixture& f, const std::vector<std::str
     return LinesOf(*f.fake.Files().Content(f.state.LogFileName));
 }
 
-const std::vector<std::string> kHeader21 = {
-    "; Harbex Installation Log",
-    "; Please do not delete or alter this file.",
-    "; It is needed whenever you want to update or uninstall Ulverin Quill 2.1",
-    "; The uninstaller reads it to remove what this installation added,",
-    "; and the next setup of this product reads it to update the installation.",
-    "1", "Ulverin Quill 2.1", "2003", "4", "9", "Ulverin", "Quill", "2.1",
-    "Uninstall %s", "Remove", "Keep", "Removing files...", "Done", "Cancel",
-    "\"C:\\Program Files\\Quill\\Quill.exe\" /edit"};
+const std::vector<std::string> kHeader21 = {"; Harbex Installation Log",
+                                            "; Please do not delete or alter this file.",
+                                            "; It is needed whenever you want to update or uninstall Ulverin Quill 2.1",
+                                            "; The uninstaller reads it to remove what this installation added,",
+                                            "; and the next setup of this product reads it to update the installation.",
+                                            "1",
+                                            "Ulverin Quill 2.1",
+                                            "2003",
+                                            "4",
+                                            "9",
+                                            "Ulverin",
+                                            "Quill",
+                                            "2.1",
+                                            "Uninstall %s",
+                                            "Remove",
+                                            "Keep",
+                                            "Removing files...",
+                                            "Done",
+                                            "Cancel",
+                                            "\"C:\\Program Files\\Quill\\Quill.exe\" /edit"};
 
 const std::vector<std::vector<std::string>> kFirstTypes = {
-    {".qdoc", "", "Quill document", "", "C:\\Program Files\\Quill\\Quill.exe,1",
-     "open", "", "\"C:\\Program Files\\Quill\\Quill.exe\" \"%1\"",
-     "print", "", "\"C:\\Program Files\\Quill\\Quill.exe\" /p \"%1\""},
+    {".qdoc", "", "Quill document", "", "C:\\Program Files\\Quill\\Quill.exe,1", "open", "",
+     "\"C:\\Program Files\\Quill\\Quill.exe\" \"%1\"", "print", "",
+     "\"C:\\Program Files\\Quill\\Quill.exe\" /p \"%1\""},
     {".txt", "Text Document", "Quill text", "C:\\WINDOWS\\notepad.exe,0", "C:\\Program Files\\Quill\\Quill.exe,2",
      "edit", "C:\\WINDOWS\\notepad.exe %1", "\"C:\\Program Files\\Quill\\Quill.exe\" \"%1\""}};
 
@@ -109,23 +124,21 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     return all;
 }
 
-const std::vector<std::string> kFirstLog = Concat({
-    kHeader21,
-    {"3",
-     "%APPFOLDER%", "Application folder", "C:\\Program Files\\Quill",
-     "%APPCOMMONFOLDER%", "Shared files", "*C:\\Windows\\System",
-     "%APPMENU%", "Start menu folder", "C:\\WINDOWS\\Start Menu\\Programs\\Quill",
-     "4", "Program", "S", "Help", "SR", "Library", "R", "Samples", ""},
-    kFirstFiles,
-    {"%%%",
-     "HKEY_CURRENT_USER\\Software\\Ulverin\\Quill\tWindow",
-     "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tDisplayName",
-     "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tUninstallString",
-     "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill",
-     "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Quill\t*",
-     "%%%"},
-    kFirstTypes[0], {"%"}, kFirstTypes[1], {"%", "%%%"},
-    {"C:\\Program Files\\Quill\\QuillShell.dll", "%%%"}});
+const std::vector<std::string> kFirstLog = Concat(
+    {kHeader21,
+     {"3", "%APPFOLDER%", "Application folder", "C:\\Program Files\\Quill", "%APPCOMMONFOLDER%", "Shared files",
+      "*C:\\Windows\\System", "%APPMENU%", "Start menu folder", "C:\\WINDOWS\\Start Menu\\Programs\\Quill", "4",
+      "Program", "S", "Help", "SR", "Library", "R", "Samples", ""},
+     kFirstFiles,
+     {"%%%", "HKEY_CURRENT_USER\\Software\\Ulverin\\Quill\tWindow",
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tDisplayName",
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tUninstallString",
+      "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill", "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Quill\t*", "%%%"},
+     kFirstTypes[0],
+     {"%"},
+     kFirstTypes[1],
+     {"%", "%%%"},
+     {"C:\\Program Files\\Quill\\QuillShell.dll", "%%%"}});
 
 void ExpectSameLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
     for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i)
@@ -182,34 +195,66 @@ TEST(InstallationLog, UpdateCarriesThePreviousInstallationOver) {
     for (const auto& path : *f.state.ObsoleteFiles)
         if (path != files[0] && path != files[1]) files.push_back(path);
     const std::vector<std::vector<std::string>> registered = {
-        {".qdoc", "", "Quill document", "", "C:\\Program Files\\Quill\\Quill.exe,1",
-         "open", "", "\"C:\\Program Files\\Quill\\Quill.exe\" \"%1\"",
-         "edit", "", "\"C:\\Program Files\\Quill\\Quill.exe\" /e \"%1\"",
-         "print", "", "\"C:\\Program Files\\Quill\\Quill.exe\" /p \"%1\""}};
+        {".qdoc", "", "Quill document", "", "C:\\Program Files\\Quill\\Quill.exe,1", "open", "",
+         "\"C:\\Program Files\\Quill\\Quill.exe\" \"%1\"", "edit", "",
+         "\"C:\\Program Files\\Quill\\Quill.exe\" /e \"%1\"", "print", "",
+         "\"C:\\Program Files\\Quill\\Quill.exe\" /p \"%1\""}};
 
-    const std::vector<std::string> expected = Concat({
-        {"; Harbex Installation Log", "; Please do not delete or alter this file.",
-         "; It is needed whenever you want to update or uninstall Ulverin Quill 2.2",
-         "; The uninstaller reads it to remove what this installation added,",
-         "; and the next setup of this product reads it to update the installation.",
-         "1", "Ulverin Quill 2.2", "2004", "1", "20", "Ulverin", "Quill", "2.2",
-         "Uninstall %s", "Remove", "Keep", "Removing files...", "Done", "Cancel",
-         "\"C:\\Program Files\\Quill\\Quill.exe\"",
-         "3",
-         "%APPFOLDER%", "Application folder", "C:\\Program Files\\Quill",
-         "%APPMENU%", "Start menu folder", "C:\\WINDOWS\\Start Menu\\Programs\\Quill",
-         "%APPCOMMONFOLDER%", "Shared files", "*C:\\Windows\\System",
-         "3", "Program", "S", "Help", "SR", "Library", "R",
-         "C:\\WINDOWS\\UnHarbex.exe", "C:\\Program Files\\Quill\\Quill.exe",
-         "C:\\Program Files\\Quill\\Quill.hlp", "C:\\WINDOWS\\Start Menu\\Programs\\Quill\\Quill.lnk", "%%%",
-         "HKEY_CURRENT_USER\\Software\\Ulverin\\Quill\tRecent",
-         "HKEY_CURRENT_USER\\Software\\Ulverin\\Quill\tWindow",
-         "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tDisplayName",
-         "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tUninstallString",
-         "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill",
-         "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Quill\t*", "%%%"},
-        registered[0], {"%"}, kFirstTypes[1], {"%", "%%%"},
-        {"C:\\Program Files\\Quill\\QuillShell.dll", "%%%"}});
+    const std::vector<std::string> expected =
+        Concat({{"; Harbex Installation Log",
+                 "; Please do not delete or alter this file.",
+                 "; It is needed whenever you want to update or uninstall Ulverin Quill 2.2",
+                 "; The uninstaller reads it to remove what this installation added,",
+                 "; and the next setup of this product reads it to update the installation.",
+                 "1",
+                 "Ulverin Quill 2.2",
+                 "2004",
+                 "1",
+                 "20",
+                 "Ulverin",
+                 "Quill",
+                 "2.2",
+                 "Uninstall %s",
+                 "Remove",
+                 "Keep",
+                 "Removing files...",
+                 "Done",
+                 "Cancel",
+                 "\"C:\\Program Files\\Quill\\Quill.exe\"",
+                 "3",
+                 "%APPFOLDER%",
+                 "Application folder",
+                 "C:\\Program Files\\Quill",
+                 "%APPMENU%",
+                 "Start menu folder",
+                 "C:\\WINDOWS\\Start Menu\\Programs\\Quill",
+                 "%APPCOMMONFOLDER%",
+                 "Shared files",
+                 "*C:\\Windows\\System",
+                 "3",
+                 "Program",
+                 "S",
+                 "Help",
+                 "SR",
+                 "Library",
+                 "R",
+                 "C:\\WINDOWS\\UnHarbex.exe",
+                 "C:\\Program Files\\Quill\\Quill.exe",
+                 "C:\\Program Files\\Quill\\Quill.hlp",
+                 "C:\\WINDOWS\\Start Menu\\Programs\\Quill\\Quill.lnk",
+                 "%%%",
+                 "HKEY_CURRENT_USER\\Software\\Ulverin\\Quill\tRecent",
+                 "HKEY_CURRENT_USER\\Software\\Ulverin\\Quill\tWindow",
+                 "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tDisplayName",
+                 "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quill\tUninstallString",
+                 "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill",
+                 "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Quill\t*",
+                 "%%%"},
+                registered[0],
+                {"%"},
+                kFirstTypes[1],
+                {"%", "%%%"},
+                {"C:\\Program Files\\Quill\\QuillShell.dll", "%%%"}});
     ExpectSameLines(WriteWholeLog(f, files, registered), expected);
 }
 
@@ -272,7 +317,8 @@ TEST(InstallationLog, UninstallRegistrationFollowsTheScopeAndTheView) {
           "HKEY_CURRENT_USER\\Software\\Ulverin\\Harbex\tQuill"}},
         {{package::InstallScope::Machine, true},
          {"HKEY_LOCAL_MACHINE (64-bit)" + entry + "\tDisplayName=Ulverin Quill 2.1",
-          "HKEY_LOCAL_MACHINE (64-bit)" + entry + "\tUninstallString=C:\\WINDOWS\\UnHarbex.exe \"" + std::string(kLog) + "\"",
+          "HKEY_LOCAL_MACHINE (64-bit)" + entry + "\tUninstallString=C:\\WINDOWS\\UnHarbex.exe \"" + std::string(kLog) +
+              "\"",
           "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill=" + std::string(kLog)},
          {"HKEY_LOCAL_MACHINE64" + entry + "\tDisplayName", "HKEY_LOCAL_MACHINE64" + entry + "\tUninstallString",
           "HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\tQuill"}},
@@ -290,8 +336,8 @@ TEST(InstallationLog, UninstallRegistrationFollowsTheScopeAndTheView) {
         std::vector<std::string> listed;
         for (const std::string& line : f.fake.Reg().Dump()) {
             if (line.find(entry) != std::string::npos) EXPECT_EQ(line.substr(0, line.find(entry)), entryRoot) << line;
-            if (line.find("\tDisplayName=") != std::string::npos || line.find("\tUninstallString=") != std::string::npos ||
-                line.find("Harbex\t") != std::string::npos)
+            if (line.find("\tDisplayName=") != std::string::npos ||
+                line.find("\tUninstallString=") != std::string::npos || line.find("Harbex\t") != std::string::npos)
                 listed.push_back(line);
         }
         EXPECT_EQ(listed, c.dump);

@@ -73,8 +73,7 @@ TEST(LogWriter, RefusesLinesAfterClose) {
 LogDigestCheck ReadBack(platform::fake::FakePlatform& fake, const std::string& path) {
     DigestedLogInput input(fake, path, fake.Files().OpenRead(path));
     char buffer[7];
-    while (input.Read(buffer, sizeof(buffer)) == sizeof(buffer)) {
-    }
+    while (input.Read(buffer, sizeof(buffer)) == sizeof(buffer)) {}
     return input.Check();
 }
 
@@ -101,8 +100,8 @@ TEST(LogWriter, RecordsTheDigestOfTheClosedLogInThePlaceOfTheOldOne) {
     // The record stands for every byte: one more line, one changed letter,
     // a file that is shorter; and a second path spelling finds it.
     const std::string written = *fake.Files().Content(path);
-    for (const std::string& changed : std::vector<std::string>{written + "C:\\Users\\Me\\Letter.doc\r\n",
-                                       "; First\r\n%%%\r\n", written.substr(0, written.size() - 2)}) {
+    for (const std::string& changed : std::vector<std::string>{
+             written + "C:\\Users\\Me\\Letter.doc\r\n", "; First\r\n%%%\r\n", written.substr(0, written.size() - 2)}) {
         fake.Files().PutFile(path, changed);
         EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Changed) << changed;
     }

@@ -15,9 +15,24 @@ constexpr const char* kLog = "C:\\Quill\\Harbex.log";
 // A previous log of Ulverin Quill 2.0 released on the given day, up to and
 // including the main program line; body lines follow.
 std::vector<std::string> HeaderOf(int year, int month, int day) {
-    return {"; Harbex Installation Log", "; comment", "", "1", "Ulverin Quill 2.0", std::to_string(year),
-            std::to_string(month), std::to_string(day), "Ulverin", "Quill", "2.0",
-            "t59", "t60", "t61", "t62", "t63", "t64", ""};
+    return {"; Harbex Installation Log",
+            "; comment",
+            "",
+            "1",
+            "Ulverin Quill 2.0",
+            std::to_string(year),
+            std::to_string(month),
+            std::to_string(day),
+            "Ulverin",
+            "Quill",
+            "2.0",
+            "t59",
+            "t60",
+            "t61",
+            "t62",
+            "t63",
+            "t64",
+            ""};
 }
 
 std::vector<std::string> With(std::vector<std::string> lines, const std::vector<std::string>& more) {
@@ -58,26 +73,59 @@ TEST(PreviousInstallation, ComparesTheReleases) {
         bool blocked;
     };
     const Case cases[] = {
-        {"newer release", installed + 30, true, -1,
+        {"newer release",
+         installed + 30,
+         true,
+         -1,
          {held, "This package is a newer release.", "Install updates the installed release."},
-         " Install updates the installed release.", " Components shows what is installed.", Button::Install,
-         std::nullopt, false},
-        {"same release", installed, true, -1,
+         " Install updates the installed release.",
+         " Components shows what is installed.",
+         Button::Install,
+         std::nullopt,
+         false},
+        {"same release",
+         installed,
+         true,
+         -1,
          {held, "This package is the release already installed.", "You may add or remove components.",
           "Components shows what is installed."},
-         "", " Components shows what is installed.", Button::Components, Button::Components, false},
-        {"same release, nothing to choose", installed, false, -1,
+         "",
+         " Components shows what is installed.",
+         Button::Components,
+         Button::Components,
+         false},
+        {"same release, nothing to choose",
+         installed,
+         false,
+         -1,
          {held, "This package is the release already installed."},
-         "", " Components shows what is installed.", Button::Install, Button::Install, false},
-        {"older release", installed - 1, true, -1,
+         "",
+         " Components shows what is installed.",
+         Button::Install,
+         Button::Install,
+         false},
+        {"older release",
+         installed - 1,
+         true,
+         -1,
          {held, "This package is an older release.", "Installing it may harm the installed release."},
-         "", "", Button::Exit, Button::Exit, false},
-        {"update, minimum release installed", installed + 30, true, installed,
+         "",
+         "",
+         Button::Exit,
+         Button::Exit,
+         false},
+        {"update, minimum release installed",
+         installed + 30,
+         true,
+         installed,
          {held, "This package is a newer release.", "Install updates the installed release."},
-         " Install updates the installed release.", " Components shows what is installed.", Button::Install,
-         std::nullopt, false},
-        {"update, minimum release one day later", installed + 30, true, installed + 1,
-         kRefusal, "", "", Button::Install, Button::Exit, true},
+         " Install updates the installed release.",
+         " Components shows what is installed.",
+         Button::Install,
+         std::nullopt,
+         false},
+        {"update, minimum release one day later", installed + 30, true, installed + 1, kRefusal, "", "",
+         Button::Install, Button::Exit, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +154,9 @@ TEST(PreviousInstallation, FindsNoneWithoutAUsableIndexValueOrLog) {
     const Case cases[] = {
         {"no index key", [](Detection&) {}, ""},
         {"no value for the product",
-         [](Detection& f) { f.fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Ink", kLog); },
+         [](Detection& f) {
+             f.fake.Reg().WriteString(RegRoot::LocalMachine, "Software\\Ulverin\\Harbex", "Ink", kLog);
+         },
          ""},
         {"the log was deleted", [](Detection& f) { f.IndexLog(kLog); }, ""},
         {"index key not writable",
@@ -126,8 +176,8 @@ TEST(PreviousInstallation, FindsNoneWithoutAUsableIndexValueOrLog) {
          [](Detection& f) {
              f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
              RecordLogDigest(f.fake, "Quill", DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
-             f.PutLog(kLog, With(HeaderOf(2003, 4, 9), {"0", "0", "C:\\Users\\Me\\Letter.doc", "%%%", "%%%",
-                                                          "%%%", "%%%"}));
+             f.PutLog(kLog,
+                      With(HeaderOf(2003, 4, 9), {"0", "0", "C:\\Users\\Me\\Letter.doc", "%%%", "%%%", "%%%", "%%%"}));
              f.fake.Files().PutFile("C:\\Users\\Me\\Letter.doc", "mine");
          },
          kLog},
@@ -165,14 +215,34 @@ TEST(PreviousInstallation, RestoresFoldersAndComponents) {
     f.AddComponent("samples", true, true);
     f.AddComponent("Library", true, false);
     f.state.Components[0].Dependencies = {4};
-    f.Previous(With(HeaderOf(2003, 4, 9),
-                    {"4",
-                     "%appfolder%", "Old caption", "C:\\Quill\\",
-                     "%SHARED%", "Shared files", "*D:\\Shared\\",
-                     "%EXTRAS%", "Extras", "E:\\Extras",
-                     "%EMPTY%", "Nothing", "",
-                     "5", "program", "", "HELP", "s", "Samples", "R", "Library", "R", "Gone", "S",
-                     "%%%", "%%%", "%%%", "%%%"}));
+    f.Previous(With(HeaderOf(2003, 4, 9), {"4",
+                                           "%appfolder%",
+                                           "Old caption",
+                                           "C:\\Quill\\",
+                                           "%SHARED%",
+                                           "Shared files",
+                                           "*D:\\Shared\\",
+                                           "%EXTRAS%",
+                                           "Extras",
+                                           "E:\\Extras",
+                                           "%EMPTY%",
+                                           "Nothing",
+                                           "",
+                                           "5",
+                                           "program",
+                                           "",
+                                           "HELP",
+                                           "s",
+                                           "Samples",
+                                           "R",
+                                           "Library",
+                                           "R",
+                                           "Gone",
+                                           "S",
+                                           "%%%",
+                                           "%%%",
+                                           "%%%",
+                                           "%%%"}));
     PreviousInstallation(f.state, f.fake, true);
 
     ASSERT_EQ(named.Count(), 4u);
@@ -188,13 +258,15 @@ TEST(PreviousInstallation, RestoresFoldersAndComponents) {
     EXPECT_EQ(named[3].Folder.Path, "");
 
     const auto& components = f.state.Components;
-    struct Expected { bool selected, previouslyInstalled, required; };
+    struct Expected {
+        bool selected, previouslyInstalled, required;
+    };
     const Expected expected[] = {
-        {true, false, false},   // fixed: its selection stays, logged without flags
-        {true, true, false},    // "s" upper-cased restores the selection
-        {true, false, false},   // the first of two same names is left alone
-        {false, true, false},   // "R" only: installed, but not chosen
-        {false, true, true},    // required again by Program
+        {true, false, false},  // fixed: its selection stays, logged without flags
+        {true, true, false},   // "s" upper-cased restores the selection
+        {true, false, false},  // the first of two same names is left alone
+        {false, true, false},  // "R" only: installed, but not chosen
+        {false, true, true},   // required again by Program
     };
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(components[i].Name + " " + std::to_string(i));
@@ -210,8 +282,8 @@ TEST(PreviousInstallation, MalformedComponentSectionKeepsTheRestoredFolders) {
     f.AddComponent("Help", true, false);
     f.state.RegistryLogLines.Add("HKEY_CURRENT_USER\\Software\\Quill\tName");
     f.fake.Files().PutFile("C:\\Quill\\Quill.exe", "x");
-    f.Previous(With(HeaderOf(2003, 4, 9), {"1", "%APPFOLDER%", "Application folder", "C:\\Quill",
-                                           "one", "Help", "S", "C:\\Quill\\Quill.exe", "%%%", "%%%", "%%%"}));
+    f.Previous(With(HeaderOf(2003, 4, 9), {"1", "%APPFOLDER%", "Application folder", "C:\\Quill", "one", "Help", "S",
+                                           "C:\\Quill\\Quill.exe", "%%%", "%%%", "%%%"}));
     auto outcome = PreviousInstallation(f.state, f.fake, true);
 
     EXPECT_EQ(f.state.Folders.Named[0].Folder.Path, "C:\\Quill");
@@ -227,8 +299,8 @@ TEST(PreviousInstallation, BodyReadsOnAfterAHeaderCutShort) {
     Detection f;
     f.UpdateOnly(0);
     f.state.Folders.Named.Add("%APPFOLDER%", {"Application folder", "C:\\Program Files\\Quill", false});
-    f.Previous({"; Harbex Installation Log", "1", "Ulverin Quill 2.0", "x",
-                "1", "%APPFOLDER%", "Application folder", "C:\\Quill", "0", "%%%", "%%%", "%%%"});
+    f.Previous({"; Harbex Installation Log", "1", "Ulverin Quill 2.0", "x", "1", "%APPFOLDER%", "Application folder",
+                "C:\\Quill", "0", "%%%", "%%%", "%%%"});
     auto outcome = PreviousInstallation(f.state, f.fake, true);
     EXPECT_TRUE(f.state.InstallBlocked);
     EXPECT_EQ(outcome.WelcomeLines, kRefusal);
@@ -244,15 +316,16 @@ TEST(PreviousInstallation, TakesOverExistingFilesAndRegistryLines) {
         f.fake.Files().PutFile("C:\\Quill\\Quill.exe", "x");
         f.fake.Files().PutFile("C:\\Quill\\QUILL.HLP", "x");
         f.state.RegistryLogLines.Add("HKEY_CURRENT_USER\\Left\tOver");
-        f.Previous(With(HeaderOf(2003, 4, 9),
-                        {"0", "0", "C:\\Quill\\Quill.hlp", "C:\\Quill\\Deleted.txt", "C:\\Quill\\Quill.exe",
-                         "c:\\quill\\quill.exe", "C:\\Quill", "", "%%%",
-                         "HKEY_LOCAL_MACHINE\\Software\\Quill\t*", "hkey_local_machine\\software\\quill\t*",
-                         "HKEY_CURRENT_USER\\Software\\Quill\tName", "%%%", "%%%", "%%%"}));
+        f.Previous(With(
+            HeaderOf(2003, 4, 9),
+            {"0", "0", "C:\\Quill\\Quill.hlp", "C:\\Quill\\Deleted.txt", "C:\\Quill\\Quill.exe", "c:\\quill\\quill.exe",
+             "C:\\Quill", "", "%%%", "HKEY_LOCAL_MACHINE\\Software\\Quill\t*", "hkey_local_machine\\software\\quill\t*",
+             "HKEY_CURRENT_USER\\Software\\Quill\tName", "%%%", "%%%", "%%%"}));
         if (recorded) RecordLogDigest(f.fake, "Quill", DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
         PreviousInstallation(f.state, f.fake, true);
         ASSERT_TRUE(f.state.ObsoleteFiles);
-        EXPECT_EQ(f.state.ObsoleteFiles->Items(), (std::vector<std::string>{"C:\\Quill\\Quill.exe", "C:\\Quill\\Quill.hlp"}));
+        EXPECT_EQ(f.state.ObsoleteFiles->Items(),
+                  (std::vector<std::string>{"C:\\Quill\\Quill.exe", "C:\\Quill\\Quill.hlp"}));
         EXPECT_EQ(f.state.RegistryLogLines.Items(),
                   (std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Quill\tName",
                                             "HKEY_LOCAL_MACHINE\\Software\\Quill\t*"}));
@@ -264,14 +337,33 @@ TEST(PreviousInstallation, TakesOverFileTypes) {
     auto& qdoc = f.AddFileType(".qdoc", {"Open"});
     qdoc.Register = false;
     qdoc.Actions[0].first = "open";
-    f.Previous(With(HeaderOf(2003, 4, 9),
-                    {"0", "0", "%%%", "%%%",
-                     ".QDOC", "Old doc", "Quill document", "old.ico,0", "C:\\Quill\\Quill.exe,1",
-                     "OPEN", "notepad %1", "\"C:\\Quill\\Quill.exe\" \"%1\"",
-                     "print", "", "\"C:\\Quill\\Quill.exe\" /p \"%1\"", "%",
-                     ".txt", "Text", "Quill text", "", "",
-                     "Edit", "notepad.exe %1", "\"C:\\Quill\\Quill.exe\" \"%1\"", "%",
-                     "%%%", "%%%"}));
+    f.Previous(With(HeaderOf(2003, 4, 9), {"0",
+                                           "0",
+                                           "%%%",
+                                           "%%%",
+                                           ".QDOC",
+                                           "Old doc",
+                                           "Quill document",
+                                           "old.ico,0",
+                                           "C:\\Quill\\Quill.exe,1",
+                                           "OPEN",
+                                           "notepad %1",
+                                           "\"C:\\Quill\\Quill.exe\" \"%1\"",
+                                           "print",
+                                           "",
+                                           "\"C:\\Quill\\Quill.exe\" /p \"%1\"",
+                                           "%",
+                                           ".txt",
+                                           "Text",
+                                           "Quill text",
+                                           "",
+                                           "",
+                                           "Edit",
+                                           "notepad.exe %1",
+                                           "\"C:\\Quill\\Quill.exe\" \"%1\"",
+                                           "%",
+                                           "%%%",
+                                           "%%%"}));
     PreviousInstallation(f.state, f.fake, true);
 
     ASSERT_EQ(f.state.FileTypes.size(), 2u);

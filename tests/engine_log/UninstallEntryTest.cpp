@@ -18,8 +18,12 @@ void SetUpInstalled(LogFixture& f) {
     f.state.Folders.Named.Add("%APPFOLDER%", {"Application folder", "D:\\Apps\\Quill", false});
     f.state.Files.Names = {"", "quill.ico", "Quill.exe", "quill.ico", "Quill.hlp", "UnHarbex.exe"};
     f.state.Files.Size = {0, 5000, 300000, 5000, 20000, 900000};
-    f.state.FileTargets = {"", "", "D:\\Apps\\Quill\\Quill.exe", "D:\\Apps\\Quill\\Art\\quill.ico",
-                           "D:\\Apps\\Quill\\Quill.hlp", "C:\\WINDOWS\\UnHarbex.exe"};
+    f.state.FileTargets = {"",
+                           "",
+                           "D:\\Apps\\Quill\\Quill.exe",
+                           "D:\\Apps\\Quill\\Art\\quill.ico",
+                           "D:\\Apps\\Quill\\Quill.hlp",
+                           "C:\\WINDOWS\\UnHarbex.exe"};
     f.state.Extraction.StartupFileNames = {"", "quill.ico"};
     f.state.Product.PublisherUrl = "https://ulverin.example";
     f.state.Product.ProductUrl = "https://ulverin.example/quill";
@@ -75,8 +79,7 @@ TEST(UninstallEntry, FallsBackWhereThePackageGivesLess) {
         {"no address, no version", "", "", "quill.ico", "", std::nullopt, "D:\\Apps\\Quill\\Art\\quill.ico",
          std::nullopt},
         {"no icon named: the uninstaller's", "x", "", "", "2.1", "x", "C:\\WINDOWS\\UnHarbex.exe", "2.1"},
-        {"an icon that is only a start-up file", "x", "", "splash.ico", "2.1", "x", "C:\\WINDOWS\\UnHarbex.exe",
-         "2.1"},
+        {"an icon that is only a start-up file", "x", "", "splash.ico", "2.1", "x", "C:\\WINDOWS\\UnHarbex.exe", "2.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,11 +70,9 @@ TEST_F(FileTypesPhaseTest, NewExtensionGetsItsOwnClass) {
     EXPECT_EQ(Default("abcfile\\DefaultIcon"), "C:\\App\\icons.dll,2");
     EXPECT_EQ(Default("abcfile\\shell\\open\\command"), "\"C:\\App\\viewer.exe\" \"%1\"");
     EXPECT_EQ(Default("abcfile\\shell\\edit\\command"), "\"C:\\App\\editor.exe\" ");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             ".abc", "", "ABC document", "", "C:\\App\\icons.dll,2",
-                             "Open", "", "\"C:\\App\\viewer.exe\" \"%1\"",
-                             "edit", "", "\"C:\\App\\editor.exe\" ",
-                             "%"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{".abc", "", "ABC document", "", "C:\\App\\icons.dll,2", "Open", "",
+                                                   "\"C:\\App\\viewer.exe\" \"%1\"", "edit", "",
+                                                   "\"C:\\App\\editor.exe\" ", "%"}));
     EXPECT_EQ(progress, (std::vector<std::size_t>{1}));
 }
 
@@ -109,9 +107,9 @@ TEST_F(FileTypesPhaseTest, AnExistingClassIsReusedAndItsOldValuesLogged) {
     EXPECT_EQ(Default(".txt"), "txtfile");
     EXPECT_EQ(Default("txtfile"), "Example text");
     EXPECT_EQ(Default("txtfile\\shell\\open\\command"), "\"C:\\App\\editor.exe\" %1");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             ".txt", "Text Document", "Example text", "notepad.exe,1", "C:\\App\\icons.dll,0",
-                             "open", "notepad.exe %1", "\"C:\\App\\editor.exe\" %1", "%"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{".txt", "Text Document", "Example text", "notepad.exe,1",
+                                                   "C:\\App\\icons.dll,0", "open", "notepad.exe %1",
+                                                   "\"C:\\App\\editor.exe\" %1", "%"}));
 }
 
 TEST_F(FileTypesPhaseTest, PreviousValuesAreLoggedWholeButNeverSplitALogLine) {
@@ -148,11 +146,9 @@ TEST_F(FileTypesPhaseTest, AnUpdateKeepsTheValuesFromBeforeTheFirstInstallation)
 
     EXPECT_EQ(Default("abcfile"), "ABC document 2");
     EXPECT_FALSE(registry.KeyExists(RegRoot::ClassesRoot, "abcfile\\shell\\print"));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             ".abc", "Old description", "ABC document 2", "old.ico,0", "old.ico,0",
-                             "open", "old.exe %1", "\"C:\\App\\viewer.exe\" ",
-                             "print", "old.exe /p %1", "\"C:\\App\\viewer.exe\" /p",
-                             "%"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{".abc", "Old description", "ABC document 2", "old.ico,0",
+                                                   "old.ico,0", "open", "old.exe %1", "\"C:\\App\\viewer.exe\" ",
+                                                   "print", "old.exe /p %1", "\"C:\\App\\viewer.exe\" /p", "%"}));
 }
 
 TEST_F(FileTypesPhaseTest, TypesNotRegisteredNowKeepTheirPreviousBlock) {
@@ -160,8 +156,8 @@ TEST_F(FileTypesPhaseTest, TypesNotRegisteredNowKeepTheirPreviousBlock) {
         const char* what;
         bool logOnly, registerNow;
     };
-    for (const Case& c : {Case{"known only to the previous log", true, false},
-                          Case{"unticked on the advanced page", false, false}}) {
+    for (const Case& c :
+         {Case{"known only to the previous log", true, false}, Case{"unticked on the advanced page", false, false}}) {
         types.clear();
         log.lines.clear();
         auto& type = types.emplace_back(MakeType(".old", "Old"));
@@ -174,8 +170,8 @@ TEST_F(FileTypesPhaseTest, TypesNotRegisteredNowKeepTheirPreviousBlock) {
         open.PreviousLines = "open\r\n\r\n\"C:\\App\\viewer.exe\" ";
         AddAction(type, "edit", kEditor, "");  // not in the previous log: no lines
         Run();
-        EXPECT_EQ(log.lines, (std::vector<std::string>{".old", "", "Old", "", "", "open", "",
-                                                       "\"C:\\App\\viewer.exe\" ", "%"}))
+        EXPECT_EQ(log.lines,
+                  (std::vector<std::string>{".old", "", "Old", "", "", "open", "", "\"C:\\App\\viewer.exe\" ", "%"}))
             << c.what;
         EXPECT_TRUE(registry.Dump().empty()) << c.what;
     }
@@ -206,8 +202,8 @@ TEST_F(FileTypesPhaseTest, OnlyActionsWithAnInstalledProgramAreWritten) {
     Run();
     EXPECT_FALSE(registry.KeyExists(RegRoot::ClassesRoot, "twofile\\shell\\print"));
     EXPECT_FALSE(registry.KeyExists(RegRoot::ClassesRoot, "twofile\\DefaultIcon"));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{".two", "", "Two", "", "", "open", "",
-                                                   "\"C:\\App\\viewer.exe\" %1", "%"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{".two", "", "Two", "", "", "open", "", "\"C:\\App\\viewer.exe\" %1", "%"}));
 }
 
 TEST_F(FileTypesPhaseTest, AClassThatCannotBeCreatedSkipsTheType) {

@@ -47,20 +47,31 @@ TEST_F(RegistryTreeTest, WritesValuesAndLogsThemAsSpelled) {
                            .Root("HKEY_LOCAL_MACHINE")
                            .Subkey("Software")
                            .Subkey("Example")
-                           .ValueName("(default)").Text("Example product")
-                           .ValueName("Data").Text("%APPFOLDER%\\Data")
-                           .ValueName("Middle").Text("C:\\%APPFOLDER%\\x")
-                           .ValueName("Empty").Text("")
-                           .ValueName("Count").Number(0x01020304)
-                           .ValueName("Blob").Binary(std::string("\x00\xFF\x10", 3))
-                           .ValueName("Nothing").Binary("")
-                           .ValueName("Later").RecordOnly()
+                           .ValueName("(default)")
+                           .Text("Example product")
+                           .ValueName("Data")
+                           .Text("%APPFOLDER%\\Data")
+                           .ValueName("Middle")
+                           .Text("C:\\%APPFOLDER%\\x")
+                           .ValueName("Empty")
+                           .Text("")
+                           .ValueName("Count")
+                           .Number(0x01020304)
+                           .ValueName("Blob")
+                           .Binary(std::string("\x00\xFF\x10", 3))
+                           .ValueName("Nothing")
+                           .Binary("")
+                           .ValueName("Later")
+                           .RecordOnly()
                            .RawByte(99)  // an unknown tag is passed over
-                           .Subkey("Settings").WholeKey().End()
+                           .Subkey("Settings")
+                           .WholeKey()
+                           .End()
                            .End()
                            .End()
                            .Root("hkey_current_user")
-                           .ValueName("AtRoot").Number(7)
+                           .ValueName("AtRoot")
+                           .Number(7)
                            .End()
                            .Data();
     Walk(data);
@@ -104,7 +115,9 @@ TEST_F(RegistryTreeTest, EachKeyStartsWithoutAValueName) {
     Walk(RegistryDataWriter()
              .Root("HKEY_CURRENT_USER")
              .ValueName("Outer")
-             .Subkey("Inner").Text("inner default").End()
+             .Subkey("Inner")
+             .Text("inner default")
+             .End()
              .Number(1)
              .End()
              .Data());
@@ -118,10 +131,18 @@ TEST_F(RegistryTreeTest, OtherRootsAreWalkedButNeitherWrittenNorLogged) {
     // name if it were skipped by scanning for the end byte.
     Walk(RegistryDataWriter()
              .Root("HKEY_CLASSES_ROOT")
-             .Subkey("Foreign").ValueName("x").Text("HKEY_LOCAL_MACHINE").Binary("\xFF\xFF").WholeKey().End()
+             .Subkey("Foreign")
+             .ValueName("x")
+             .Text("HKEY_LOCAL_MACHINE")
+             .Binary("\xFF\xFF")
+             .WholeKey()
+             .End()
              .End()
              .Root("HKEY_LOCAL_MACHINE")
-             .Subkey("Mine").ValueName("v").Number(5).End()
+             .Subkey("Mine")
+             .ValueName("v")
+             .Number(5)
+             .End()
              .End()
              .Data());
     EXPECT_EQ(logLines.Items(), (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Mine\tv"}));
@@ -132,23 +153,35 @@ TEST_F(RegistryTreeTest, AKeyThatCannotBeCreatedIsStillWalkedForItsLogLines) {
     registry.DenyAccess(RegRoot::LocalMachine, "Locked");
     Walk(RegistryDataWriter()
              .Root("HKEY_LOCAL_MACHINE")
-             .Subkey("Locked").ValueName("a").Number(1).Subkey("Deeper").WholeKey().End().End()
-             .Subkey("Open").ValueName("b").Number(2).End()
+             .Subkey("Locked")
+             .ValueName("a")
+             .Number(1)
+             .Subkey("Deeper")
+             .WholeKey()
+             .End()
+             .End()
+             .Subkey("Open")
+             .ValueName("b")
+             .Number(2)
+             .End()
              .End()
              .Data());
     EXPECT_EQ(registry.Dump(), (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Open\tb=2"}));
-    EXPECT_EQ(logLines.Items(), (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Locked\ta",
-                                                          "HKEY_LOCAL_MACHINE\\Locked\\Deeper\t*",
-                                                          "HKEY_LOCAL_MACHINE\\Open\tb"}));
+    EXPECT_EQ(logLines.Items(),
+              (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Locked\ta", "HKEY_LOCAL_MACHINE\\Locked\\Deeper\t*",
+                                        "HKEY_LOCAL_MACHINE\\Open\tb"}));
 }
 
 TEST_F(RegistryTreeTest, DataCutShortEndsTheWalkWithoutReadingPastIt) {
     const std::string whole = RegistryDataWriter()
                                   .Root("HKEY_CURRENT_USER")
                                   .Subkey("Key")
-                                  .ValueName("Text").Text("abc")
-                                  .ValueName("Number").Number(42)
-                                  .ValueName("Binary").Binary("12345")
+                                  .ValueName("Text")
+                                  .Text("abc")
+                                  .ValueName("Number")
+                                  .Number(42)
+                                  .ValueName("Binary")
+                                  .Binary("12345")
                                   .End()
                                   .End()
                                   .Data();
@@ -182,7 +215,9 @@ TEST_F(RegistryTreeTest, ItemsCutShort) {
         {"text without its zero", open + "\x02N\0\x04text"},
         {"number of two bytes", open + std::string("\x02N\0\x05\x01\x02", 6)},
         {"binary longer than the data", open + std::string("\x02N\0\x06\x10\0\0\0abc", 11)},
-        {"binary of negative length", open + std::string("\x02N\0\x06\xFF\xFF\xFF\xFF" "abc", 11)},
+        {"binary of negative length", open + std::string("\x02N\0\x06\xFF\xFF\xFF\xFF"
+                                                         "abc",
+                                                         11)},
         {"binary length cut short", open + std::string("\x02N\0\x06\x01", 5)},
     };
     for (const auto& c : cases) {
@@ -203,9 +238,15 @@ TEST_F(RegistryTreeTest, DeepNestingExhaustsNeitherStackNorMemory) {
     std::string data(1, '\0');
     data += "HKEY_CURRENT_USER";
     for (int i = 0; i < 200000; ++i) data += std::string("\x01k\0", 3);
-    data += std::string("\x02" "Deep\0\x03", 7);
+    data += std::string(
+        "\x02"
+        "Deep\0\x03",
+        7);
     data += std::string(200000, '\xFF');
-    data += std::string("\x02" "After\0\x03\xFF", 9);
+    data += std::string(
+        "\x02"
+        "After\0\x03\xFF",
+        9);
     Walk(data);
     EXPECT_EQ(logLines.Items(), (std::vector<std::string>{"HKEY_CURRENT_USER\tAfter"}));
     EXPECT_EQ(gauge.back(), data.size());

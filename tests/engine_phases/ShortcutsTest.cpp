@@ -104,9 +104,9 @@ TEST_F(ShortcutsTest, IconOfAShortcut) {
         int index;
     };
     const Case cases[] = {
-        {package::kNoFileIndex, 3, "", 3},       // the target's own icons
+        {package::kNoFileIndex, 3, "", 3},  // the target's own icons
         {kIcons, 5, "C:\\App\\icons.dll", 5},
-        {kNotInstalled, 5, "", 0},               // the target's own first icon
+        {kNotInstalled, 5, "", 0},  // the target's own first icon
     };
     for (const auto& c : cases) {
         auto entry = Shortcut(kProgram, "C:\\Menu\\p.lnk");

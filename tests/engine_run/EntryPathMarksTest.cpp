@@ -26,10 +26,10 @@ TEST(EntryPathMarksTest, EachSpellingTakesEachMarkOnce) {
         bool first;
     } steps[] = {
         {"C:\\App\\b.dll", EntryPathMarks::kPlaced, true},
-        {"c:\\app\\B.dll", EntryPathMarks::kPlaced, false},   // another spelling of an entry's path
-        {"C:\\APP\\B.DLL", EntryPathMarks::kCounted, true},   // the other mark is apart
+        {"c:\\app\\B.dll", EntryPathMarks::kPlaced, false},  // another spelling of an entry's path
+        {"C:\\APP\\B.DLL", EntryPathMarks::kCounted, true},  // the other mark is apart
         {"C:\\App\\b.dll", EntryPathMarks::kCounted, false},
-        {"C:\\App\\b.dl", EntryPathMarks::kPlaced, true},     // a prefix is another file
+        {"C:\\App\\b.dl", EntryPathMarks::kPlaced, true},  // a prefix is another file
         {"C:\\App\\a.exe", EntryPathMarks::kCounted, true},
         {"C:\\App\\a.exe", EntryPathMarks::kPlaced, true},
         {"", EntryPathMarks::kPlaced, true},
@@ -55,12 +55,9 @@ TEST(EntryPathMarksTest, HasAnswersForEverySpellingWithoutMarking) {
         EntryPathMarks::Mark mark;
         bool has;
     } cases[] = {
-        {"C:\\App\\b.dll", EntryPathMarks::kLogged, true},
-        {"C:\\APP\\B.DLL", EntryPathMarks::kLogged, true},
-        {"C:\\App\\b.dll", EntryPathMarks::kPlaced, false},
-        {"C:\\App\\a.exe", EntryPathMarks::kLogged, false},
-        {"d:\\ELSEWHERE.TXT", EntryPathMarks::kLogged, true},
-        {"D:\\other.txt", EntryPathMarks::kLogged, false},
+        {"C:\\App\\b.dll", EntryPathMarks::kLogged, true},    {"C:\\APP\\B.DLL", EntryPathMarks::kLogged, true},
+        {"C:\\App\\b.dll", EntryPathMarks::kPlaced, false},   {"C:\\App\\a.exe", EntryPathMarks::kLogged, false},
+        {"d:\\ELSEWHERE.TXT", EntryPathMarks::kLogged, true}, {"D:\\other.txt", EntryPathMarks::kLogged, false},
     };
     for (const Case& c : cases) EXPECT_EQ(marks.Has(c.path, c.mark), c.has) << c.path;
     EXPECT_TRUE(marks.Set("C:\\App\\a.exe", EntryPathMarks::kLogged));  // Has did not mark it

@@ -252,7 +252,8 @@ TEST_F(InstallFileTest, AnErrorAnsweredYesLogsTheFileButLeavesItsCount) {
 
     ASSERT_EQ(fake.Dialog().shown.size(), 1u);
     const auto& box = fake.Dialog().shown[0];
-    EXPECT_EQ(box.text, "An error occurred while installing Ulverin Tool 2.1:\r\n\r\nThe folder " + std::string(kAppFolder) +
+    EXPECT_EQ(box.text, "An error occurred while installing Ulverin Tool 2.1:\r\n\r\nThe folder " +
+                            std::string(kAppFolder) +
                             "\\ could not be created.\r\rtext 70\r\n\r\nContinue installing Ulverin Tool 2.1?");
     EXPECT_EQ(box.buttons, platform::MsgButtons::YesNo);
     EXPECT_EQ(box.icon, platform::MsgIcon::Error);

@@ -68,7 +68,10 @@ public:
         rows.back()->text = text;
         return *rows.back();
     }
-    void FreeProgressRows() override { ++frees; freedRows = rows.size(); }
+    void FreeProgressRows() override {
+        ++frees;
+        freedRows = rows.size();
+    }
     void Repaint() override { ++repaints; }
     void AnswerMessages() override { ++answers; }
     platform::WindowHandle Owner() override { return 77; }
@@ -158,8 +161,7 @@ inline std::uint32_t Crc(const std::string& s) {
     return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
 
-inline package::ContentFile File(std::uint16_t index, std::uint8_t mode = 0, bool permanent = false,
-                                 bool reg = false) {
+inline package::ContentFile File(std::uint16_t index, std::uint8_t mode = 0, bool permanent = false, bool reg = false) {
     package::ContentFile f;
     f.fileIndex = index;
     f.mode = mode;

@@ -21,7 +21,8 @@ const std::string kUninstaller = "C:\\WINDOWS\\UnHarbex.exe";
 class RunInstallationTest : public RunFixture {
 protected:
     RunInstallationTest() {
-        Package({{"tool.exe", "tool", kPackageDate}, {"data.txt", "data", kPackageDate},
+        Package({{"tool.exe", "tool", kPackageDate},
+                 {"data.txt", "data", kPackageDate},
                  {"UnHarbex.exe", "uninstaller", kPackageDate}});
         package::ContentShortcut shortcut;
         shortcut.targetIndex = 0;
@@ -111,12 +112,16 @@ struct PhaseErrorCase {
 TEST_F(RunInstallationTest, AnErrorThatEndsAPhase) {
     const std::string logStep = "log " + kApp + "\\Harbex.log";
     const std::vector<PhaseErrorCase> cases = {
-        {"shortcuts", platform::MsgAnswer::Yes,
-         {logStep, "shortcuts", "registry", "uninstall", "filetypes", "registrations"}, RunEnd::Completed},
+        {"shortcuts",
+         platform::MsgAnswer::Yes,
+         {logStep, "shortcuts", "registry", "uninstall", "filetypes", "registrations"},
+         RunEnd::Completed},
         {"shortcuts", platform::MsgAnswer::No, {logStep, "shortcuts"}, RunEnd::Aborted},
         {"registry", platform::MsgAnswer::No, {logStep, "shortcuts", "registry"}, RunEnd::Aborted},
-        {"filetypes", platform::MsgAnswer::Yes,
-         {logStep, "shortcuts", "registry", "uninstall", "filetypes", "registrations"}, RunEnd::Completed},
+        {"filetypes",
+         platform::MsgAnswer::Yes,
+         {logStep, "shortcuts", "registry", "uninstall", "filetypes", "registrations"},
+         RunEnd::Completed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.failIn) + (c.answer == platform::MsgAnswer::Yes ? " Yes" : " No"));
@@ -214,8 +219,9 @@ TEST_F(RunInstallationTest, APerUserRunNamingAMachinePlaceIsRefusedBeforeAnythin
         EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Users\\Ann\\Tool"));
         EXPECT_FALSE(fake.Files().DirectoryExists(kAppFolder));
         ASSERT_EQ(fake.Dialog().shown.size(), 1u);
-        EXPECT_NE(fake.Dialog().shown[0].text.find("installs for the current user only, but it " + std::string(c.named)),
-                  std::string::npos)
+        EXPECT_NE(
+            fake.Dialog().shown[0].text.find("installs for the current user only, but it " + std::string(c.named)),
+            std::string::npos)
             << fake.Dialog().shown[0].text;
     }
 }
@@ -368,9 +374,9 @@ TEST(RunOutcomeTest, ExitCodes) {
         int code;
     };
     const std::vector<Case> cases = {
-        {{RunEnd::Completed, false, false}, 0},    {{RunEnd::Completed, false, true}, 3010},
-        {{RunEnd::Completed, true, false}, 1603},  {{RunEnd::Completed, true, true}, 1603},
-        {{RunEnd::Aborted, true, false}, 1602},    {{RunEnd::Failed, false, false}, 1603},
+        {{RunEnd::Completed, false, false}, 0},   {{RunEnd::Completed, false, true}, 3010},
+        {{RunEnd::Completed, true, false}, 1603}, {{RunEnd::Completed, true, true}, 1603},
+        {{RunEnd::Aborted, true, false}, 1602},   {{RunEnd::Failed, false, false}, 1603},
     };
     for (const auto& c : cases) EXPECT_EQ(ExitCodeFor(c.outcome), c.code);
 }

@@ -13,8 +13,7 @@ namespace {
 class WorkListsTest : public RunFixture {
 protected:
     WorkListsTest() {
-        for (const char* name : {"a.exe", "b.dll", "c.txt", "d.hlp", "UnHarbex.bin"})
-            state.Files.Names.push_back(name);
+        for (const char* name : {"a.exe", "b.dll", "c.txt", "d.hlp", "UnHarbex.bin"}) state.Files.Names.push_back(name);
     }
     std::vector<std::string> Paths(const WorkLists& lists) {
         std::vector<std::string> paths;
@@ -40,10 +39,9 @@ TEST_F(WorkListsTest, UninstallerFirstThenFileIndexOrderWithDuplicatesInTheOrder
                                 "C:\\Program Files\\Tool\\c.txt#2",
                                 "C:\\Other\\d.hlp#3",
                             }));
-    EXPECT_EQ(state.FileTargets, (std::vector<std::string>{
-                                     "C:\\Program Files\\Tool\\a.exe", "C:\\Other\\b.dll",
-                                     "C:\\Program Files\\Tool\\c.txt", "C:\\Other\\d.hlp",
-                                     "C:\\WINDOWS\\UnHarbex.exe"}));
+    EXPECT_EQ(state.FileTargets, (std::vector<std::string>{"C:\\Program Files\\Tool\\a.exe", "C:\\Other\\b.dll",
+                                                           "C:\\Program Files\\Tool\\c.txt", "C:\\Other\\d.hlp",
+                                                           "C:\\WINDOWS\\UnHarbex.exe"}));
     const TFileEntry& uninstaller = lists.FileEntries.front();
     EXPECT_TRUE(uninstaller.Shared);
     EXPECT_EQ(uninstaller.Mode, 1);
@@ -158,8 +156,11 @@ TEST_F(WorkListsTest, LogNames) {
     const std::vector<LogNameCase> cases = {
         {"fresh", "", {}, app + "\\Harbex.log", false},
         {"plain name taken", "", {app + "\\Harbex.log", app + "\\Harbex2.log"}, app + "\\Harbex3.log", false},
-        {"previous log in the same folder, other case", "c:\\program files\\TOOL\\Harbex2.log",
-         {"c:\\program files\\TOOL\\Harbex2.log"}, "c:\\program files\\TOOL\\Harbex2.log", false},
+        {"previous log in the same folder, other case",
+         "c:\\program files\\TOOL\\Harbex2.log",
+         {"c:\\program files\\TOOL\\Harbex2.log"},
+         "c:\\program files\\TOOL\\Harbex2.log",
+         false},
         {"previous log elsewhere", "C:\\Old\\Harbex.log", {"C:\\Old\\Harbex.log"}, app + "\\Harbex.log", true},
     };
     for (const auto& c : cases) {

@@ -145,9 +145,9 @@ TEST_F(StoredFileTest, ATargetThatCannotBeReplacedIsReplacedAtRestart) {
             EXPECT_EQ(queue.Moves(),
                       (std::vector<DelayedMove>{{fresh.ShortPath(replacement), fresh.ShortPath(kTarget)}}));
         } else {
-            EXPECT_NE(fresh.Content(other.WininitPath)
-                          ->find(fresh.ShortPath(kTarget) + "=" + fresh.ShortPath(replacement)),
-                      std::string::npos);
+            EXPECT_NE(
+                fresh.Content(other.WininitPath)->find(fresh.ShortPath(kTarget) + "=" + fresh.ShortPath(replacement)),
+                std::string::npos);
         }
     }
 }

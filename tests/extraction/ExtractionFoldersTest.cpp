@@ -22,7 +22,7 @@ TEST_F(FoldersTest, ForceFolderCreatesOnlyTheMissingFoldersTopDown) {
         {"C:", true, 0},             // shorter than 3 characters: taken as given
         {"C:\\", true, 0},           // a drive's root
         {"Q:\\X\\Y", false, 1},      // no such drive: Q:\X fails, Y is not tried
-        {"%TOOLS%\\Bin", false, 0},   // a placeholder nothing resolved: never made relative
+        {"%TOOLS%\\Bin", false, 0},  // a placeholder nothing resolved: never made relative
         {"Bin\\Sub", false, 0},
     };
     for (const auto& c : cases) {
@@ -67,8 +67,7 @@ TEST_F(FoldersTest, MakeFolderNamesTheReasonInBracketsWhenOneIsKnown) {
         MakeFolder(other, "C:\\Apps");
         FAIL() << "no error";
     } catch (const EHarbex& e) {
-        EXPECT_EQ(e.Message(),
-                  "The folder C:\\Apps could not be created.  (Access is denied)\r\rSetup cannot go on.");
+        EXPECT_EQ(e.Message(), "The folder C:\\Apps could not be created.  (Access is denied)\r\rSetup cannot go on.");
     }
 }
 

@@ -38,8 +38,7 @@ inline RawPackage MakeRawPackage(const std::vector<std::string>& pieces) {
 
 // The file table of a package whose stored files start at offsets; the
 // start-up files come first with the marker -1.
-inline FileTable MakeFileTable(std::size_t startupCount, const std::vector<std::int32_t>& offsets,
-                               std::uint32_t dos) {
+inline FileTable MakeFileTable(std::size_t startupCount, const std::vector<std::int32_t>& offsets, std::uint32_t dos) {
     FileTable t;
     auto add = [&](std::int32_t offset) {
         t.Names.push_back("file" + std::to_string(t.Names.size()));

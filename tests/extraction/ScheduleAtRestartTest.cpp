@@ -97,8 +97,7 @@ TEST_F(ScheduleTest, DeletesOnThe9xFamilyAddNulLinesKeepingEveryEntry) {
     restart.WriteString(context.WininitPath, "Rename", "C:\\APP.EXE", "C:\\TEMP\\A.TMP");
     EXPECT_TRUE(DeleteOrSchedule(context, second));
 
-    EXPECT_EQ(RenameLines(), (std::vector<std::string>{"NUL=" + files.ShortPath(kTarget),
-                                                       "C:\\APP.EXE=C:\\TEMP\\A.TMP",
+    EXPECT_EQ(RenameLines(), (std::vector<std::string>{"NUL=" + files.ShortPath(kTarget), "C:\\APP.EXE=C:\\TEMP\\A.TMP",
                                                        "NUL=" + files.ShortPath(second)}));
 }
 

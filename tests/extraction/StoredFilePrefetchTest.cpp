@@ -32,9 +32,8 @@ std::string Noise(std::size_t size, std::uint32_t seed) {
 PackageSpec Layout() {
     PackageSpec layout;
     layout.texts = ExtractionTexts().Lines();
-    layout.storedFiles = {{"a.txt", std::string(3000, 'a')}, {"b.bin", Noise(5u << 20, 1)},
-                          {"c.txt", ""},                     {"d.bin", Noise(200000, 2)},
-                          {"e.bin", Noise(4500000, 3)},      {"f.txt", "last"}};
+    layout.storedFiles = {{"a.txt", std::string(3000, 'a')}, {"b.bin", Noise(5u << 20, 1)}, {"c.txt", ""},
+                          {"d.bin", Noise(200000, 2)},       {"e.bin", Noise(4500000, 3)},  {"f.txt", "last"}};
     return layout;
 }
 
@@ -71,7 +70,8 @@ struct Machine {
         for (const auto& [key, node] : files.Store()->nodes)
             if (key.rfind("C:\\PKG", 0) != 0)
                 out << node->path << (node->directory ? " <dir>" : "") << " " << node->content.size() << " "
-                    << (node->content.size() < 16 ? node->content : std::to_string(std::hash<std::string>()(node->content)))
+                    << (node->content.size() < 16 ? node->content
+                                                  : std::to_string(std::hash<std::string>()(node->content)))
                     << " " << node->lastWriteDos << "\n";
         for (const auto& move : restart.Moves()) out << "at restart: " << move.from << " -> " << move.to << "\n";
         const auto& c = files.counters;
@@ -126,7 +126,7 @@ std::string Outcome(const PackageImage& image, const Requests& run, std::optiona
     return results + m.State();
 }
 
-const StoredFilePrefetch::Limits kTight{1, 1};           // one piece and one file ahead at most
+const StoredFilePrefetch::Limits kTight{1, 1};             // one piece and one file ahead at most
 const StoredFilePrefetch::Limits kFarAhead{4u << 20, 64};  // many small files ahead
 
 // With the thread, every request gives what it gives without: the same

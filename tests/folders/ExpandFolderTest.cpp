@@ -48,25 +48,25 @@ TEST(ExpandFolderTest, SpecialFolders) {
     FolderSet folders;
     folders.Known = SampleFolders();
     ExpectExpansions(folders, {
-        {"%PROGRAMFILES%\\App", "C:\\Program Files\\App", false},
-        {"%programfiles%\\App", "C:\\Program Files\\App", false},
-        {"%COMMONFILES%", "C:\\Program Files\\Common Files", true},
-        {"%STARTMENU%\\x", "C:\\Menu\\x", false},
-        {"%PROGRAMSMENU%\\x", "C:\\Menu\\Programs\\x", false},
-        {"%DESKTOP%", "C:\\Desktop", false},
-        {"%SENDTO%", "C:\\SendTo", false},
-        {"%STARTUP%", "C:\\Menu\\Programs\\StartUp", false},
-        {"%MYDOCUMENTS%", "C:\\Documents", false},
-        {"%APPDATAROOT%\\Maker", "C:\\AppData\\Maker", false},
-        {"%WINDOWS%", "C:\\WINDOWS", true},
-        {"%WINDOWS%Fonts", "C:\\WINDOWSFonts", true},
-        {"%System%\\drivers", "C:\\WINDOWS\\SYSTEM32\\drivers", true},
-        {"%SYSTEMDRIVE%\\", "C:\\", false},
-        {"%LOCALAPPDATA%\\Programs\\P", "C:\\Users\\Ann\\Local\\Programs\\P", false},
-        {"%UserProfile%", "C:\\Users\\Ann", false},
-        // Not a longer %PROGRAMFILES%: the placeholder ends at its closing sign.
-        {"%PROGRAMFILES64%\\App", "C:\\Program Files 64\\App", false},
-    });
+                                  {"%PROGRAMFILES%\\App", "C:\\Program Files\\App", false},
+                                  {"%programfiles%\\App", "C:\\Program Files\\App", false},
+                                  {"%COMMONFILES%", "C:\\Program Files\\Common Files", true},
+                                  {"%STARTMENU%\\x", "C:\\Menu\\x", false},
+                                  {"%PROGRAMSMENU%\\x", "C:\\Menu\\Programs\\x", false},
+                                  {"%DESKTOP%", "C:\\Desktop", false},
+                                  {"%SENDTO%", "C:\\SendTo", false},
+                                  {"%STARTUP%", "C:\\Menu\\Programs\\StartUp", false},
+                                  {"%MYDOCUMENTS%", "C:\\Documents", false},
+                                  {"%APPDATAROOT%\\Maker", "C:\\AppData\\Maker", false},
+                                  {"%WINDOWS%", "C:\\WINDOWS", true},
+                                  {"%WINDOWS%Fonts", "C:\\WINDOWSFonts", true},
+                                  {"%System%\\drivers", "C:\\WINDOWS\\SYSTEM32\\drivers", true},
+                                  {"%SYSTEMDRIVE%\\", "C:\\", false},
+                                  {"%LOCALAPPDATA%\\Programs\\P", "C:\\Users\\Ann\\Local\\Programs\\P", false},
+                                  {"%UserProfile%", "C:\\Users\\Ann", false},
+                                  // Not a longer %PROGRAMFILES%: the placeholder ends at its closing sign.
+                                  {"%PROGRAMFILES64%\\App", "C:\\Program Files 64\\App", false},
+                              });
 }
 
 TEST(ExpandFolderTest, TextsThatDoNotResolveComeBackUnchanged) {
@@ -74,15 +74,15 @@ TEST(ExpandFolderTest, TextsThatDoNotResolveComeBackUnchanged) {
     folders.Known = SampleFolders();
     folders.SystemFolderText = "%DATA%D:\\Data";
     ExpectExpansions(folders, {
-        {"", "", false},
-        {"%", "%", false},
-        {"%%", "%%", false},
-        {"%WINDOWS", "%WINDOWS", false},
-        {"C:\\%WINDOWS%", "C:\\%WINDOWS%", false},
-        {" %WINDOWS%", " %WINDOWS%", false},
-        {"%APPFOLDER%", "%APPFOLDER%", false},
-        {"%UNKNOWN%\\x", "%UNKNOWN%\\x", false},
-    });
+                                  {"", "", false},
+                                  {"%", "%", false},
+                                  {"%%", "%%", false},
+                                  {"%WINDOWS", "%WINDOWS", false},
+                                  {"C:\\%WINDOWS%", "C:\\%WINDOWS%", false},
+                                  {" %WINDOWS%", " %WINDOWS%", false},
+                                  {"%APPFOLDER%", "%APPFOLDER%", false},
+                                  {"%UNKNOWN%\\x", "%UNKNOWN%\\x", false},
+                              });
 }
 
 TEST(ExpandFolderTest, NamedFoldersComeFirstAndTheFirstOfAKeyWins) {
@@ -93,18 +93,18 @@ TEST(ExpandFolderTest, NamedFoldersComeFirstAndTheFirstOfAKeyWins) {
     folders.Named.Add("%APPFOLDER%", {"Again", "F:\\Other", false});
     folders.SystemFolderText = "%WINDOWS%*Z:\\NotWindows%DESKTOP%Z:\\NotDesktop";
     ExpectExpansions(folders, {
-        {"%APPFOLDER%", "D:\\Product", false},
-        {"%AppFolder%\\Bin", "D:\\Product\\Bin", false},
-        // Doubled separators, in the text or where folder and text meet,
-        // are installed (and logged) as one.
-        {"%APPFOLDER%\\\\Bin", "D:\\Product\\Bin", false},
-        {"%APPCOMMONFOLDER%\\Bin", "D:\\Shared\\Bin", true},
-        {"%APPMENU%", "%APPMENU%", false},
-        {"%PROGRAMFILES%\\App", "E:\\Programs\\App", false},
-        // The library's folder text never overrides a special folder.
-        {"%WINDOWS%", "C:\\WINDOWS", true},
-        {"%DESKTOP%", "C:\\Desktop", false},
-    });
+                                  {"%APPFOLDER%", "D:\\Product", false},
+                                  {"%AppFolder%\\Bin", "D:\\Product\\Bin", false},
+                                  // Doubled separators, in the text or where folder and text meet,
+                                  // are installed (and logged) as one.
+                                  {"%APPFOLDER%\\\\Bin", "D:\\Product\\Bin", false},
+                                  {"%APPCOMMONFOLDER%\\Bin", "D:\\Shared\\Bin", true},
+                                  {"%APPMENU%", "%APPMENU%", false},
+                                  {"%PROGRAMFILES%\\App", "E:\\Programs\\App", false},
+                                  // The library's folder text never overrides a special folder.
+                                  {"%WINDOWS%", "C:\\WINDOWS", true},
+                                  {"%DESKTOP%", "C:\\Desktop", false},
+                              });
 }
 
 TEST(ExpandFolderTest, SystemFolderTextEntries) {
@@ -112,13 +112,13 @@ TEST(ExpandFolderTest, SystemFolderTextEntries) {
     folders.Known = SampleFolders();
     folders.SystemFolderText = "%A%C:\\X\\%B%D:\\Y%tools%*C:\\Tools%EMPTY%%LAST%*";
     ExpectExpansions(folders, {
-        {"%A%", "C:\\X\\", false},  // a trailing backslash written there stays
-        {"%a%Sub", "C:\\X\\Sub", false},
-        {"%B%\\z", "D:\\Y\\z", false},
-        {"%TOOLS%\\Bin", "C:\\Tools\\Bin", true},
-        {"%EMPTY%\\x", "\\x", false},
-        {"%LAST%", "", true},
-    });
+                                  {"%A%", "C:\\X\\", false},  // a trailing backslash written there stays
+                                  {"%a%Sub", "C:\\X\\Sub", false},
+                                  {"%B%\\z", "D:\\Y\\z", false},
+                                  {"%TOOLS%\\Bin", "C:\\Tools\\Bin", true},
+                                  {"%EMPTY%\\x", "\\x", false},
+                                  {"%LAST%", "", true},
+                              });
 }
 
 TEST(ExpandFolderTest, PackageFoldersInOrderWithTheirCaptions) {

@@ -41,12 +41,9 @@ const std::string k247 = "C:\\" + std::string(244, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstallFolderCheckTest,
     ::testing::Values(
-        FolderCase{"NewFolder", "C:\\Program Files\\Tidy", ""},
-        FolderCase{"OtherDriveLowerCase", "d:\\tidy", ""},
-        FolderCase{"DriveRoot", "D:", ""},
-        FolderCase{"BelowAnExistingFolder", "C:\\Data\\Tidy", ""},
-        FolderCase{"ForwardSlashes", "C:/Programs/Tidy", ""},
-        FolderCase{"LongestAllowed", k247, ""},
+        FolderCase{"NewFolder", "C:\\Program Files\\Tidy", ""}, FolderCase{"OtherDriveLowerCase", "d:\\tidy", ""},
+        FolderCase{"DriveRoot", "D:", ""}, FolderCase{"BelowAnExistingFolder", "C:\\Data\\Tidy", ""},
+        FolderCase{"ForwardSlashes", "C:/Programs/Tidy", ""}, FolderCase{"LongestAllowed", k247, ""},
         FolderCase{"OneTooLong", k247 + "b", "248 characters long, more than the 247"},
         FolderCase{"Long308", "C:\\" + std::string(305, 'x'), "308 characters long"},
         FolderCase{"Device", "C:\\CON", "\"CON\" is the name of a device"},
@@ -58,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ColonInAName", "C:\\a:b", "the character \":\""},
         FolderCase{"Unc", "\\\\server\\share\\Tidy", "network path"},
         FolderCase{"Relative", "Programs\\Tidy", "not a full path"},
-        FolderCase{"DriveRelative", "C:Tidy", "not a full path"},
-        FolderCase{"NoSuchDrive", "Q:\\Tidy", "no drive Q:"},
+        FolderCase{"DriveRelative", "C:Tidy", "not a full path"}, FolderCase{"NoSuchDrive", "Q:\\Tidy", "no drive Q:"},
         FolderCase{"AFile", "C:\\Data\\notes.txt", "\"C:\\Data\\notes.txt\" is a file"},
         FolderCase{"BelowAFile", "C:\\Data\\notes.txt\\Tidy", "\"C:\\Data\\notes.txt\" is a file"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -86,12 +86,10 @@ TEST(InstallFoldersTest, ExpansionPassResolvesEarlierEntriesOnly) {
         const char* path;
         bool shared;
     } expected[] = {
-        {"%APPFOLDER%", "C:\\Programs\\Product", false},
-        {"%DATA%", "C:\\Programs\\Product\\Data", false},
+        {"%APPFOLDER%", "C:\\Programs\\Product", false}, {"%DATA%", "C:\\Programs\\Product\\Data", false},
         {"%EARLY%", "%WINDOWS%\\Later\\x", false},  // the later entry as it was defined
         {"%TOOLS%", "C:\\Common\\Tools", false},    // a shared location does not make the entry shared
-        {"%LATER%", "C:\\WINDOWS\\Later", false},
-        {"%OWN%", "C:\\Own", true},
+        {"%LATER%", "C:\\WINDOWS\\Later", false},        {"%OWN%", "C:\\Own", true},
     };
     ASSERT_EQ(folders.Named.Count(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -88,8 +88,11 @@ TEST(KnownFoldersTest, RegistryValuesAndWhatIsDerivedFromThem) {
     const std::string longest = "C:\\" + std::string(257, 'y');  // 260 characters fit
     const RegistryCase cases[] = {
         {"program files from the registry, common files follow it",
-         [](FakePlatform& p) { p.Reg().WriteString(RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir", "D:\\Apps\\"); },
-         {{&KnownFolders::ProgramFilesFolder, "D:\\Apps"}, {&KnownFolders::CommonFilesFolder, "D:\\Apps\\Common Files"}}},
+         [](FakePlatform& p) {
+             p.Reg().WriteString(RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir", "D:\\Apps\\");
+         },
+         {{&KnownFolders::ProgramFilesFolder, "D:\\Apps"},
+          {&KnownFolders::CommonFilesFolder, "D:\\Apps\\Common Files"}}},
         {"common files of its own",
          [](FakePlatform& p) {
              p.Reg().WriteString(RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir", "D:\\Apps");
@@ -177,10 +180,10 @@ TEST(KnownFoldersTest, RegistryValuesAndWhatIsDerivedFromThem) {
             return DiscoverKnownFolders(plain);
         }();
         for (const auto& [field, value] : c.expected) fallback.*field = value;
-        for (auto field : {&KnownFolders::ProgramFilesFolder, &KnownFolders::CommonFilesFolder,
-                           &KnownFolders::StartMenuFolder, &KnownFolders::ProgramsMenuFolder,
-                           &KnownFolders::StartupFolder, &KnownFolders::DesktopFolder, &KnownFolders::SendToFolder,
-                           &KnownFolders::MyDocumentsFolder, &KnownFolders::AppDataFolder})
+        for (auto field :
+             {&KnownFolders::ProgramFilesFolder, &KnownFolders::CommonFilesFolder, &KnownFolders::StartMenuFolder,
+              &KnownFolders::ProgramsMenuFolder, &KnownFolders::StartupFolder, &KnownFolders::DesktopFolder,
+              &KnownFolders::SendToFolder, &KnownFolders::MyDocumentsFolder, &KnownFolders::AppDataFolder})
             EXPECT_EQ(k.*field, fallback.*field);
     }
 }

@@ -17,9 +17,9 @@ TEST(Win32KnownFoldersTest, FindsTheSystemsFolders) {
     EXPECT_TRUE(AnsiSameText(k.WininitPath, k.WindowsFolder + "\\WININIT.INI"));
     // The folders the registry names all exist on a set-up system.
     const std::pair<const char*, const std::string*> existing[] = {
-        {"SystemFolder", &k.SystemFolder},         {"ProgramFilesFolder", &k.ProgramFilesFolder},
+        {"SystemFolder", &k.SystemFolder},           {"ProgramFilesFolder", &k.ProgramFilesFolder},
         {"CommonFilesFolder", &k.CommonFilesFolder}, {"ProgramsMenuFolder", &k.ProgramsMenuFolder},
-        {"StartMenuFolder", &k.StartMenuFolder},   {"DesktopFolder", &k.DesktopFolder},
+        {"StartMenuFolder", &k.StartMenuFolder},     {"DesktopFolder", &k.DesktopFolder},
         {"MyDocumentsFolder", &k.MyDocumentsFolder}, {"AppDataFolder", &k.AppDataFolder},
     };
     for (const auto& [name, path] : existing) {

@@ -41,11 +41,9 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"package", ReadWholePackage},          {"folder_content", DecodeContent},
-    {"file_types", ParseFileTypesBlock},    {"records", ParseRecord},
-    {"folder_texts", ExpandFolderTexts},    {"registry_data", WalkRegistryData},
-    {"previous_log", ReadPreviousLog},      {"project", ParseProjectText},
-    {"uninstall_log", ReadUninstallLog},
+    {"package", ReadWholePackage},     {"folder_content", DecodeContent},   {"file_types", ParseFileTypesBlock},
+    {"records", ParseRecord},          {"folder_texts", ExpandFolderTexts}, {"registry_data", WalkRegistryData},
+    {"previous_log", ReadPreviousLog}, {"project", ParseProjectText},       {"uninstall_log", ReadUninstallLog},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }

@@ -106,11 +106,9 @@ TEST_P(ProgramFileTest, ManifestAsksForAdministratorCommonControlsAndDpiAwarenes
     FreeLibrary(module);
 
     const char* const expected[] = {
-        "level=\"requireAdministrator\"",
-        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "level=\"requireAdministrator\"", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
         // Per monitor where the system offers it, system-aware otherwise.
-        ">PerMonitorV2, PerMonitor</dpiAwareness>",
-        ">true/pm</dpiAware>",
+        ">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",
         "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
         "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
         "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
@@ -167,7 +165,7 @@ TEST_P(ProgramFileTest, LoadTimeImportsAreKnownLibrariesOnly) {
     // Known libraries of Windows 7 to 11: the loader maps them from the
     // system folder whatever lies beside the program. Any other library must
     // be a delayed import (cmake/HarbexWindows.cmake).
-    const char* const known[] = {"kernel32.dll", "user32.dll", "gdi32.dll",    "advapi32.dll",
+    const char* const known[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "advapi32.dll",
                                  "ole32.dll",    "oleaut32.dll", "shell32.dll", "msvcrt.dll"};
     PeFile pe(*ReadWholeFile(path_));
     ASSERT_TRUE(pe.Valid());
@@ -321,7 +319,8 @@ class PlantedLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : kPlantedNames)
-            ASSERT_TRUE(CopyFileA((ProgramFolder() + "PlantedTrace.dll").c_str(), (folder_.Path() + name).c_str(), FALSE));
+            ASSERT_TRUE(
+                CopyFileA((ProgramFolder() + "PlantedTrace.dll").c_str(), (folder_.Path() + name).c_str(), FALSE));
     }
 
     std::string Copy(const char* program) {

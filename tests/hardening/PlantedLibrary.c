@@ -30,14 +30,10 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
 }
 
 /* Exported under the msimg32 names by PlantedLibrary.def. */
-BOOL WINAPI PlantedAlphaBlend(HDC a, int b, int c, int d, int e, HDC f, int g, int h, int i, int j,
-                              BLENDFUNCTION k) {
+BOOL WINAPI PlantedAlphaBlend(HDC a, int b, int c, int d, int e, HDC f, int g, int h, int i, int j, BLENDFUNCTION k) {
     return FALSE;
 }
-BOOL WINAPI PlantedGradientFill(HDC a, PTRIVERTEX b, ULONG c, PVOID d, ULONG e, ULONG f) {
-    return FALSE;
-}
-BOOL WINAPI PlantedTransparentBlt(HDC a, int b, int c, int d, int e, HDC f, int g, int h, int i, int j,
-                                  UINT k) {
+BOOL WINAPI PlantedGradientFill(HDC a, PTRIVERTEX b, ULONG c, PVOID d, ULONG e, ULONG f) { return FALSE; }
+BOOL WINAPI PlantedTransparentBlt(HDC a, int b, int c, int d, int e, HDC f, int g, int h, int i, int j, UINT k) {
     return FALSE;
 }

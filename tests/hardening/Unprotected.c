@@ -3,7 +3,10 @@
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    (void)instance; (void)previous; (void)commandLine; (void)show;
+    (void)instance;
+    (void)previous;
+    (void)commandLine;
+    (void)show;
     BOOL(WINAPI* volatile keep)(HDC, int, int, int, int, HDC, int, int, int, int, UINT) = TransparentBlt;
     (void)keep;
     LoadLibraryA("uxtheme.dll");

@@ -81,8 +81,9 @@ TEST_F(LauncherTest, TheEngineRunsFromAPrivateCopyOnTheLaunchersOwnFile) {
     EXPECT_EQ(copied, engine);
     EXPECT_EQ(copyFolder, "C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7\\");
     EXPECT_EQ(run.program, copyFolder + "HarbexSetup.exe");
-    EXPECT_EQ(run.commandLine, "\"" + run.program +
-                                   "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt \"/log=C:\\My Logs\\setup.log\" /launched");
+    EXPECT_EQ(run.commandLine,
+              "\"" + run.program +
+                  "\" \"C:\\Downloads\\setup.exe\" /silent /noprompt \"/log=C:\\My Logs\\setup.log\" /launched");
     EXPECT_EQ(fake.Files().privateFolders, (std::vector<std::string>{"C:\\TEMP\\hbx-a0a1a2a3a4a5a6a7"}));
     // Gone afterwards, the engine's own restart request with it.
     EXPECT_FALSE(fake.Files().DirectoryExists(copyFolder));
@@ -203,25 +204,23 @@ TEST_P(TempFolderTest, ATemporaryFolderThatCannotServeIsNamedWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TempFolderTest,
-    ::testing::Values(
-        TempCase{"PathTooLong",  // TEMP of 254 characters
-                 [](platform::fake::FakePlatform& f) {
-                     f.Files().MakeFolders("C:\\" + std::string(250, 'T'));
-                     f.Files().SetTempPath("C:\\" + std::string(250, 'T'));
-                 },
-                 "The filename or extension is too long."},
-        TempCase{"Denied",
-                 [](platform::fake::FakePlatform& f) { f.Files().DenyWrites("C:\\TEMP"); },
-                 "could not make a private folder in C:\\TEMP\\: Access is denied."},
-        TempCase{"ADevice",
-                 [](platform::fake::FakePlatform& f) { f.Files().SetTempPath("\\\\.\\NUL\\"); },
-                 "temporary folder: TEMP names a device. Set TEMP to a folder."},
-        TempCase{"AFile",
-                 [](platform::fake::FakePlatform& f) {
-                     f.Files().PutFile("C:\\TEMP\\file", "");
-                     f.Files().SetTempPath("C:\\TEMP\\file");
-                 },
-                 "temporary folder: \"C:\\TEMP\\file\\\" is no folder"}),
+    ::testing::Values(TempCase{"PathTooLong",  // TEMP of 254 characters
+                               [](platform::fake::FakePlatform& f) {
+                                   f.Files().MakeFolders("C:\\" + std::string(250, 'T'));
+                                   f.Files().SetTempPath("C:\\" + std::string(250, 'T'));
+                               },
+                               "The filename or extension is too long."},
+                      TempCase{"Denied", [](platform::fake::FakePlatform& f) { f.Files().DenyWrites("C:\\TEMP"); },
+                               "could not make a private folder in C:\\TEMP\\: Access is denied."},
+                      TempCase{"ADevice",
+                               [](platform::fake::FakePlatform& f) { f.Files().SetTempPath("\\\\.\\NUL\\"); },
+                               "temporary folder: TEMP names a device. Set TEMP to a folder."},
+                      TempCase{"AFile",
+                               [](platform::fake::FakePlatform& f) {
+                                   f.Files().PutFile("C:\\TEMP\\file", "");
+                                   f.Files().SetTempPath("C:\\TEMP\\file");
+                               },
+                               "temporary folder: \"C:\\TEMP\\file\\\" is no folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, OptionsAreOnlyThoseGivenInTheEnginesOrder) {
@@ -290,7 +289,8 @@ TEST_F(LauncherTest, AnUnknownOptionIsNamedAndNothingRuns) {
     }
     // With /noprompt on the error stream, the list after the named option.
     EXPECT_EQ(Run({"/noprompt", "/bogus", "/other"}), 1639);
-    EXPECT_EQ(errors.str().rfind("error: Unknown option /bogus.\nOptions of setup.exe:\n/silent: ", 0), 0u) << errors.str();
+    EXPECT_EQ(errors.str().rfind("error: Unknown option /bogus.\nOptions of setup.exe:\n/silent: ", 0), 0u)
+        << errors.str();
     EXPECT_EQ(fake.Dialog().shown.size(), 1u);
     EXPECT_TRUE(fake.Sys().runs.empty());
     EXPECT_TRUE(fake.Files().privateFolders.empty());

@@ -171,8 +171,9 @@ TEST(RegistryDataWriter, WritesTagsInTheirLayout) {
                            .Binary("")
                            .WholeKey()
                            .Data();
-    std::string expected = std::string("\0HKEY_LOCAL_MACHINE\x01Software\0\x02(Default)\0\x04%APPFOLDER%\0\x02n\0\x06", 57) +
-                           std::string(4, '\0') + "\x1F\xFF\xFF";
+    std::string expected =
+        std::string("\0HKEY_LOCAL_MACHINE\x01Software\0\x02(Default)\0\x04%APPFOLDER%\0\x02n\0\x06", 57) +
+        std::string(4, '\0') + "\x1F\xFF\xFF";
     EXPECT_EQ(data, expected);
     EXPECT_THROW(RegistryDataWriter().Root("HKEY_CURRENT_USER").ValueName(std::string("a\0b", 3)), EHarbex);
 }

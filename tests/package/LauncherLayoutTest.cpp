@@ -47,7 +47,7 @@ TEST(LauncherLayoutTest, TheRecordIsReadBackOnlyWhenItsPlacesLieInOrderInsideThe
     EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
     SetU32(image, kSetupEndOffset, 1516);
     EXPECT_TRUE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
-    SetU32(image, 144, 1500);                                       // the data inside the engine
+    SetU32(image, 144, 1500);  // the data inside the engine
     EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
     EXPECT_FALSE(ReadRecord(image.substr(0, 100), image.size()));
 }

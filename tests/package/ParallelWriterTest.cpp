@@ -16,11 +16,13 @@ namespace {
 // fail after some bytes, or deliver fewer than it promised.
 class PiecesSource : public FileSource {
 public:
-    PiecesSource(std::string bytes, std::size_t failAfter = SIZE_MAX) : bytes_(std::move(bytes)), failAfter_(failAfter) {}
+    PiecesSource(std::string bytes, std::size_t failAfter = SIZE_MAX)
+        : bytes_(std::move(bytes)), failAfter_(failAfter) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     void Read(const std::function<void(const char*, std::size_t)>& piece) const override {
         for (std::size_t at = 0; at < bytes_.size(); at += 7000) {
-            if (at >= failAfter_) throw EHarbex("\"" + std::to_string(failAfter_) + "\" cannot be read", ErrorKind::InOut);
+            if (at >= failAfter_)
+                throw EHarbex("\"" + std::to_string(failAfter_) + "\" cannot be read", ErrorKind::InOut);
             piece(bytes_.data() + at, std::min<std::size_t>(7000, bytes_.size() - at));
         }
     }
@@ -39,7 +41,8 @@ PackageSpec MixedSpec(bool fromSources) {
         for (std::size_t i = 0; i < std::size(sizes); ++i) {
             std::string bytes = (i % 2 ? Noise(sizes[i], round * 10 + static_cast<unsigned>(i))
                                        : std::string(sizes[i], static_cast<char>('a' + i)));
-            for (std::size_t at = 0; at + 40 < bytes.size(); at += 4096) bytes.replace(at, 11, "line " + std::to_string(at % 97));
+            for (std::size_t at = 0; at + 40 < bytes.size(); at += 4096)
+                bytes.replace(at, 11, "line " + std::to_string(at % 97));
             FileSpec file{"f" + std::to_string(round) + "_" + std::to_string(i), ""};
             if (fromSources) file.source = std::make_shared<PiecesSource>(std::move(bytes));
             else file.content = std::move(bytes);

@@ -71,15 +71,15 @@ TEST(PackageReader, SeeksAndReadsGiveThePackageBytesAroundTheReadAhead) {
         std::size_t count;
     };
     const Step steps[] = {
-        {data, 4},            // right after the opening's own reads
-        {data + 40, 16},      // forward, still read ahead
-        {data + 1, 8},        // back, still read ahead
-        {10, 3},              // far back
-        {13, 2},              // the next bytes exactly
-        {70000, 5},           // forward past what was read ahead
-        {5, 100000},          // one read larger than the read-ahead
-        {100005, 6},          // right after it
-        {data - 2, 6},        // across the start of the setup data
+        {data, 4},        // right after the opening's own reads
+        {data + 40, 16},  // forward, still read ahead
+        {data + 1, 8},    // back, still read ahead
+        {10, 3},          // far back
+        {13, 2},          // the next bytes exactly
+        {70000, 5},       // forward past what was read ahead
+        {5, 100000},      // one read larger than the read-ahead
+        {100005, 6},      // right after it
+        {data - 2, 6},    // across the start of the setup data
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.at);

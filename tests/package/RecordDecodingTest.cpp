@@ -15,7 +15,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(TextTable, EveryLineBreakGivesTheSameNumbering) {
-    struct Case { std::string text; Lines lines; } cases[] = {
+    struct Case {
+        std::string text;
+        Lines lines;
+    } cases[] = {
         {"a\r\nb\r\n\r\nd", {"a", "b", "", "d"}},
         {"a\nb\n\nd", {"a", "b", "", "d"}},
         {"a\rb\r\rd", {"a", "b", "", "d"}},
@@ -130,8 +133,8 @@ TEST(ComponentRecord, LayoutWithEmptyNameAndNoDependencies) {
 }
 
 TEST(ComponentRecord, BlockShorterThanItsLengthsIsRefused) {
-    for (const std::string& block : {Bytes({}), Bytes({1}), Bytes({1, 5, 'a', 'b'}), Bytes({1, 1, 'a'}),
-                                     Bytes({1, 1, 'a', 3, 0})}) {
+    for (const std::string& block :
+         {Bytes({}), Bytes({1}), Bytes({1, 5, 'a', 'b'}), Bytes({1, 1, 'a'}), Bytes({1, 1, 'a', 3, 0})}) {
         try {
             ParseComponent(block, 2);
             FAIL() << block.size();
@@ -146,8 +149,11 @@ std::string FileType(const std::string& actions, int count) {
 }
 
 TEST(FileTypes, DisplayTextWithAndWithoutActions) {
-    std::vector<TFileType> types =
-        ParseFileTypes(FileType("", 0) + FileType("OPEN\x0c" + Bytes({1, 0}) + "\x0c" "Edit\x0c" + Bytes({2, 0}) + "-e\x0c", 2));
+    std::vector<TFileType> types = ParseFileTypes(FileType("", 0) + FileType("OPEN\x0c" + Bytes({1, 0}) +
+                                                                                 "\x0c"
+                                                                                 "Edit\x0c" +
+                                                                                 Bytes({2, 0}) + "-e\x0c",
+                                                                             2));
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[0].DisplayText(), ".abc -> Some file");
     EXPECT_EQ(types[0].IconFileIndex, 0xFFFF);

@@ -50,9 +50,10 @@ PackageSpec FullSpec() {
     extra.name = "Extra";
     extra.dependencies = {0, 9};  // 9: no such component
     spec.components = {main, extra};
-    spec.storedFiles.insert(spec.storedFiles.begin(), {{"demo.exe", "MZ demo", 0x2A2B1234, 0x00010002, 0x00030004},
-                                                       {"core.dll", "MZ core"}});
-    spec.registryData = RegistryDataWriter().Root("HKEY_CURRENT_USER").Subkey("Software").ValueName("v").Number(7).Data();
+    spec.storedFiles.insert(spec.storedFiles.begin(),
+                            {{"demo.exe", "MZ demo", 0x2A2B1234, 0x00010002, 0x00030004}, {"core.dll", "MZ core"}});
+    spec.registryData =
+        RegistryDataWriter().Root("HKEY_CURRENT_USER").Subkey("Software").ValueName("v").Number(7).Data();
     spec.fileTypes = {{true, "Demo file", ".dmo", 3, 1, {{"Open", 3, "\"%1\""}, {"Print", 0xFFFF, "/p"}}}};
     spec.finish = {format::kFinishRunProgram | format::kFinishWait, true, 3, "/first"};
     spec.uninstall = {3, "/main", true};

@@ -121,7 +121,11 @@ TEST_F(VolumeStream, ShortVolumeInTheMiddleIsDamageNotTheEnd) {
 
 // Written out, not built with the function under test.
 TEST(VolumeNames, TheNumberReplacesTheExtensionOfTheFileNameOnly) {
-    struct Case { const char* package; int volume; const char* expected; } cases[] = {
+    struct Case {
+        const char* package;
+        int volume;
+        const char* expected;
+    } cases[] = {
         {"C:\\PKG\\SETUP.HBX", 1, "C:\\PKG\\SETUP.HBX"},
         {"C:\\PKG\\SETUP.HBX", 2, "C:\\PKG\\SETUP.002"},
         {"C:\\PKG\\SETUP.HBX", 12, "C:\\PKG\\SETUP.012"},
@@ -250,8 +254,8 @@ TEST(SetupDataFileStream, OnlyTheCurrentPositionMayBeAskedFor) {
     char buffer[3];
     EXPECT_EQ(stream.Read(buffer, 3), 3u);
     EXPECT_EQ(stream.Seek(0, SeekOrigin::Current), 3);
-    for (auto [offset, origin] : {std::pair{1, SeekOrigin::Current}, std::pair{0, SeekOrigin::Beginning},
-                                  std::pair{0, SeekOrigin::End}}) {
+    for (auto [offset, origin] :
+         {std::pair{1, SeekOrigin::Current}, std::pair{0, SeekOrigin::Beginning}, std::pair{0, SeekOrigin::End}}) {
         try {
             stream.Seek(offset, origin);
             FAIL() << "no error";

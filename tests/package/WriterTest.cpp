@@ -21,11 +21,18 @@ TEST(PackageWriter, SameSpecGivesTheSameBytesAndKeepsTheStub) {
 }
 
 TEST(PackageWriter, RefusesWhatThePackageCannotHold) {
-    struct Case { const char* what; void (*change)(PackageSpec&); } cases[] = {
-        {"start-up file without its field", [](PackageSpec& s) { s.startupFiles.push_back({"x", "y"}); }},
+    struct Case {
+        const char* what;
+        void (*change)(PackageSpec&);
+    } cases[] = {
+        {"start-up file without its field",
+         [](PackageSpec& s) {
+             s.startupFiles.push_back({"x", "y"});
+         }},
         {"field without its start-up file", [](PackageSpec& s) { s.info[format::kReadmeFile - 1] = "r.txt"; }},
         {"form feed in a field", [](PackageSpec& s) { s.info[0] = "a\x0c"; }},
-        {"folder name too long", [](PackageSpec& s) {
+        {"folder name too long",
+         [](PackageSpec& s) {
              s.components.emplace_back();
              s.components.back().root.AddFolder(std::string(254, 'f'));
          }},

@@ -14,8 +14,8 @@ TEST(FakeRestartQueue, DelayedMovesAreRecordedInOrderAndFailOn9x) {
     EXPECT_TRUE(restart.MoveAtRestart("C:\\B.DLL", ""));
     fake.Sys().family = OsFamily::Win9x;
     EXPECT_FALSE(restart.MoveAtRestart("C:\\C.DLL", ""));
-    EXPECT_EQ(restart.Moves(), (std::vector<DelayedMove>{{"C:\\PROGRA~1\\A.TMP", "C:\\PROGRA~1\\A.DLL"},
-                                                        {"C:\\B.DLL", ""}}));
+    EXPECT_EQ(restart.Moves(),
+              (std::vector<DelayedMove>{{"C:\\PROGRA~1\\A.TMP", "C:\\PROGRA~1\\A.DLL"}, {"C:\\B.DLL", ""}}));
 }
 
 TEST(FakeRestartQueue, ProfileSectionsRoundTripThroughTheFileText) {

@@ -14,10 +14,8 @@ protected:
     // the next start of the prefix has nothing of ours to do.
     void SetUp() override { saved = Reg().ReadValue(RegRoot::LocalMachine, kSessionManager, kPending); }
     void TearDown() override {
-        if (saved)
-            Reg().WriteValue(RegRoot::LocalMachine, kSessionManager, kPending, *saved);
-        else
-            Reg().DeleteValue(RegRoot::LocalMachine, kSessionManager, kPending);
+        if (saved) Reg().WriteValue(RegRoot::LocalMachine, kSessionManager, kPending, *saved);
+        else Reg().DeleteValue(RegRoot::LocalMachine, kSessionManager, kPending);
     }
     Registry& Reg() { return platform->Reg(); }
 
@@ -76,7 +74,8 @@ TEST_F(RestartQueueTest, ProfileSectionRoundTripKeepsRepeatedKeys) {
     ASSERT_TRUE(restart.WriteString(ini, "Rename", "NUL", "C:\\OLD~1.TXT"));
     EXPECT_EQ(restart.ReadSection(ini, "Rename", 28672), "NUL=C:\\OLD~1.TXT");
 
-    std::string lines = std::string("NUL=C:\\OLD~1.TXT") + '\0' + "NUL=C:\\OTHER.TXT" + '\0' + "C:\\APP.EXE=C:\\HBX1.TMP";
+    std::string lines =
+        std::string("NUL=C:\\OLD~1.TXT") + '\0' + "NUL=C:\\OTHER.TXT" + '\0' + "C:\\APP.EXE=C:\\HBX1.TMP";
     ASSERT_TRUE(restart.WriteSection(ini, "Rename", lines));
     EXPECT_EQ(restart.ReadSection(ini, "Rename", 28672), lines);
 }

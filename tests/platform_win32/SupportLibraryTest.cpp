@@ -35,8 +35,8 @@ protected:
 };
 
 TEST_F(SupportLibraryTest, HooksAreFoundByTheirUndecoratedNames) {
-    for (const char* name : {"AllowInstallation", "GetSystemFolders", "GetInstallFolders", "GetComponentSelection",
-                             "FinishDeployment"})
+    for (const char* name :
+         {"AllowInstallation", "GetSystemFolders", "GetInstallFolders", "GetComponentSelection", "FinishDeployment"})
         EXPECT_TRUE(library->HasHook(name)) << name;
     EXPECT_FALSE(library->HasHook("AllowInstallation@4"));
     EXPECT_FALSE(library->HasHook("InitIdentity"));
@@ -125,18 +125,17 @@ TEST(SupportLibraryLoad, LibraryThatDoesNotLoadIsAbsent) {
     auto platform = CreateWin32Platform();
     EXPECT_EQ(platform->Sys().LoadSupportLibrary("C:\\no\\such\\library.dll"), nullptr);
     std::string self = platform->Sys().ModuleFileName();
-    EXPECT_EQ(platform->Sys().LoadSupportLibrary(self.substr(0, self.find_last_of('\\') + 1) + "nothing.dll"),
-              nullptr);
+    EXPECT_EQ(platform->Sys().LoadSupportLibrary(self.substr(0, self.find_last_of('\\') + 1) + "nothing.dll"), nullptr);
 }
 
 TEST(SelfRegistration, OnlyExactlySOkCountsAsRegistered) {
     auto platform = CreateWin32Platform();
     std::string hooks = HooksPath(platform->Sys());
-    EXPECT_TRUE(platform->ShellApi().RegisterServer(hooks));      // returns S_OK
-    EXPECT_FALSE(platform->ShellApi().UnregisterServer(hooks));   // returns S_FALSE
+    EXPECT_TRUE(platform->ShellApi().RegisterServer(hooks));     // returns S_OK
+    EXPECT_FALSE(platform->ShellApi().UnregisterServer(hooks));  // returns S_FALSE
     EXPECT_FALSE(platform->ShellApi().RegisterServer("C:\\no\\such.dll"));
     std::string kernel = platform->Sys().SystemDirectory() + "\\kernel32.dll";
-    EXPECT_FALSE(platform->ShellApi().RegisterServer(kernel));     // no such export
+    EXPECT_FALSE(platform->ShellApi().RegisterServer(kernel));       // no such export
     EXPECT_FALSE(platform->ShellApi().RegisterTypeLibrary(kernel));  // no type library
 }
 

@@ -52,7 +52,10 @@ TEST(SystemTest, DecimalSeparatorIsOneOfTheUsualOnes) {
 // 64-byte block boundary.
 TEST(SystemTest, Sha256OfTheStandardVectors) {
     auto platform = CreateWin32Platform();
-    struct Case { std::vector<std::string> parts; const char* digest; } cases[] = {
+    struct Case {
+        std::vector<std::string> parts;
+        const char* digest;
+    } cases[] = {
         {{}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {{"abc"}, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {{"abcdbcdecdefdefgefghfghighij", "hijkijkljklmklmnlmnomnopnopq"},
@@ -65,7 +68,6 @@ TEST(SystemTest, Sha256OfTheStandardVectors) {
         EXPECT_EQ(digest->Finish(), c.digest);
     }
 }
-
 
 // A program without administrator rights could once make the lock's mutex
 // first, with an access list of its own, and hold it: every session then

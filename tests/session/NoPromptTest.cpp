@@ -156,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoPromptArgumentTest,
                                            ArgumentCase{"ThirdAfterSilent", {"/silent", "/NoPrompt"}, true},
                                            ArgumentCase{"ThirdAfterOther", {"/other", "/NOPROMPT"}, true},
                                            ArgumentCase{"Fourth", {"/a", "/b", "/noprompt"}, false},
-                                           ArgumentCase{"Dash", {"-noprompt"}, false},
-                                           ArgumentCase{"None", {}, false}),
+                                           ArgumentCase{"Dash", {"-noprompt"}, false}, ArgumentCase{"None", {}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoPromptLineTest, OneLinePerBoxWithTheAnswerOfAQuestion) {
@@ -169,9 +168,11 @@ TEST(NoPromptLineTest, OneLinePerBoxWithTheAnswerOfAQuestion) {
     } cases[] = {
         {platform::MsgButtons::YesNo, platform::MsgIcon::Error, "First:\r\n\r\nsecond\r\rthird",
          "error: First: second third [answered No]"},
-        {platform::MsgButtons::OkCancel, platform::MsgIcon::Warning, "Insert disk 2", "warning: Insert disk 2 [answered Cancel]"},
+        {platform::MsgButtons::OkCancel, platform::MsgIcon::Warning, "Insert disk 2",
+         "warning: Insert disk 2 [answered Cancel]"},
         {platform::MsgButtons::Ok, platform::MsgIcon::Information, "Done.\r", "information: Done."},
-        {platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question, "Keep it? \r\n", "question: Keep it? [answered Cancel]"},
+        {platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question, "Keep it? \r\n",
+         "question: Keep it? [answered Cancel]"},
         {platform::MsgButtons::RetryCancel, platform::MsgIcon::None, "\r\nBusy", "message: Busy [answered Cancel]"},
     };
     for (const auto& c : cases) {

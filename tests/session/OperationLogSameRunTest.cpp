@@ -195,10 +195,10 @@ TEST(OperationLogSameRun, EveryWatchedCallIsPassedOnAsItCame) {
 
     log.Close();
     const std::string text = fake.Files().Content("C:\\LOGS\\setup.log").value_or("");
-    for (const char* line : {"program started: C:\\App\\tool.exe /first",
-                             "moved at restart: C:\\App\\tool.tmp -> C:\\App\\tool.exe",
-                             "registry value written: HKEY_CURRENT_USER\\Software\\Locked \"v\" = \"1\" (failed)",
-                             "shortcut written: C:\\App\\tool.lnk -> C:\\App\\tool.exe"})
+    for (const char* line :
+         {"program started: C:\\App\\tool.exe /first", "moved at restart: C:\\App\\tool.tmp -> C:\\App\\tool.exe",
+          "registry value written: HKEY_CURRENT_USER\\Software\\Locked \"v\" = \"1\" (failed)",
+          "shortcut written: C:\\App\\tool.lnk -> C:\\App\\tool.exe"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 

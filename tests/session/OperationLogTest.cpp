@@ -73,8 +73,9 @@ TEST_F(OperationLogTest, EveryFileDecisionIsNamedWithItsReason) {
     EXPECT_EQ(lines.front(), std::string("Harbex Setup ") + HARBEX_VERSION);
     EXPECT_EQ(lines.back(), "exit code " + std::to_string(harbex::kExitSuccessRebootRequired));
     // The uninstall entry is a registry write like any other.
-    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                           [](const std::string& l) { return l.rfind("registry value written: HKEY_LOCAL_MACHINE\\", 0) == 0; }),
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.rfind("registry value written: HKEY_LOCAL_MACHINE\\", 0) == 0; }),
               lines.end());
     // The run itself is the one it would be without the log.
     EXPECT_TRUE(errors.str().empty());
@@ -89,8 +90,9 @@ TEST_F(OperationLogTest, BoxesAndTheirAnswersAreLogged) {
     fake.Dialog().Answer(platform::MsgAnswer::No);
     EXPECT_EQ(Run({"/silent", "/log=C:\\LOGS\\setup.log", "/nocheck"}), kExitInstallFailure);
     const auto lines = Lines();
-    auto box = std::find_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.rfind("message: An error occurred while installing", 0) == 0; });
+    auto box = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("message: An error occurred while installing", 0) == 0;
+    });
     ASSERT_NE(box, lines.end());
     ASSERT_NE(box + 1, lines.end());
     EXPECT_EQ(*(box + 1), "answer: No");
@@ -155,7 +157,6 @@ TEST_F(OperationLogTest, ALogThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     EXPECT_TRUE(fake.Files().FileExists(std::string(kFolder) + "\\fresh.txt"));
 }
 
-
 // The engine runs as administrator, the log's path is the caller's: the log
 // never writes through a link, into another name of a file, or to a device.
 TEST_F(OperationLogTest, ALogIsNeverWrittenThroughALinkAnotherNameOrADevice) {
@@ -187,8 +188,8 @@ TEST_F(OperationLogTest, ALogIsNeverWrittenThroughALinkAnotherNameOrADevice) {
         c.plant(fake.Files());
         const auto before = fake.Files().Content(c.log);
         EXPECT_EQ(Run({"/silent", "/noprompt", "/log=" + c.log}), harbex::kExitSuccessRebootRequired);
-        EXPECT_EQ(errors.str(), "error: The operation log cannot be written to " + c.log +
-                                    "; the setup goes on without it.\n");
+        EXPECT_EQ(errors.str(),
+                  "error: The operation log cannot be written to " + c.log + "; the setup goes on without it.\n");
         EXPECT_EQ(fake.Files().Content(victim), "[boot]\r\n");
         EXPECT_EQ(fake.Files().Content(c.log), before);
     }

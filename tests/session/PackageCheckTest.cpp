@@ -96,7 +96,9 @@ TEST_F(PackageCheckTest, ADamagedPackageChangesNothing) {
         {"one byte short, /nocheck", cut(whole.size() - 1), {"/silent", "/noprompt", "/nocheck"}, shortText},
         {"one byte short, interactive", cut(whole.size() - 1), {"/noprompt"}, shortText},
         {"a byte changed in the first file", changed(0), {"/silent", "/noprompt"}, damagedText},
-        {"a byte changed in the uninstaller", changed(1), {"/silent", "/noprompt"},
+        {"a byte changed in the uninstaller",
+         changed(1),
+         {"/silent", "/noprompt"},
          "error: The file uninstall.exe is damaged."},
         {"a byte changed, interactive", changed(0), {"/noprompt"}, damagedText},
     };

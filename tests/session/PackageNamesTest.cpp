@@ -58,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
 // folder, and what it holds is installed there.
 TEST_F(SessionTest, AnEmptyFolderNameIsItsParentFolder) {
     spec.storedFiles.insert(spec.storedFiles.begin(), {"tool.txt", "content"});
-    spec.components[0].root.AddFolder("%APPFOLDER%").AddFolder("").SetContent(
-        package::EncodeFolderContent({package::ContentFile{0}}));
+    spec.components[0]
+        .root.AddFolder("%APPFOLDER%")
+        .AddFolder("")
+        .SetContent(package::EncodeFolderContent({package::ContentFile{0}}));
     Save();
     EXPECT_EQ(ProgramEntry(fake, backend, {kPackagePath, "/silent"}), kExitSuccess);
     EXPECT_TRUE(backend.Errors().empty()) << backend.Errors()[0];

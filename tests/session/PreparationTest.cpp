@@ -120,13 +120,13 @@ TEST_P(ComponentSelectionTest, AvailabilityFollowsThePackageAndTheTreeTheHook) {
 constexpr std::uint8_t kSel = package::format::kComponentSelected;
 constexpr std::uint8_t kPick = package::format::kComponentSelectable;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComponentSelectionTest,
-    ::testing::Values(SelectionCase{"OneSelectable", kSel, kSel | kPick, false, true, {1}},
-                      SelectionCase{"BothSelectable", kSel | kPick, kPick, false, true, {0, 1}},
-                      SelectionCase{"NoneSelectable", kSel, kSel, false, false, {}},
-                      SelectionCase{"HookFixesTheOnlySelectable", kSel, kSel | kPick, true, true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComponentSelectionTest,
+                         ::testing::Values(SelectionCase{"OneSelectable", kSel, kSel | kPick, false, true, {1}},
+                                           SelectionCase{"BothSelectable", kSel | kPick, kPick, false, true, {0, 1}},
+                                           SelectionCase{"NoneSelectable", kSel, kSel, false, false, {}},
+                                           SelectionCase{
+                                               "HookFixesTheOnlySelectable", kSel, kSel | kPick, true, true, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, ReadingErrorDuringPreparationIsShownAndEndsTheSession) {
     // The leading sections and the welcome screen's files are sound; the

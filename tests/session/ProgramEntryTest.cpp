@@ -59,19 +59,23 @@ TEST_P(ProgramEntryTest, ChecksTheCommandLine) {
     EXPECT_EQ(n.creates + n.tempFiles + n.directoriesCreated, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramEntryTest,
-    testing::Values(
-        EntryCase{"NoArgument", {}, 1639, std::string(kPurposeText)},
-        EntryCase{"MissingPackage", {"C:\\Packages\\Missing.hbx"}, 1619,
-                  std::string("Unable to open file C:\\Packages\\Missing.hbx")},
-        EntryCase{"MissingPackageWithSilent", {"C:\\Gone\\Product.hbx", "/silent"}, 1619,
-                  std::string("Unable to open file C:\\Gone\\Product.hbx")},
-        // Only a file will do: a folder of the package's name is missing too.
-        EntryCase{"FolderInsteadOfPackage", {"C:\\Packages\\Folder.hbx"}, 1619,
-                  std::string("Unable to open file C:\\Packages\\Folder.hbx")},
-        EntryCase{"EmptyArgument", {""}, 1619, std::string("Unable to open file ")}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramEntryTest,
+                         testing::Values(EntryCase{"NoArgument", {}, 1639, std::string(kPurposeText)},
+                                         EntryCase{"MissingPackage",
+                                                   {"C:\\Packages\\Missing.hbx"},
+                                                   1619,
+                                                   std::string("Unable to open file C:\\Packages\\Missing.hbx")},
+                                         EntryCase{"MissingPackageWithSilent",
+                                                   {"C:\\Gone\\Product.hbx", "/silent"},
+                                                   1619,
+                                                   std::string("Unable to open file C:\\Gone\\Product.hbx")},
+                                         // Only a file will do: a folder of the package's name is missing too.
+                                         EntryCase{"FolderInsteadOfPackage",
+                                                   {"C:\\Packages\\Folder.hbx"},
+                                                   1619,
+                                                   std::string("Unable to open file C:\\Packages\\Folder.hbx")},
+                                         EntryCase{"EmptyArgument", {""}, 1619, std::string("Unable to open file ")}),
+                         [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace harbex::session

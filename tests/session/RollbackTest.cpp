@@ -118,8 +118,8 @@ TEST_F(RollbackTest, TheUninstallerFirstUndoesARunACrashCutShort) {
     ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
     CutUpdate();
     errors.str("");
-    EXPECT_EQ(uninstall::RunUninstallProgram(fake, nullptr, {std::string(kApp) + "\\Harbex.log", "/silent", "/noprompt"},
-                                             errors),
+    EXPECT_EQ(uninstall::RunUninstallProgram(fake, nullptr,
+                                             {std::string(kApp) + "\\Harbex.log", "/silent", "/noprompt"}, errors),
               kExitSuccess)
         << errors.str();
     for (const std::string& path : fake.Files().AllPaths()) EXPECT_NE(path.rfind(kApp, 0), 0u) << path;

@@ -26,14 +26,12 @@ TEST_P(SilentArgumentTest, OnlyTheSecondArgumentAsksForSilence) {
     EXPECT_EQ(fake.Dialog().shown.size(), GetParam().silent ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SilentArgumentTest,
-                         ::testing::Values(SilentCase{"Lower", {"/silent"}, true},
-                                           SilentCase{"Upper", {"/SILENT"}, true},
-                                           SilentCase{"Mixed", {"/Silent"}, true},
-                                           SilentCase{"Dash", {"-silent"}, false},
-                                           SilentCase{"Third", {"/other", "/silent"}, false},
-                                           SilentCase{"None", {}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SilentArgumentTest,
+    ::testing::Values(SilentCase{"Lower", {"/silent"}, true}, SilentCase{"Upper", {"/SILENT"}, true},
+                      SilentCase{"Mixed", {"/Silent"}, true}, SilentCase{"Dash", {"-silent"}, false},
+                      SilentCase{"Third", {"/other", "/silent"}, false}, SilentCase{"None", {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, UnreadablePackageIsReportedAndLeavesNothingBehind) {
     fake.Files().PutFile(kPackagePath, std::string(400, 'x'));

@@ -57,8 +57,7 @@ inline package::PackageSpec SamplePackage() {
 }
 
 // Names a start-up file in its information field and adds its content.
-inline void AddStartupFile(package::PackageSpec& spec, int field, const std::string& name,
-                           const std::string& content) {
+inline void AddStartupFile(package::PackageSpec& spec, int field, const std::string& name, const std::string& content) {
     spec.info[field - 1] = name;
     spec.startupFiles.push_back({name, content});
 }

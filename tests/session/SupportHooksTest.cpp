@@ -141,9 +141,9 @@ TEST_F(SupportHooksTest, AnErrorInAHookIsReportedAndTheCallerGoesOn) {
     hooks.FinishDeployment("C:\\Product\\Install.log");
 
     const char* const expected[][2] = {
-        {"AllowInstallation", "refused badly"},         {"GetSystemFolders", "no system folders"},
-        {"GetInstallFolders", "no install folders"},    {"GetComponentSelection", "selection broke"},
-        {"GetComponentSelection", "selection broke"},   {"FinishDeployment", "finish broke"},
+        {"AllowInstallation", "refused badly"},       {"GetSystemFolders", "no system folders"},
+        {"GetInstallFolders", "no install folders"},  {"GetComponentSelection", "selection broke"},
+        {"GetComponentSelection", "selection broke"}, {"FinishDeployment", "finish broke"},
     };
     ASSERT_EQ(p.Dialog().shown.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -31,8 +31,7 @@ TEST(SessionFolderTest, OneThatCannotBeMadeSaysWhy) {
         FAIL() << "a folder was made";
     } catch (const EHarbex& error) {
         EXPECT_NE(error.Message().find("Unable to create a temporary folder in " + base + ": "), std::string::npos);
-        EXPECT_NE(error.Message().find("The filename or extension is too long."), std::string::npos)
-            << error.Message();
+        EXPECT_NE(error.Message().find("The filename or extension is too long."), std::string::npos) << error.Message();
     }
 }
 

@@ -75,17 +75,19 @@ TEST_P(WelcomeLinesTest, FirstLineJoinsThePiecesWithLinksWhereAddressesAre) {
     EXPECT_EQ(info->Top(), 7 + 2 * kLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WelcomeLinesTest,
-    ::testing::Values(
-        LineCase{"Everything", "Ulverin", "http://u.example/", "http://t.example/", "2.1", "Tidy 2.1", "Ulverin Tidy 2.1"},
-        LineCase{"NoPublisher", "", "", "http://t.example/", "2.1", "Tidy 2.1", "Tidy 2.1"},
-        LineCase{"NoVersion", "Ulverin", "", "", "", "Tidy", "Ulverin Tidy"},
-        LineCase{"ProductLinkOnly", "Ulverin", "", "http://t.example/", "2.1", "Tidy 2.1", "Ulverin Tidy 2.1"},
-        LineCase{"AmpersandPlain", "Ulverin & Sons", "", "", "2.1", "Tidy 2.1", "Ulverin & Sons Tidy 2.1"},
-        LineCase{"AmpersandLink", "Ulverin & Sons", "http://u.example/", "", "2.1", "Tidy 2.1",
-                 "Ulverin & Sons Tidy 2.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WelcomeLinesTest,
+                         ::testing::Values(LineCase{"Everything", "Ulverin", "http://u.example/", "http://t.example/",
+                                                    "2.1", "Tidy 2.1", "Ulverin Tidy 2.1"},
+                                           LineCase{"NoPublisher", "", "", "http://t.example/", "2.1", "Tidy 2.1",
+                                                    "Tidy 2.1"},
+                                           LineCase{"NoVersion", "Ulverin", "", "", "", "Tidy", "Ulverin Tidy"},
+                                           LineCase{"ProductLinkOnly", "Ulverin", "", "http://t.example/", "2.1",
+                                                    "Tidy 2.1", "Ulverin Tidy 2.1"},
+                                           LineCase{"AmpersandPlain", "Ulverin & Sons", "", "", "2.1", "Tidy 2.1",
+                                                    "Ulverin & Sons Tidy 2.1"},
+                                           LineCase{"AmpersandLink", "Ulverin & Sons", "http://u.example/", "", "2.1",
+                                                    "Tidy 2.1", "Ulverin & Sons Tidy 2.1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, ButtonsTakeTheirTextsAndHints) {
     SetupSession& s = Create();

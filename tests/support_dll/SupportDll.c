@@ -16,8 +16,7 @@ static const char* Setting(const char* name) {
     return value ? value : "";
 }
 
-__attribute__((format(printf, 1, 2)))
-static void Trace(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) static void Trace(const char* format, ...) {
     const char* path = Setting("HARBEX_HOOK_TRACE");
     FILE* file;
     va_list args;

@@ -45,10 +45,9 @@ private:
     std::unique_ptr<platform::Platform> real_ = platform::CreateWin32Platform();
 };
 
-const char* const kVariables[] = {"HARBEX_HOOK_TRACE",           "HARBEX_HOOK_ALLOW",     "HARBEX_HOOK_FAIL",
-                                  "HARBEX_HOOK_SYSTEM_FOLDERS", "HARBEX_HOOK_INSTALL_FOLDERS",
-                                  "HARBEX_HOOK_SELECTION",      "HARBEX_HOOK_IDENTITY_NAME",
-                                  "HARBEX_HOOK_IDENTITY_COMPANY"};
+const char* const kVariables[] = {"HARBEX_HOOK_TRACE",          "HARBEX_HOOK_ALLOW",           "HARBEX_HOOK_FAIL",
+                                  "HARBEX_HOOK_SYSTEM_FOLDERS", "HARBEX_HOOK_INSTALL_FOLDERS", "HARBEX_HOOK_SELECTION",
+                                  "HARBEX_HOOK_IDENTITY_NAME",  "HARBEX_HOOK_IDENTITY_COMPANY"};
 
 void SetVariable(const std::string& name, const std::string& value) {
     // "NAME=" removes the variable.
@@ -141,9 +140,9 @@ TEST_F(SupportDllTest, ComponentSelectionChangesBothFlagsInPlace) {
     EXPECT_FALSE(selected);
 
     // Booleans arrive as 0 or all bits set.
-    EXPECT_EQ(Trace(), (std::vector<std::string>{
-                           "GetComponentSelection name=Core selectable=-1 selected=0 previous=-1",
-                           "GetComponentSelection name=Extras selectable=0 selected=0 previous=0"}));
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"GetComponentSelection name=Core selectable=-1 selected=0 previous=-1",
+                                        "GetComponentSelection name=Extras selectable=0 selected=0 previous=0"}));
 }
 
 TEST_F(SupportDllTest, FinishDeploymentReceivesTheLogPath) {
@@ -187,9 +186,8 @@ TEST_F(SupportDllTest, IdentityHooksGetNullForEmptyTextsAndTheSameTwoBuffersEver
 // A hook that faults is reported once, with the fixed message, and the
 // session goes on with the fallback of that hook.
 TEST_F(SupportDllTest, FaultInAHookIsReportedAndTheCallerGoesOn) {
-    const char* const hooks[] = {"AllowInstallation",     "GetSystemFolders", "GetInstallFolders",
-                                 "GetComponentSelection", "FinishDeployment", "InitIdentity",
-                                 "LoadIdentity",          "SaveIdentity"};
+    const char* const hooks[] = {"AllowInstallation", "GetSystemFolders", "GetInstallFolders", "GetComponentSelection",
+                                 "FinishDeployment",  "InitIdentity",     "LoadIdentity",      "SaveIdentity"};
     SetVariable("HARBEX_HOOK_SYSTEM_FOLDERS", "%DATA%D:\\Data");
     SetVariable("HARBEX_HOOK_INSTALL_FOLDERS", "%A%|A|C:\\A|");
     SetVariable("HARBEX_HOOK_ALLOW", "0");

@@ -93,7 +93,8 @@ TEST_F(PackageCheck, EveryDamageIsFound) {
         {"damaged file names", [](auto& d) { d.corruptBlockAt = Section::FileTable; }, "setup.pkg: error"},
         {"damaged registry data", [](auto& d) { d.corruptBlockAt = Section::RegistryData; }, "setup.pkg: error"},
         {"damaged file types", [](auto& d) { d.corruptBlockAt = Section::FileTypes; }, "setup.pkg: error"},
-        {"damaged stored file", [](auto& d) { d.corruptStoredFile = 0; }, "file 1 \"a.txt\": the stored data cannot be read"},
+        {"damaged stored file", [](auto& d) { d.corruptStoredFile = 0; },
+         "file 1 \"a.txt\": the stored data cannot be read"},
         {"damaged small file", [](auto& d) { d.corruptStoredFile = 1; }, "file 2 \"b.txt\""},
     };
     for (const auto& c : cases) {

@@ -32,11 +32,11 @@ inline std::string MakePeImage(std::uint32_t ms, std::uint32_t ls) {
     s[1] = 'Z';
     Put32(s, 0x3C, L::kPe);
     s.replace(L::kPe, 4, std::string("PE\0\0", 4));
-    Put16(s, L::kPe + 4, 0x14C);        // i386
-    Put16(s, L::kPe + 6, 1);            // one section
-    Put16(s, L::kPe + 20, 224);         // optional header size
-    Put16(s, L::kOptional, 0x10B);      // PE32
-    Put32(s, L::kOptional + 92, 16);    // data directories
+    Put16(s, L::kPe + 4, 0x14C);               // i386
+    Put16(s, L::kPe + 6, 1);                   // one section
+    Put16(s, L::kPe + 20, 224);                // optional header size
+    Put16(s, L::kOptional, 0x10B);             // PE32
+    Put32(s, L::kOptional + 92, 16);           // data directories
     Put32(s, L::kOptional + 96 + 16, 0x1000);  // resource directory RVA
     Put32(s, L::kOptional + 96 + 20, L::kSize - L::kResource);
     s.replace(L::kSection, 5, ".rsrc");

@@ -48,7 +48,8 @@ TEST_F(PeVersion, DamagedImagesHaveNoVersion) {
         {"resources outside every section", [](std::string& s) { Put32(s, PeLayout::kOptional + 96 + 16, 0x9000); }},
         {"section raw data past the end", [](std::string& s) { Put32(s, PeLayout::kSection + 20, 0x7FFFFF00); }},
         {"no version type", [](std::string& s) { Put32(s, PeLayout::kTypeEntry, 3); }},
-        {"entry count beyond the section", [](std::string& s) {
+        {"entry count beyond the section",
+         [](std::string& s) {
              Put16(s, PeLayout::kResource + 14, 0xFFFF);
              Put32(s, PeLayout::kTypeEntry, 3);
          }},
@@ -56,7 +57,8 @@ TEST_F(PeVersion, DamagedImagesHaveNoVersion) {
         {"data beyond the file", [](std::string& s) { Put32(s, PeLayout::kDataEntry + 4, 0x100000); }},
         {"wrong signature", [](std::string& s) { Put32(s, PeLayout::kFixed, 0xFEEF04BC); }},
         {"value too short for the fixed part", [](std::string& s) { Put16(s, PeLayout::kVersionInfo + 2, 20); }},
-        {"key without terminator", [](std::string& s) {
+        {"key without terminator",
+         [](std::string& s) {
              for (std::size_t at = PeLayout::kVersionInfo + 6; at < PeLayout::kSize; at += 2) Put16(s, at, 'A');
          }},
     };

@@ -74,8 +74,10 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[wizard]\nadvnaced = true\n", "5: unknown key wizard.advnaced; did you mean advanced?"},
         {"[wizard]\nbackground_image = true\n", "5: unknown key wizard.background_image\n"},
         {"[package]\nuninstaller = \"C:\\Tools\\UnHarbex.exe\"\n",
-         "5: Error while parsing string: unknown escape sequence '\\T' (a backslash in a double-quoted string starts an "
-         "escape: write it twice, \"C:\\\\Tools\", or use a single-quoted string, 'C:\\Tools', which takes backslashes as they are)"},
+         "5: Error while parsing string: unknown escape sequence '\\T' (a backslash in a double-quoted string starts "
+         "an "
+         "escape: write it twice, \"C:\\\\Tools\", or use a single-quoted string, 'C:\\Tools', which takes backslashes "
+         "as they are)"},
         {"[wizard]\nadvanced = \"yes\"\n", "5: wizard.advanced must be true or false"},
         {"[background]\ntop_colour = \"blue\"\n", "5: background.top_colour must be a colour written #RRGGBB"},
         {"[package]\nlevel = 10\n", "5: package.level must be a whole number from 0 to 9"},
@@ -83,7 +85,7 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {kComponent + "files = [\"a.txt\"]\nshortcuts = [{ target = \"b.exe\" }]\n",
          "9: no file of the package is installed as \"b.exe\""},
         {kComponent + "files = [\"a.txt\", \"sub/a.txt\"]\n[[components.folders.folders]]\nname = \"S\"\n"
-             "shortcuts = [{ target = \"a.txt\" }]\n",
+                      "shortcuts = [{ target = \"a.txt\" }]\n",
          "11: several files are named \"a.txt\""},
         {kComponent + "files = [\"a.txt\"]\n[uninstall]\nmain_program = \"a.txt\"\n",
          "10: the main program cannot be the package's first file"},
@@ -92,7 +94,8 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         // names Windows stores without their last character.
         {kComponent + "files = [{ source = \"a.txt\", name = \"CON.txt\" }]\n",
          "8: \"CON.txt\" is no file name a package can install: it is the name of a device"},
-        {kComponent + "[[components.folders.folders]]\nname = \"Sub\"\nfiles = [{ source = \"a.txt\", name = \"nul\" }]\n",
+        {kComponent +
+             "[[components.folders.folders]]\nname = \"Sub\"\nfiles = [{ source = \"a.txt\", name = \"nul\" }]\n",
          "10: \"nul\" is no file name a package can install: it is the name of a device"},
         {kComponent + "files = [{ source = \"a.txt\", name = \".\" }]\n", "8: \".\" is no file name"},
         // The system drops the blanks before an extension: still the device.
@@ -103,15 +106,17 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         // A colon names a stream of the file before it.
         {kComponent + "files = [{ source = \"a.txt\", name = \"a.txt:hidden\" }]\n",
          "8: \"a.txt:hidden\" is no file name a package can install: it holds \":\""},
-        {kComponent + "files = [{ source = \"a.txt\", name = \"a.txt.\" }]\n", "8: \"a.txt.\" is no file name a package can install: it ends with a dot"},
-        {kComponent + "[[components.folders.folders]]\nname = \"COM1\"\n", "9: \"COM1\" is no folder name: it is the name of a device"},
+        {kComponent + "files = [{ source = \"a.txt\", name = \"a.txt.\" }]\n",
+         "8: \"a.txt.\" is no file name a package can install: it ends with a dot"},
+        {kComponent + "[[components.folders.folders]]\nname = \"COM1\"\n",
+         "9: \"COM1\" is no folder name: it is the name of a device"},
         {"[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\\\\..\\\\B\"\n",
          "7: the folder path \"%PROGRAMFILES%\\A\\..\\B\" names \"..\""},
         // Two places that Windows sees as one.
         {kComponent + "files = [\"a.txt\", { source = \"sub/a.txt\", name = \"A.TXT\" }]\n",
          "8: \"%PROGRAMFILES%\\A\\A.TXT\" is the place of another file already (line 8"},
         {kComponent + "files = [\"a.txt\"]\n[[components.folders.folders]]\nname = \"S\"\nfiles = [\"a.txt\"]\n"
-             "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\\\\s\"\nfiles = [\"sub/a.txt\"]\n",
+                      "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\\\\s\"\nfiles = [\"sub/a.txt\"]\n",
          "14: \"%PROGRAMFILES%\\A\\s\\a.txt\" is the place of another file already (line 11"},
         {"[folders]\napp = \"%PROGRAMFILES%\\\\P\"\nplaceholders = [\"%DATA%\"]\n",
          "4: the folders name placeholders that a support library fills in"},
@@ -121,11 +126,13 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[[file_types]]\nextension = \"abc\"\n", "5: a file type's extension is a dot and a name"},
         {"[product]\n", "4: "},  // TOML itself: a table defined twice
         // Nesting the TOML library would recurse into until its stack ends.
-        {"deep = " + Repeat("[", 100) + Repeat("]", 100) + "\n", "4: the project nests tables, arrays or dotted keys deeper than 64"},
+        {"deep = " + Repeat("[", 100) + Repeat("]", 100) + "\n",
+         "4: the project nests tables, arrays or dotted keys deeper than 64"},
         {"x." + Repeat("a.", 160000) + "b = 1\n", "4: the project nests tables, arrays or dotted keys deeper than 64"},
         {"[" + Repeat("t.", 100) + "u]\n", "4: the project nests"},
         {"[identity]\nvia_registry = true\nkey = \"Software\\\\X\"\n", "6: identity.key must start with"},
-        {"[[components]]\nname = \"\xE6\x97\xA5\"\n", "5: components.name holds a character that Windows-1252 cannot spell"},
+        {"[[components]]\nname = \"\xE6\x97\xA5\"\n",
+         "5: components.name holds a character that Windows-1252 cannot spell"},
         // Control characters would act on the screens and terminals that
         // show the texts.
         {"[[components]]\nname = \"A\\u001b]0;x\\u0007\"\n", "5: components.name holds the control character U+001B"},
@@ -138,7 +145,8 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[package]\narch = \"amd64\"\n", "5: package.arch is \"x86\" or \"x64\""},
         // A package for one user writes nowhere that the machine's users share.
         {"[package]\nscope = \"user\"\n" + kComponent, "9: the folder \"%PROGRAMFILES%\\A\" lies in %PROGRAMFILES%"},
-        {"[package]\nscope = \"user\"\n[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%PROGRAMFILES64%\\\\A\"\n",
+        {"[package]\nscope = \"user\"\n[[components]]\nname = \"A\"\n[[components.folders]]\npath = "
+         "\"%PROGRAMFILES64%\\\\A\"\n",
          "9: the folder \"%PROGRAMFILES64%\\A\" lies in %PROGRAMFILES64%"},
         {"[package]\nscope = \"user\"\n[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"C:\\\\A\"\n",
          "9: the folder \"C:\\A\" is named by its drive"},
@@ -146,7 +154,8 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
          "6: the folder \"%COMMONFILES%\\U\" lies in %COMMONFILES%"},
         {"[package]\nscope = \"user\"\n[[registry]]\nkey = \"HKEY_LOCAL_MACHINE\\\\Software\\\\X\"\n",
          "6: a package with package.scope = \"user\" writes nothing under HKEY_LOCAL_MACHINE"},
-        {"[package]\nscope = \"user\"\n[identity]\nvia_registry = true\nkey = \"HKEY_LOCAL_MACHINE\\\\Software\\\\P\"\n",
+        {"[package]\nscope = \"user\"\n[identity]\nvia_registry = true\nkey = "
+         "\"HKEY_LOCAL_MACHINE\\\\Software\\\\P\"\n",
          "5: identity.key lies under HKEY_LOCAL_MACHINE"},
     };
     for (const auto& c : cases) {
@@ -163,13 +172,14 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
 TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
     Write("a.txt", "alpha");
     Write("UnHarbex.exe", "uninstaller");
-    const auto project = Write("project.toml", kHead + kComponent + "files = [\"a.txt\"]\n" +
-                                                   "[[components]]\nname = \"B\"\n"
-                                                   "description = \"Two lines\\r\\nof description\"\n[[components.folders]]\n"
-                                                   "path = \"%PROGRAMFILES%\\\\A\"\nfiles = [\"a.txt\"]\n"
-                                                   "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\\\\\C\"\n"
-                                                   // The engine reads the root in any case.
-                                                   "[identity]\nvia_registry = true\nkey = \"hkey_current_user\\\\Software\\\\P\"\n");
+    const auto project =
+        Write("project.toml", kHead + kComponent + "files = [\"a.txt\"]\n" +
+                                  "[[components]]\nname = \"B\"\n"
+                                  "description = \"Two lines\\r\\nof description\"\n[[components.folders]]\n"
+                                  "path = \"%PROGRAMFILES%\\\\A\"\nfiles = [\"a.txt\"]\n"
+                                  "[[components.folders]]\npath = \"%PROGRAMFILES%\\\\\\\\C\"\n"
+                                  // The engine reads the root in any case.
+                                  "[identity]\nvia_registry = true\nkey = \"hkey_current_user\\\\Software\\\\P\"\n");
     Diagnostics diagnostics("project.toml");
     Project p = LoadProject(project, diagnostics);
     ASSERT_TRUE(p.parsed);
@@ -177,7 +187,8 @@ TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
     EXPECT_TRUE(diagnostics.Empty()) << (diagnostics.Empty() ? "" : diagnostics.Lines().front());
     ASSERT_EQ(diagnostics.Warnings().size(), 1u);
     EXPECT_EQ(diagnostics.Warnings()[0],
-              "project.toml:16: warning: the folder path \"%PROGRAMFILES%\\\\C\" repeats a backslash; it is installed as one");
+              "project.toml:16: warning: the folder path \"%PROGRAMFILES%\\\\C\" repeats a backslash; it is installed "
+              "as one");
 }
 
 // What the setup shows in its text view is bounded; a readme of another
@@ -190,8 +201,10 @@ TEST_F(ProjectErrors, TextsForTheTextViewAreBounded) {
         const std::string& content;
         bool refused;
     } cases[] = {
-        {"licence", "licence.rtf", big, true}, {"readme", "readme.TXT", big, true},
-        {"licence", "licence.txt", limit, false}, {"readme", "readme.pdf", big, false},
+        {"licence", "licence.rtf", big, true},
+        {"readme", "readme.TXT", big, true},
+        {"licence", "licence.txt", limit, false},
+        {"readme", "readme.pdf", big, false},
     };
     for (const auto& c : cases) {
         Write(c.file, c.content);
@@ -216,7 +229,9 @@ TEST_F(ProjectErrors, OneWrongPathGivesOneMistake) {
         const char* files;
         std::size_t mistakes;
     } cases[] = {
-        {"%PROGRAMFILES%", "gone.txt", 1}, {"%PROGRAMFLES%", "a.txt", 1}, {"%PROGRAMFLES%", "gone.txt", 2},
+        {"%PROGRAMFILES%", "gone.txt", 1},
+        {"%PROGRAMFLES%", "a.txt", 1},
+        {"%PROGRAMFLES%", "gone.txt", 2},
         {"%PROGRAMFILES%", "a.txt", 0},
     };
     for (const auto& c : cases) {

@@ -59,8 +59,8 @@ protected:
 
 TEST_F(RecursiveSources, ATreeBuildsWholeIntoSubfoldersOfTheComponentFolder) {
     using Files = std::set<std::string>;
-    EXPECT_EQ(Built("files = [\"bin/**\"]\n"), (Files{"tool.exe", "lib/a.dll", "lib/deep/b.dll", "lib/deep/notes.txt",
-                                                      "share/readme.txt"}));
+    EXPECT_EQ(Built("files = [\"bin/**\"]\n"),
+              (Files{"tool.exe", "lib/a.dll", "lib/deep/b.dll", "lib/deep/notes.txt", "share/readme.txt"}));
     EXPECT_EQ(Built("files = [\"bin/**/*.dll\"]\n"), (Files{"lib/a.dll", "lib/deep/b.dll"}));
     // A tree meets the project's own subfolder of the same name (in any case).
     EXPECT_EQ(Built("files = [\"bin/lib/**\"]\n[[components.folders.folders]]\nname = \"DEEP\"\n"
@@ -81,7 +81,8 @@ TEST_F(RecursiveSources, MistakesNameTheirLine) {
         // Listing a file twice in one folder is a mistake, a tree or not.
         {"files = [\"bin/tool.exe\",\n  \"bin/*.exe\"]\n",
          "p.toml:9: \"%PROGRAMFILES%\\A\\tool.exe\" is listed in this folder already (line 8)"},
-        {"files = [\"bin/**\", \"bin/lib/*.dll\"]\n[[components.folders.folders]]\nname = \"lib\"\nfiles = [\"bin/lib/a.dll\"]\n",
+        {"files = [\"bin/**\", \"bin/lib/*.dll\"]\n[[components.folders.folders]]\nname = \"lib\"\nfiles = "
+         "[\"bin/lib/a.dll\"]\n",
          "p.toml:8: \"%PROGRAMFILES%\\A\\lib\\a.dll\" is listed in this folder already (line 11)"},
     };
     for (const auto& c : cases) {

@@ -166,7 +166,8 @@ protected:
         project_ = Write("toolbox.toml", kFullProject);
     }
 
-    int Build(const std::filesystem::path& output, std::optional<std::int32_t> span = std::nullopt, unsigned threads = 0) {
+    int Build(const std::filesystem::path& output, std::optional<std::int32_t> span = std::nullopt,
+              unsigned threads = 0) {
         build::BuildOptions options;
         options.project = project_;
         options.output = output;

@@ -86,10 +86,10 @@ TEST_F(RoundTrip, ComponentsAndTheirFolders) {
 
 TEST_F(RoundTrip, FileTableColumnsComeFromTheFiles) {
     const std::pair<const char*, std::string> expected[] = {
-        {"icon.ico", "icon.ico"}, {"readme.txt", "readme.txt"}, {"licence.txt", "licence.txt"},
-        {"support.dll", "support.dll"}, {"back.bmp", "back.bmp"}, {"tool.exe", "bin/tool.exe"},
-        {"helper.dll", "bin/helper.dll"}, {"a.txt", "docs/a.txt"}, {"b.txt", "docs/b.txt"},
-        {"extra.txt", "docs/a.txt"}, {"UnHarbex.exe", "UnHarbex.exe"},
+        {"icon.ico", "icon.ico"},         {"readme.txt", "readme.txt"},     {"licence.txt", "licence.txt"},
+        {"support.dll", "support.dll"},   {"back.bmp", "back.bmp"},         {"tool.exe", "bin/tool.exe"},
+        {"helper.dll", "bin/helper.dll"}, {"a.txt", "docs/a.txt"},          {"b.txt", "docs/b.txt"},
+        {"extra.txt", "docs/a.txt"},      {"UnHarbex.exe", "UnHarbex.exe"},
     };
     const json& files = doc_["files"];
     ASSERT_EQ(files.size(), std::size(expected));
@@ -122,9 +122,11 @@ TEST_F(RoundTrip, RegistryFileTypesAndOptions) {
       {"register": true, "description": "Tool Box file", "extension": ".tbx", "icon_file_index": 5, "icon_index": 1,
        "actions": [{"verb": "Open", "program_file_index": 5, "arguments": "\"%1\""},
                    {"verb": "print", "program_file_index": 5, "arguments": "/p \"%1\""}]}])j"));
-    EXPECT_EQ(doc_["finish"], json::parse(R"j({"flags": 5, "run_program_file": 5, "run_program_parameters": "/first"})j"));
-    EXPECT_EQ(doc_["uninstall"],
-              json::parse(R"j({"main_program_file": 5, "main_program_parameters": "/main", "uninstall_shortcut": false})j"));
+    EXPECT_EQ(doc_["finish"],
+              json::parse(R"j({"flags": 5, "run_program_file": 5, "run_program_parameters": "/first"})j"));
+    EXPECT_EQ(
+        doc_["uninstall"],
+        json::parse(R"j({"main_program_file": 5, "main_program_parameters": "/main", "uninstall_shortcut": false})j"));
     EXPECT_EQ(doc_["update"], json::parse(R"j({"flags": 7, "minimum_release": 43831, "rollback": true,
         "refusal_lines": ["Needs an earlier release.", "See the web site.", ""]})j"));
 }
@@ -159,7 +161,8 @@ TEST_F(RoundTrip, VolumesHoldTheSamePackage) {
     auto doc = ListJson(Dir() / "span" / "toolbox.pkg");
     EXPECT_EQ(doc["span_size"], span);
     EXPECT_EQ(doc["components"], doc_["components"]);
-    for (std::size_t i = 0; i < doc["files"].size(); ++i) EXPECT_EQ(doc["files"][i]["crc32"], doc_["files"][i]["crc32"]);
+    for (std::size_t i = 0; i < doc["files"].size(); ++i)
+        EXPECT_EQ(doc["files"][i]["crc32"], doc_["files"][i]["crc32"]);
 }
 
 }  // namespace

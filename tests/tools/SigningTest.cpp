@@ -94,7 +94,8 @@ TEST_F(SigningTest, ASignedCopyThatIsNotTheInputOrASignerThatHangsFailsTheBuildA
         std::ostringstream out, err;
         EXPECT_NE(RunBuild(options, out, err), 0) << c.command;
         EXPECT_NE(err.str().find(c.says), std::string::npos) << c.command << ": " << err.str();
-        EXPECT_TRUE(Left(options.output).empty()) << c.command << ": " << ::testing::PrintToString(Left(options.output));
+        EXPECT_TRUE(Left(options.output).empty())
+            << c.command << ": " << ::testing::PrintToString(Left(options.output));
     }
 }
 

@@ -27,14 +27,15 @@ inline package::PackageSpec SmallSpec() {
     component.name = "Main";
     package::FolderSpec app;
     app.storedName = "%APPFOLDER%";
-    app.SetContent(package::EncodeFolderContent({package::ContentFile{1, 1}, package::ContentFile{2, 1},
-                                                 package::ContentFile{3, 0}}));
+    app.SetContent(package::EncodeFolderContent(
+        {package::ContentFile{1, 1}, package::ContentFile{2, 1}, package::ContentFile{3, 0}}));
     component.root.Add(std::move(app));
     spec.components.push_back(std::move(component));
     spec.storedFiles.push_back({"a.txt", Noise(5000), kInputDos});
     spec.storedFiles.push_back({"b.txt", "bbbb", kInputDos});
     spec.storedFiles.push_back({"UnHarbex.exe", "uninstaller", kInputDos});
-    spec.registryData = package::RegistryDataWriter().Root("HKEY_CURRENT_USER").Subkey("Software").ValueName("V").Number(1).Data();
+    spec.registryData =
+        package::RegistryDataWriter().Root("HKEY_CURRENT_USER").Subkey("Software").ValueName("V").Number(1).Data();
     spec.fileTypes.push_back({true, "Small file", ".sml", package::kNoFileIndex, 0, {{"open", 1, "\"%1\""}}});
     return spec;
 }

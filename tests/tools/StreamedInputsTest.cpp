@@ -31,7 +31,8 @@ TEST_F(StreamedInputs, AFileThatChangedSinceItWasListedIsRefused) {
             file->source->Read([](const char*, std::size_t) {});
             ADD_FAILURE() << "read";
         } catch (const EHarbex& e) {
-            EXPECT_EQ(e.Message(), "\"" + input.u8string() + "\" changed while the package was built (16 bytes when it was listed)");
+            EXPECT_EQ(e.Message(),
+                      "\"" + input.u8string() + "\" changed while the package was built (16 bytes when it was listed)");
         }
     }
 }
@@ -67,8 +68,8 @@ TEST_F(StreamedInputs, AFailedBuildLeavesTheEarlierPackageWhole) {
 TEST_F(StreamedInputs, PatchesReachEveryVolume) {
     build::VolumeFiles volumes(Dir() / "setup.pkg", 4);
     volumes.Write("0123456789", 10);
-    volumes.Patch(2, "abcd");   // across volumes 1 and 2
-    volumes.Patch(8, "XY");     // the volume being written
+    volumes.Patch(2, "abcd");                         // across volumes 1 and 2
+    volumes.Patch(8, "XY");                           // the volume being written
     EXPECT_THROW(volumes.Patch(9, "long"), EHarbex);  // past what was written
     std::ostringstream err;
     ASSERT_TRUE(volumes.Place(err)) << err.str();

@@ -12,7 +12,7 @@ TEST(Cp1252, ConvertsBothWaysAndRefusesWhatItCannotSpell) {
     const std::pair<const char*, const char*> both[] = {
         {"plain", "plain"},
         {"Caf\xC3\xA9", "Caf\xE9"},
-        {"\xE2\x82\xAC 5", "\x80 5"},         // euro sign
+        {"\xE2\x82\xAC 5", "\x80 5"},                // euro sign
         {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},  // curly quotes
         {"\xC3\xBF", "\xFF"},
     };

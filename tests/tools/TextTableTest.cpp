@@ -38,8 +38,10 @@ TEST(DefaultTexts, CaptionsShownTogetherHaveDistinctAccessKeys) {
     };
     const Case cases[] = {
         {30, "A&bort", "text 28 \"< &Back\" and text 30 \"A&bort\" share the access key B on the components page"},
-        {22, "&Name of the company:", "text 20 \"&Name:\" and text 22 \"&Name of the company:\" share the access key N"},
-        {12, "&install later", "text 4 \"&Install\" and text 12 \"&install later\" share the access key I on the welcome"},
+        {22,
+         "&Name of the company:", "text 20 \"&Name:\" and text 22 \"&Name of the company:\" share the access key N"},
+        {12, "&install later",
+         "text 4 \"&Install\" and text 12 \"&install later\" share the access key I on the welcome"},
         {12, "Rock && &Roll", "text 6 \"&Readme\" and text 12 \"Rock && &Roll\" share the access key R"},
         {12, "Rock && Roll", ""},
         {48, "&Done", ""},  // the done page and the restart page are not shown together

@@ -31,7 +31,9 @@ ChildResult RunTool(const char* program, const std::vector<std::string>& args, r
     const pid_t pid = fork();
     if (pid == 0) {
         if (fileSizeLimit) {
-            struct rlimit limit{fileSizeLimit, fileSizeLimit};
+            struct rlimit limit {
+                fileSizeLimit, fileSizeLimit
+            };
             setrlimit(RLIMIT_FSIZE, &limit);
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
         }
@@ -103,7 +105,8 @@ TEST_F(LimitsTest, EntriesSharingAStreamGetWhatTheTableSays) {
     std::vector<package::ContentEntry> entries;
     spec.storedFiles.clear();
     spec.storedFiles.push_back({"big.bin", std::string(100'000'000, '\0'), kInputDos});
-    for (int i = 1; i <= 20; ++i) spec.storedFiles.push_back({"f" + std::to_string(i) + ".bin", "0123456789", kInputDos});
+    for (int i = 1; i <= 20; ++i)
+        spec.storedFiles.push_back({"f" + std::to_string(i) + ".bin", "0123456789", kInputDos});
     spec.storedFiles.push_back({"UnHarbex.exe", "uninstaller", kInputDos});
     for (std::uint16_t i = 1; i <= 21; ++i)
         entries.emplace_back(std::in_place_type<package::ContentFile>, package::ContentFile{i, 0});
@@ -156,9 +159,10 @@ TEST_F(LimitsTest, AnInputTooLargeForAPackageIsRefusedUnread) {
     fs::create_directories(big.parent_path());
     { std::ofstream(big, std::ios::binary).put('x'); }
     fs::resize_file(big, 3ull << 30);
-    Write("big.toml", "[product]\nname = \"P\"\nrelease_date = 2024-01-02\n[folders]\napp = \"%PROGRAMFILES%\\\\P\"\n"
-                      "[[components]]\nname = \"C\"\n[[components.folders]]\npath = \"%APPFOLDER%\"\n"
-                      "files = [\"files/big.bin\"]\n");
+    Write("big.toml",
+          "[product]\nname = \"P\"\nrelease_date = 2024-01-02\n[folders]\napp = \"%PROGRAMFILES%\\\\P\"\n"
+          "[[components]]\nname = \"C\"\n[[components.folders]]\npath = \"%APPFOLDER%\"\n"
+          "files = [\"files/big.bin\"]\n");
     const ChildResult result =
         RunTool(HARBEX_BUILD_PROGRAM, {(Dir() / "big.toml").string(), "-o", (Dir() / "big.pkg").string(), "-q"});
     EXPECT_EQ(result.exitCode, 1);
@@ -173,16 +177,19 @@ TEST_F(LimitsTest, ALargeInputIsStreamedInBoundedMemory) {
     fs::create_directories(big.parent_path());
     { std::ofstream(big, std::ios::binary).put('x'); }
     fs::resize_file(big, 320ull << 20);  // sparse: zeros, quick to compress
-    for (int i = 0; i < 200; ++i) Write("files/small" + std::to_string(i) + ".txt", std::string(5000 + i, 'a' + i % 26));
+    for (int i = 0; i < 200; ++i)
+        Write("files/small" + std::to_string(i) + ".txt", std::string(5000 + i, 'a' + i % 26));
     Write("UnHarbex.exe", "uninstaller");
-    Write("big.toml", "[package]\nlevel = 1\n[product]\nname = \"P\"\nrelease_date = 2024-01-02\n[folders]\n"
-                      "app = \"%PROGRAMFILES%\\\\P\"\n[[components]]\nname = \"C\"\n[[components.folders]]\n"
-                      "path = \"%APPFOLDER%\"\nfiles = [\"files/*\"]\n");
+    Write("big.toml",
+          "[package]\nlevel = 1\n[product]\nname = \"P\"\nrelease_date = 2024-01-02\n[folders]\n"
+          "app = \"%PROGRAMFILES%\\\\P\"\n[[components]]\nname = \"C\"\n[[components.folders]]\n"
+          "path = \"%APPFOLDER%\"\nfiles = [\"files/*\"]\n");
     for (const char* threads : {"1", "4"}) {
         SCOPED_TRACE(threads);
         const fs::path package = Dir() / "big.pkg";
-        const ChildResult build = RunTool(HARBEX_BUILD_PROGRAM, {(Dir() / "big.toml").string(), "-o", package.string(), "-q",
-                                                                 "-j", threads, "--uninstaller", (Dir() / "UnHarbex.exe").string()});
+        const ChildResult build =
+            RunTool(HARBEX_BUILD_PROGRAM, {(Dir() / "big.toml").string(), "-o", package.string(), "-q", "-j", threads,
+                                           "--uninstaller", (Dir() / "UnHarbex.exe").string()});
         ASSERT_EQ(build.exitCode, 0);
         EXPECT_LT(build.maxResidentKb, 64 * 1024);
         const ChildResult test = RunInfo({"test", package.string()});

@@ -18,9 +18,9 @@ TEST_F(GaugeTest, PercentIsRoundedDownAndProgressStaysInRange) {
     const Case cases[] = {
         {0, 100, 50, 50, 50},
         {0, 3, 2, 2, 66},
-        {0, 0, 0, 0, 0},        // an empty range shows 0%
-        {0, 10, 11, 10, 100},   // clamped to the maximum
-        {10, 20, -5, 10, 0},    // clamped to the minimum
+        {0, 0, 0, 0, 0},       // an empty range shows 0%
+        {0, 10, 11, 10, 100},  // clamped to the maximum
+        {10, 20, -5, 10, 0},   // clamped to the minimum
         {0, huge, huge / 2, huge / 2, 50},
         {0, huge, huge - 1, huge - 1, 99},
     };

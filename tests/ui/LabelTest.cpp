@@ -21,11 +21,11 @@ TEST_F(LabelTest, AutoSizeFollowsTextAndFont) {
         {"Welcome", 8, 0, true, {42, 13}},
         {"Welcome", 8, fsBold, true, {49, 13}},
         {"Welcome", 10, 0, true, {56, 16}},
-        {"", 8, 0, true, {6, 13}},          // an empty label keeps one blank's size
-        {"&", 8, 0, true, {6, 13}},         // a lone mark is measured with a blank
-        {"A&B", 8, 0, true, {12, 13}},      // accelerator mark hidden
-        {"A&&B", 8, 0, true, {18, 13}},     // "&&" shows one "&"
-        {"A&B", 8, 0, false, {18, 13}},     // plain character
+        {"", 8, 0, true, {6, 13}},       // an empty label keeps one blank's size
+        {"&", 8, 0, true, {6, 13}},      // a lone mark is measured with a blank
+        {"A&B", 8, 0, true, {12, 13}},   // accelerator mark hidden
+        {"A&&B", 8, 0, true, {18, 13}},  // "&&" shows one "&"
+        {"A&B", 8, 0, false, {18, 13}},  // plain character
         {"one\r\ntwo!", 8, 0, true, {24, 26}},
     };
     for (const auto& c : cases) {

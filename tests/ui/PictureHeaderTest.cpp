@@ -18,7 +18,8 @@ TEST(PictureHeaderTest, ReadsIconsAndBitmapsAndRefusesTheRest) {
         std::string bytes;
         std::optional<PictureHeader> expected;
     };
-    std::string bmp = Bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 64, 0, 0, 0, 0xE0, 0xFF, 0xFF, 0xFF}, 54);
+    std::string bmp =
+        Bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 64, 0, 0, 0, 0xE0, 0xFF, 0xFF, 0xFF}, 54);
     const Case cases[] = {
         {"32 x 32 icon", Bytes({0, 0, 1, 0, 1, 0, 32, 32}, 22), PictureHeader{TPicture::Kind::Icon, 32, 32}},
         {"256 x 256 icon", Bytes({0, 0, 1, 0, 1, 0, 0, 0}, 22), PictureHeader{TPicture::Kind::Icon, 256, 256}},

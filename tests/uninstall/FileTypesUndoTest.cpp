@@ -34,9 +34,8 @@ TEST_F(FileTypesTest, ClassTheProductCreatedIsRemoved) {
 }
 
 TEST_F(FileTypesTest, ExistingClassGetsItsBeforeValuesBack) {
-    InstallTypes({".txt", "Text Document", "Tool text", "notepad.exe,0", "C:\\Tool.exe,2",
-                  "open", "notepad.exe %1", "\"C:\\Tool.exe\" %1",
-                  "print", "", "\"C:\\Tool.exe\" /p %1", "%"});
+    InstallTypes({".txt", "Text Document", "Tool text", "notepad.exe,0", "C:\\Tool.exe,2", "open", "notepad.exe %1",
+                  "\"C:\\Tool.exe\" %1", "print", "", "\"C:\\Tool.exe\" /p %1", "%"});
     Set(".txt", "txtfile");
     Set("txtfile", "Tool text");
     Set("txtfile\\DefaultIcon", "C:\\Tool.exe,2");

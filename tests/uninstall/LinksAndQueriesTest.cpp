@@ -97,7 +97,6 @@ TEST_F(UninstallTest, FoldersLeftForTheRestartGoDeepestFirst) {
     for (const auto& path : spec.files) fake.Files().Release(path);
 }
 
-
 // The log named through a link: what it lists goes, the log itself is not
 // deleted where the link leads, and the product stays listed with it.
 TEST_F(UninstallTest, TheLogIsNeverRemovedThroughALinkOnItsPath) {

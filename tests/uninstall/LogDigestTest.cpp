@@ -63,13 +63,17 @@ TEST_F(LogDigestTest, ALogTheIndexNamesIsCheckedAgainstEveryRecordItMayHave) {
         int exit;
     } cases[] = {
         // A run cut short before its log was whole: the record that no log matches stands.
-        {"a log still being written", [](auto& f) {
-             f.Reg().WriteString(RegRoot::LocalMachine, engine::kLogDigestsKey, "Tool", engine::kLogBeingWritten); },
+        {"a log still being written",
+         [](auto& f) {
+             f.Reg().WriteString(RegRoot::LocalMachine, engine::kLogDigestsKey, "Tool", engine::kLogBeingWritten);
+         },
          kExitBadConfiguration},
         // The earlier release's record, by path: found by another spelling of the path too.
-        {"a record by path", [](auto& f) {
+        {"a record by path",
+         [](auto& f) {
              f.Reg().WriteString(RegRoot::LocalMachine, engine::kLogDigestsKey, "C:\\PROGRAM FILES\\TOOL\\HARBEX.LOG",
-                                 std::string(64, '0')); },
+                                 std::string(64, '0'));
+         },
          kExitBadConfiguration},
         // A release before digests recorded nothing: the log is taken as it is.
         {"no record", [](auto&) {}, kExitSuccess},
@@ -82,13 +86,19 @@ TEST_F(LogDigestTest, ALogTheIndexNamesIsCheckedAgainstEveryRecordItMayHave) {
         Put(kFile);
         ExtendLog(Spec());
         c.record(fake);
-        EXPECT_EQ(RunUninstallProgram(fake, nullptr, {fake.Files().ShortPath(kLogPath), "/silent", "/noprompt"}, errors), c.exit) << errors.str();
+        EXPECT_EQ(
+            RunUninstallProgram(fake, nullptr, {fake.Files().ShortPath(kLogPath), "/silent", "/noprompt"}, errors),
+            c.exit)
+            << errors.str();
         EXPECT_EQ(Exists(kLetter), c.exit != kExitSuccess);
     }
 }
 
 TEST_F(LogDigestTest, AChangedLogRemovesNothing) {
-    struct Case { const char* what; std::function<void(LogSpec&)> change; } cases[] = {
+    struct Case {
+        const char* what;
+        std::function<void(LogSpec&)> change;
+    } cases[] = {
         {"a user's file added", [](LogSpec& s) { s.files.push_back(kLetter); }},
         {"a registry key added", [](LogSpec& s) { s.registry.push_back("HKEY_CURRENT_USER\\Software\\Me\t*"); }},
         {"a line taken out", [](LogSpec& s) { s.registry.pop_back(); }},

@@ -6,7 +6,10 @@ namespace harbex::uninstall {
 namespace {
 
 TEST(LogEntryChecks, FilePaths) {
-    struct Case { const char* path; bool valid; } cases[] = {
+    struct Case {
+        const char* path;
+        bool valid;
+    } cases[] = {
         {"C:\\Program Files\\Tool\\tool.exe", true},
         {"d:/data/file.txt", true},
         {"C:\\Tool\\..\\WINDOWS\\win.ini", false},
@@ -26,7 +29,13 @@ TEST(LogEntryChecks, FilePaths) {
 }
 
 TEST(LogEntryChecks, RegistryLines) {
-    struct Case { const char* line; bool valid; bool whole; const char* key; const char* name; } cases[] = {
+    struct Case {
+        const char* line;
+        bool valid;
+        bool whole;
+        const char* key;
+        const char* name;
+    } cases[] = {
         {"HKEY_CURRENT_USER\\Software\\Pub\\Tool\tPath", true, false, "Software\\Pub\\Tool", "Path"},
         {"hkey_local_machine\\Software\\Pub\t(Default)", true, false, "Software\\Pub", ""},
         {"HKEY_CURRENT_USER\\Software\\Pub\t*", true, true, "Software\\Pub", ""},
@@ -35,7 +44,8 @@ TEST(LogEntryChecks, RegistryLines) {
         {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\t*", false, false, "", ""},
         {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\t*", false, false, "", ""},
         {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\t*", false, false, "", ""},
-        {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Notify\t*", false, false, "", ""},
+        {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Notify\t*", false, false, "",
+         ""},
         {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Notify\\Pub\t*", true, true,
          "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Notify\\Pub", ""},
         {"HKEY_LOCAL_MACHINE\\System\\ControlSet001\t*", false, false, "", ""},

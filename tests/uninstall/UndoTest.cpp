@@ -40,8 +40,8 @@ TEST_F(UninstallTest, UndoesRegistrationsFirstAndTheListingLast) {
     };
     const UninstallResult result = uninstaller.Run();
     EXPECT_TRUE(result.Complete());
-    EXPECT_EQ(steps, (std::vector<std::string>{kTlb, kDll, ".abc", "HKEY_CURRENT_USER\\Software\\Pub\\Tool\tPath",
-                                               kExe, kDll, kTlb, kLink, kLogPath}));
+    EXPECT_EQ(steps, (std::vector<std::string>{kTlb, kDll, ".abc", "HKEY_CURRENT_USER\\Software\\Pub\\Tool\tPath", kExe,
+                                               kDll, kTlb, kLink, kLogPath}));
     EXPECT_EQ(static_cast<int>(steps.size()), uninstaller.StepCount());
     // Unregistered while the files were there (the fake's registration
     // fails for a missing file), the type library through its own call.
@@ -100,7 +100,12 @@ TEST_F(UninstallTest, ALogNamedThroughTheLiteralPrefixIsRemovedWhole) {
 }
 
 TEST_F(UninstallTest, SharedFilesAreCountedDown) {
-    struct Case { const char* what; std::optional<std::uint32_t> before; bool kept; std::optional<std::uint32_t> after; } cases[] = {
+    struct Case {
+        const char* what;
+        std::optional<std::uint32_t> before;
+        bool kept;
+        std::optional<std::uint32_t> after;
+    } cases[] = {
         {"another product counts it", 2, true, 1},
         {"the last user", 1, false, std::nullopt},
         {"a count of zero", 0, false, std::nullopt},
@@ -125,7 +130,13 @@ TEST_F(UninstallTest, SharedFilesAreCountedDown) {
 // has files, and one by one otherwise; either way a count is found by its
 // name in any case, as Windows finds a value, and counted down.
 TEST_F(UninstallTest, SharedCountsAreFoundReadAtOnceOrOneByOne) {
-    struct Case { const char* what; int otherCounts; std::uint32_t before; bool kept; std::optional<std::uint32_t> after; } cases[] = {
+    struct Case {
+        const char* what;
+        int otherCounts;
+        std::uint32_t before;
+        bool kept;
+        std::optional<std::uint32_t> after;
+    } cases[] = {
         {"read at once, still counted", 0, 2, true, 1},
         {"read at once, the last user", 0, 1, false, std::nullopt},
         {"read one by one, still counted", 3, 2, true, 1},
@@ -244,7 +255,8 @@ TEST_F(UninstallTest, TheListingAndTheValuesGoFromTheRootAndViewTheLogNames) {
         platform::Registry& view = c.view64 ? reg.View64() : static_cast<platform::Registry&>(reg);
         const std::string indexRoot = c.root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
         LogSpec spec;
-        spec.registry = {indexRoot + "\\" + index + "\tTool", std::string(c.logRoot) + "\\" + kUninstallKey + "\tDisplayName",
+        spec.registry = {indexRoot + "\\" + index + "\tTool",
+                         std::string(c.logRoot) + "\\" + kUninstallKey + "\tDisplayName",
                          std::string(c.logRoot) + "\\" + kUninstallKey + "\tUninstallString",
                          std::string(c.logRoot) + "\\Software\\Pub\\Tool\tv"};
         fake.Files().MakeFolders(kAppFolder);
@@ -252,7 +264,8 @@ TEST_F(UninstallTest, TheListingAndTheValuesGoFromTheRootAndViewTheLogNames) {
         reg.WriteString(c.root, index, "Tool", kLogPath);
         reg.WriteString(c.root, index, "Setup", "C:\\Temp\\HarbexSetup.exe");
         view.WriteString(c.root, kUninstallKey, "DisplayName", "Pub Tool 1.0");
-        view.WriteString(c.root, kUninstallKey, "UninstallString", std::string("C:\\Tool\\UnHarbex.exe \"") + kLogPath + "\"");
+        view.WriteString(c.root, kUninstallKey, "UninstallString",
+                         std::string("C:\\Tool\\UnHarbex.exe \"") + kLogPath + "\"");
         view.WriteString(c.root, "Software\\Pub\\Tool", "v", "ours");
         // The machine's own listing of a product of the same name, and the
         // other view's value, are not this installation's.
@@ -400,7 +413,7 @@ TEST_F(UninstallTest, LibraryThatDoesNotUnregisterStaysWithItsRegistration) {
     EXPECT_TRUE(Listed());
     auto rest = fake.Files().Content(kLogPath);
     ASSERT_TRUE(rest);
-    EXPECT_NE(rest->find(kDll + "\r\n%%%\r\n"), std::string::npos) << *rest;  // in the files section
+    EXPECT_NE(rest->find(kDll + "\r\n%%%\r\n"), std::string::npos) << *rest;               // in the files section
     EXPECT_NE(rest->find("%\r\n%%%\r\n" + kDll + "\r\n%%%"), std::string::npos) << *rest;  // and registrations
 
     fake.ShellApi().SetRegistrationResult(kDll, true);

@@ -35,10 +35,26 @@ inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\Curr
 inline std::string LogText(const LogSpec& spec) {
     std::string t;
     auto line = [&t](const std::string& s) { t += s + "\r\n"; };
-    for (const char* s : {"; Harbex Installation Log", "; Please do not delete or alter this file.",
-                          "; It is needed whenever you want to update or uninstall Pub Tool 1.0", "; a", "; b", "1",
-                          "Pub Tool 1.0", "2024", "3", "15", "Pub", "Tool", "1.0", "Remove %s from this computer",
-                          "Remove it?", "Removing...", "Removed.", "Restart to finish.", "Left over:", ""})
+    for (const char* s : {"; Harbex Installation Log",
+                          "; Please do not delete or alter this file.",
+                          "; It is needed whenever you want to update or uninstall Pub Tool 1.0",
+                          "; a",
+                          "; b",
+                          "1",
+                          "Pub Tool 1.0",
+                          "2024",
+                          "3",
+                          "15",
+                          "Pub",
+                          "Tool",
+                          "1.0",
+                          "Remove %s from this computer",
+                          "Remove it?",
+                          "Removing...",
+                          "Removed.",
+                          "Restart to finish.",
+                          "Left over:",
+                          ""})
         line(s);
     for (const char* s : {"1", "%APPFOLDER%", "Application folder", kAppFolder, "1", "Main", "SR"}) line(s);
     for (const auto& f : spec.files) line(f);

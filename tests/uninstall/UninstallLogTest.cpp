@@ -44,17 +44,32 @@ TEST_F(UninstallTest, TakesALogThatEndsAfterAClosedSection) {
 // files the log does name stay.
 TEST_F(UninstallTest, DamagedLogRemovesNothing) {
     const std::string good = "C:\\Program Files\\Tool\\a.txt";
-    struct Case { const char* what; std::string text; const char* message; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
         {"cut inside the files section", LogText(Sections({good})).substr(0, LogText(Sections({good})).find("%%%")),
          "in the middle of a section"},
         {"cut inside the header", LogText(LogSpec()).substr(0, 60), "before its header is complete"},
         {"relative path", LogText(Sections({good, "..\\..\\WINDOWS\\win.ini"})), "not a full file path"},
-        {"climbing path", LogText(Sections({good, "C:\\Program Files\\Tool\\..\\..\\boot.ini"})), "not a full file path"},
+        {"climbing path", LogText(Sections({good, "C:\\Program Files\\Tool\\..\\..\\boot.ini"})),
+         "not a full file path"},
         {"whole root", LogText(Sections({good}, {"HKEY_LOCAL_MACHINE\\Software\t*"})), "registry entry"},
         {"other root", LogText(Sections({good}, {"HKEY_USERS\\.DEFAULT\\x\tv"})), "registry entry"},
-        {"bad folder count", [&] { auto t = LogText(Sections({good})); t.replace(t.find("\r\n1\r\n%APPFOLDER%"), 5, "\r\nx\r\n"); return t; }(),
+        {"bad folder count",
+         [&] {
+             auto t = LogText(Sections({good}));
+             t.replace(t.find("\r\n1\r\n%APPFOLDER%"), 5, "\r\nx\r\n");
+             return t;
+         }(),
          "damaged"},
-        {"unknown format", [&] { auto t = LogText(Sections({good})); t.replace(t.find("\r\n1\r\nPub Tool"), 5, "\r\n7\r\n"); return t; }(),
+        {"unknown format",
+         [&] {
+             auto t = LogText(Sections({good}));
+             t.replace(t.find("\r\n1\r\nPub Tool"), 5, "\r\n7\r\n");
+             return t;
+         }(),
          "format 7"},
     };
     for (const auto& c : cases) {

@@ -17,7 +17,10 @@ using platform::MsgAnswer;
 const std::string kFile = "C:\\Program Files\\Tool\\Tool.exe";
 
 TEST(UninstallCommandLine, Forms) {
-    struct Case { std::vector<std::string> args; bool valid, silent, noPrompt; } cases[] = {
+    struct Case {
+        std::vector<std::string> args;
+        bool valid, silent, noPrompt;
+    } cases[] = {
         {{"C:\\A\\Harbex.log"}, true, false, false},
         {{"C:\\A\\Harbex.log", "/SILENT"}, true, true, false},
         {{"C:\\A\\Harbex.log", "/noprompt", "/silent"}, true, true, true},
@@ -59,7 +62,8 @@ TEST_F(ProgramTest, AnotherSessionRunningRemovesNothing) {
     fake.Sys().lockHeldElsewhere = true;
     // Unattended, with or without the window: at once, without a box, with
     // the line the setup program writes for the same answer.
-    for (const auto& options : {std::vector<std::string>{"/silent", "/noprompt"}, std::vector<std::string>{"/noprompt"}}) {
+    for (const auto& options :
+         {std::vector<std::string>{"/silent", "/noprompt"}, std::vector<std::string>{"/noprompt"}}) {
         SCOPED_TRACE(options.size());
         errors.str("");
         fake.Sys().lockAttempts = 0;
@@ -103,7 +107,8 @@ TEST_F(ProgramTest, WindowShowsProgressAndTheDoneLine) {
 // What is left, one item per line. In a box, which wraps a long path onto
 // the next line, each item is marked; the stream and the report stay plain.
 TEST_F(ProgramTest, WhatIsLeftIsListedOneItemPerLine) {
-    const std::string second = std::string(kAppFolder) + "\\A rather long name that a message box wraps onto two lines.dat";
+    const std::string second =
+        std::string(kAppFolder) + "\\A rather long name that a message box wraps onto two lines.dat";
     Install(Sections({kFile, second}, ListingLines()));
     Put(second);
     fake.Restart().SetMoveAtRestartFails(true);
@@ -156,26 +161,36 @@ TEST_P(CaptionTest, EveryBoxIsCaptionedWithTheProductsTitle) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, CaptionTest,
     ::testing::Values(
-        CaptionCase{"LogMissing", [](auto& f) { f.Files().DeleteFile(kLogPath); }, {kLogPath}, kExitInstallFailure,
+        CaptionCase{"LogMissing",
+                    [](auto& f) { f.Files().DeleteFile(kLogPath); },
+                    {kLogPath},
+                    kExitInstallFailure,
                     "Pub Tool 1.0"},
-        CaptionCase{"LogDamaged", [](auto& f) { f.Files().PutFile(kLogPath, "; Harbex Installation Log\r\n1\r\n"); },
-                    {kLogPath}, kExitInstallFailure, "Pub Tool 1.0"},
+        CaptionCase{"LogDamaged",
+                    [](auto& f) { f.Files().PutFile(kLogPath, "; Harbex Installation Log\r\n1\r\n"); },
+                    {kLogPath},
+                    kExitInstallFailure,
+                    "Pub Tool 1.0"},
         CaptionCase{"AnotherSession",
                     [](auto& f) {
                         f.Sys().lockHeldElsewhere = true;
                         f.Dialog().Answer(MsgAnswer::Cancel);
                     },
-                    {kLogPath}, kExitInstallAlreadyRunning, "Pub Tool 1.0"},
+                    {kLogPath},
+                    kExitInstallAlreadyRunning,
+                    "Pub Tool 1.0"},
         CaptionCase{"LeftOverSilent",
                     [](auto& f) {
                         f.Files().HoldOpen(kFile);
                         f.Restart().SetMoveAtRestartFails(true);
                         f.Sys().windowsDirectory = "";
                     },
-                    {kLogPath, "/silent"}, kExitInstallFailure, "Pub Tool 1.0"},
+                    {kLogPath, "/silent"},
+                    kExitInstallFailure,
+                    "Pub Tool 1.0"},
         // No index names this log, or there is none: nothing tells whose it is.
-        CaptionCase{"LogOfNoProduct", [](auto&) {}, {"C:\\Elsewhere\\Harbex.log"}, kExitInstallFailure,
-                    "Ulverin Harbex"},
+        CaptionCase{
+            "LogOfNoProduct", [](auto&) {}, {"C:\\Elsewhere\\Harbex.log"}, kExitInstallFailure, "Ulverin Harbex"},
         CaptionCase{"NoLogNamed", [](auto&) {}, {"/silent"}, kExitInstallFailure, "Ulverin Harbex"}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -211,8 +226,7 @@ TEST_F(ProgramTest, RestartOfferWithoutTheWindow) {
         fake.Dialog().onShow = [&c](const platform::MessageBoxSpec& box) {
             return box.text.find("restart your computer") != std::string::npos ? c.answer : MsgAnswer::Yes;
         };
-        EXPECT_EQ(RunUninstallProgram(fake, c.window ? &backend : nullptr, c.args, errors),
-                  kExitSuccessRebootRequired)
+        EXPECT_EQ(RunUninstallProgram(fake, c.window ? &backend : nullptr, c.args, errors), kExitSuccessRebootRequired)
             << errors.str();
         ASSERT_EQ(fake.Dialog().shown.size(), c.boxes);
         if (c.boxes == 2) {
@@ -243,7 +257,10 @@ protected:
 };
 
 TEST_F(RestartOfferTest, RestartNowOrLater) {
-    struct Case { const char* button; int restarts; } cases[] = {{"BtnRestartNow", 1}, {"BtnRestartLater", 0}};
+    struct Case {
+        const char* button;
+        int restarts;
+    } cases[] = {{"BtnRestartNow", 1}, {"BtnRestartLater", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         fake.Sys().restarts = 0;

@@ -34,8 +34,7 @@ protected:
             if (control->Kind() == ui::ControlKind::CheckBox && control.get() != &w.CheckComponentsDetail) ++checks;
         }
         if (edits) return "folders";
-        if (checks && w.LabelIdentity.Visible() && w.LabelIdentity.Caption() == "Register these types:")
-            return "types";
+        if (checks && w.LabelIdentity.Visible() && w.LabelIdentity.Caption() == "Register these types:") return "types";
         return "?";
     }
     std::vector<ui::TCheckBox*> TypeBoxes() {
@@ -307,12 +306,9 @@ TEST_P(StripAcceleratorsTest, MarksGoAndWhatTheyMarkStays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StripAcceleratorsTest,
     ::testing::Values(StripCase{"&Application folder:", false, "", "Application folder:"},
-                      StripCase{"Save && go", false, "", "Save & go"},
-                      StripCase{"Trailing &", false, "", "Trailing "},
-                      StripCase{"Folder(&F):", false, "", "Folder(F):"},
-                      StripCase{"Folder(&F):", true, "", "Folder:"},
-                      StripCase{"(&F) first", true, "", " first"},
-                      StripCase{"&(F)", true, "", "(F)"},
+                      StripCase{"Save && go", false, "", "Save & go"}, StripCase{"Trailing &", false, "", "Trailing "},
+                      StripCase{"Folder(&F):", false, "", "Folder(F):"}, StripCase{"Folder(&F):", true, "", "Folder:"},
+                      StripCase{"(&F) first", true, "", " first"}, StripCase{"&(F)", true, "", "(F)"},
                       StripCase{"A\x81&B", false, "\x81", "A\x81&B"},  // "&" is the second byte of a character
                       StripCase{"&\x81&x", false, "\x81", "\x81&x"}));
 

@@ -21,10 +21,11 @@ package::FolderSpec RootWithFiles(std::uint16_t file, std::uint16_t subFile) {
     auto& app = root.AddFolder("%APPFOLDER%");
     auto& sub = app.AddFolder("Docs");
     sub.SetContent(package::EncodeFolderContent(
-        {package::ContentFile{subFile}, package::ContentShortcut{subFile, "Manual link", "", "", 0, package::kNoFileIndex}}));
+        {package::ContentFile{subFile},
+         package::ContentShortcut{subFile, "Manual link", "", "", 0, package::kNoFileIndex}}));
     app.SetContent(package::EncodeFolderContent(
-        {package::ContentFile{file}, package::ContentInternetShortcut{"http://tidy.example/", "Tidy online", 0,
-                                                                       package::kNoFileIndex}}));
+        {package::ContentFile{file},
+         package::ContentInternetShortcut{"http://tidy.example/", "Tidy online", 0, package::kNoFileIndex}}));
     return root;
 }
 
@@ -112,7 +113,8 @@ TEST_F(ComponentsTest, BackRestoresExactlyAfterTickingAndUnticking) {
     ClickBox("Three");
     ASSERT_TRUE(backend.Click(W().BtnBack));
     EXPECT_EQ(Selection(), (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(States(), (StateList{{"One", CheckImage::Ticked}, {"Two", CheckImage::Empty}, {"Three", CheckImage::Ticked}}));
+    EXPECT_EQ(States(),
+              (StateList{{"One", CheckImage::Ticked}, {"Two", CheckImage::Empty}, {"Three", CheckImage::Ticked}}));
 }
 
 TEST_F(ComponentsTest, OnlyTheBoxTogglesAndAnyButtonDoes) {
@@ -152,8 +154,8 @@ TEST_F(ComponentsTest, AFixedUnselectedComponentShowsOnlyOnTheAdvancedVariant) {
     ASSERT_TRUE(backend.Click(W().BtnBack));
     ASSERT_TRUE(backend.Click(W().BtnAdvanced));
     EXPECT_EQ(States(), (StateList{{"Program", CheckImage::GreyTicked},
-                                {"Extras", CheckImage::Ticked},
-                                {"Tools", CheckImage::GreyEmpty}}));
+                                   {"Extras", CheckImage::Ticked},
+                                   {"Tools", CheckImage::GreyEmpty}}));
     EXPECT_TRUE(W().CheckComponentsDetail.Visible());
     ClickBox("Tools");
     EXPECT_FALSE(session->State().Components[2].Selected);
@@ -238,7 +240,7 @@ TEST_F(ComponentsTest, TheSizeLineCountsTheSelectionAgainstTheFreeSpace) {
 struct FreeSpaceCase {
     const char* name;
     const char* appFolder;
-    std::uint32_t programSize;  // the first file's size in the file table
+    std::uint32_t programSize;                  // the first file's size in the file table
     std::optional<std::uint64_t> freeC, freeD;  // none: the query fails
     const char* percent;
 };
@@ -266,17 +268,16 @@ TEST_P(FreeSpaceTest, ThePercentageIsOfTheApplicationFoldersDrive) {
 
 constexpr std::uint64_t kGB = 1024ull * 1024 * 1024;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FreeSpaceTest,
-    ::testing::Values(
-        // 1024 bytes of 12800 free on D:, where C: has almost nothing.
-        FreeSpaceCase{"OnD", "D:\\Tidy", 1000, 100, 12800, "(8%)"},
-        FreeSpaceCase{"OnC", "C:\\Tidy", 1000, 12800, 100, "(8%)"},
-        // A failed query counts as 2147483647 bytes free.
-        FreeSpaceCase{"QueryFails", "D:\\Tidy", 4000000000u - 24, 100, std::nullopt, "(186%)"},
-        // Above 2 GB the real free space counts: 4e9 of 40 GB.
-        FreeSpaceCase{"FortyGigabytes", "D:\\Tidy", 4000000000u - 24, 100, 40 * kGB, "(9%)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FreeSpaceTest,
+                         ::testing::Values(
+                             // 1024 bytes of 12800 free on D:, where C: has almost nothing.
+                             FreeSpaceCase{"OnD", "D:\\Tidy", 1000, 100, 12800, "(8%)"},
+                             FreeSpaceCase{"OnC", "C:\\Tidy", 1000, 12800, 100, "(8%)"},
+                             // A failed query counts as 2147483647 bytes free.
+                             FreeSpaceCase{"QueryFails", "D:\\Tidy", 4000000000u - 24, 100, std::nullopt, "(186%)"},
+                             // Above 2 GB the real free space counts: 4e9 of 40 GB.
+                             FreeSpaceCase{"FortyGigabytes", "D:\\Tidy", 4000000000u - 24, 100, 40 * kGB, "(9%)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeCase {
     std::uint64_t bytes;
@@ -294,8 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeTextTest,
                          ::testing::Values(SizeCase{0, '.', "0.00 kB"}, SizeCase{1536, ',', "1,50 kB"},
                                            SizeCase{1048576, '.', "1024.00 kB"}, SizeCase{1048577, '.', "1.00 MB"},
                                            SizeCase{1073741824, '.', "1024.00 MB"},
-                                           SizeCase{1073741825, '.', "1.00 GB"},
-                                           SizeCase{5ull << 30, '.', "5.00 GB"}));
+                                           SizeCase{1073741825, '.', "1.00 GB"}, SizeCase{5ull << 30, '.', "5.00 GB"}));
 
 }  // namespace
 }  // namespace harbex::wizard::testing

@@ -102,7 +102,7 @@ TEST_F(IdentityTest, ANameOf255CharactersIsTakenWholeAndNoMore) {
 struct PassOverCase {
     const char* name;
     std::string keyPath;
-    RegRoot root;   // where the values land when the page is shown
+    RegRoot root;  // where the values land when the page is shown
     bool shown;
 };
 
@@ -125,12 +125,10 @@ TEST_P(KeyPathTest, OnlyTheTwoRootsInAnyCaseKeepTheValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyPathTest,
-    ::testing::Values(PassOverCase{"CurrentUserLowerCase", "hkey_current_user\\Software\\Tidy\\User",
-                                   RegRoot::CurrentUser, true},
-                      PassOverCase{"LocalMachine", "HKEY_LOCAL_MACHINE\\Software\\Tidy\\User", RegRoot::LocalMachine,
-                                   true},
-                      PassOverCase{"ClassesRoot", "HKEY_CLASSES_ROOT\\Software\\Tidy\\User", RegRoot::ClassesRoot,
-                                   false}),
+    ::testing::Values(
+        PassOverCase{"CurrentUserLowerCase", "hkey_current_user\\Software\\Tidy\\User", RegRoot::CurrentUser, true},
+        PassOverCase{"LocalMachine", "HKEY_LOCAL_MACHINE\\Software\\Tidy\\User", RegRoot::LocalMachine, true},
+        PassOverCase{"ClassesRoot", "HKEY_CLASSES_ROOT\\Software\\Tidy\\User", RegRoot::ClassesRoot, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ the hooks
@@ -204,8 +202,10 @@ TEST_F(IdentityHooksTest, AHookThatFailsIsReportedAndThePageGoesOn) {
 
     const auto& boxes = fake.Dialog().shown;
     ASSERT_GE(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "An error occurred while calling the routine LoadIdentity() in the support DLL: \rno profile");
-    EXPECT_EQ(boxes[1].text, "An error occurred while calling the routine SaveIdentity() in the support DLL: \rdisk full");
+    EXPECT_EQ(boxes[0].text,
+              "An error occurred while calling the routine LoadIdentity() in the support DLL: \rno profile");
+    EXPECT_EQ(boxes[1].text,
+              "An error occurred while calling the routine SaveIdentity() in the support DLL: \rdisk full");
     EXPECT_TRUE(Installed());
 }
 

@@ -34,8 +34,8 @@ protected:
     // The controls the licence, identity and welcome pages are made of.
     std::vector<std::string> PageControls() {
         TFormSetup& w = W();
-        return Visible({&w.MemoLicense, &w.LabelLicense, &w.BtnInstall, &w.BtnExit, &w.BtnBack,
-                        &w.BtnPrint, &w.BtnLicenseYes, &w.BtnProceed, &w.BtnLicenseNo, &w.BtnAbort, &w.LabelDone});
+        return Visible({&w.MemoLicense, &w.LabelLicense, &w.BtnInstall, &w.BtnExit, &w.BtnBack, &w.BtnPrint,
+                        &w.BtnLicenseYes, &w.BtnProceed, &w.BtnLicenseNo, &w.BtnAbort, &w.LabelDone});
     }
     // The edit boxes the window has now, in creation order.
     std::vector<ui::TEdit*> Edits() {

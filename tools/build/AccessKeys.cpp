@@ -75,8 +75,7 @@ void WarnOfAccessKeyClashes(const Project& project, Diagnostics& diagnostics) {
         if (where.line == 0) where = project.textWhere[c.first];
         const auto quoted = [&](int n) { return "text " + std::to_string(n) + " \"" + project.texts[n] + "\""; };
         diagnostics.Warning(where, quoted(c.first) + " and " + quoted(c.second) + " share the access key " +
-                                       std::string(1, c.key) + " on the " + c.page +
-                                       "; the second has no working key");
+                                       std::string(1, c.key) + " on the " + c.page + "; the second has no working key");
     }
 }
 

@@ -144,8 +144,8 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     for (const auto& line : diagnostics.Warnings()) err << line << '\n';
     if (!diagnostics.Empty()) {
         for (const auto& line : diagnostics.Sorted()) err << line << '\n';
-        err << "harbex-build: " << diagnostics.Lines().size() << (diagnostics.Lines().size() == 1 ? " mistake" : " mistakes")
-            << " in the project; nothing was written\n";
+        err << "harbex-build: " << diagnostics.Lines().size()
+            << (diagnostics.Lines().size() == 1 ? " mistake" : " mistakes") << " in the project; nothing was written\n";
         return 1;
     }
     if (options.stub) {
@@ -178,19 +178,23 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     assembly.spec.onStoredFile = [&](const package::StoredProgress& p) {
         if (options.quiet || (p.done != p.total && Clock::now() - lastReport < std::chrono::milliseconds(500))) return;
         lastReport = Clock::now();
-        const double percent = p.totalIn ? 100.0 * static_cast<double>(p.bytesIn) / static_cast<double>(p.totalIn) : 100.0;
+        const double percent =
+            p.totalIn ? 100.0 * static_cast<double>(p.bytesIn) / static_cast<double>(p.totalIn) : 100.0;
         char line[160];
         std::snprintf(line, sizeof line, "compressing: %zu/%zu files, %s of %s in (%.0f%%), %s out\n", p.done, p.total,
-                      Megabytes(p.bytesIn).c_str(), Megabytes(p.totalIn).c_str(), percent, Megabytes(p.bytesOut).c_str());
+                      Megabytes(p.bytesIn).c_str(), Megabytes(p.totalIn).c_str(), percent,
+                      Megabytes(p.bytesOut).c_str());
         out << line << std::flush;
     };
     std::error_code ec;
     if (options.output.has_parent_path()) fs::create_directories(options.output.parent_path(), ec);
-    VolumeFiles volumes(options.output, assembly.spec.spanSize > 0 ? static_cast<std::uint64_t>(assembly.spec.spanSize) : 0);
+    VolumeFiles volumes(options.output,
+                        assembly.spec.spanSize > 0 ? static_cast<std::uint64_t>(assembly.spec.spanSize) : 0);
     try {
         package::WritePackage(assembly.spec, volumes);
         if (options.launcher) {
-            const std::uint64_t span = assembly.spec.spanSize > 0 ? static_cast<std::uint64_t>(assembly.spec.spanSize) : 0;
+            const std::uint64_t span =
+                assembly.spec.spanSize > 0 ? static_cast<std::uint64_t>(assembly.spec.spanSize) : 0;
             const std::uint64_t first = span > 0 ? std::min(volumes.Size(), span) : volumes.Size();
             volumes.Patch(package::launcher::kSetupEndOffset, package::launcher::SetupEndBytes(first));
         }
@@ -224,11 +228,12 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         const std::uint64_t size = volumes.Size();
         char line[256];
-        std::snprintf(line, sizeof line, "%s: %zu files, %llu bytes in, %llu bytes out (%.1f%%), %zu volume%s, %.2f s\n",
-                      options.output.u8string().c_str(), assembly.fileCount,
-                      static_cast<unsigned long long>(assembly.bytesIn), static_cast<unsigned long long>(size),
-                      assembly.bytesIn ? 100.0 * static_cast<double>(size) / static_cast<double>(assembly.bytesIn) : 0.0,
-                      volumes.Count(), volumes.Count() == 1 ? "" : "s", seconds);
+        std::snprintf(
+            line, sizeof line, "%s: %zu files, %llu bytes in, %llu bytes out (%.1f%%), %zu volume%s, %.2f s\n",
+            options.output.u8string().c_str(), assembly.fileCount, static_cast<unsigned long long>(assembly.bytesIn),
+            static_cast<unsigned long long>(size),
+            assembly.bytesIn ? 100.0 * static_cast<double>(size) / static_cast<double>(assembly.bytesIn) : 0.0,
+            volumes.Count(), volumes.Count() == 1 ? "" : "s", seconds);
         out << line;
     }
     return 0;

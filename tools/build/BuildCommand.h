@@ -14,11 +14,11 @@ namespace harbex::build {
 struct BuildOptions {
     std::filesystem::path project;
     std::filesystem::path output;
-    std::optional<std::int32_t> spanSize;        // overrides the project's
-    std::optional<int> level;                    // overrides the project's
+    std::optional<std::int32_t> spanSize;              // overrides the project's
+    std::optional<int> level;                          // overrides the project's
     std::optional<std::filesystem::path> uninstaller;  // overrides the project's
-    std::filesystem::path defaultUninstaller;    // used when neither names one
-    std::optional<std::filesystem::path> stub;   // bytes before the setup data
+    std::filesystem::path defaultUninstaller;          // used when neither names one
+    std::optional<std::filesystem::path> stub;         // bytes before the setup data
     // setup.exe: this launcher and this engine before the setup data, in
     // one file (the launcher's layout in package/LauncherLayout.h).
     std::optional<std::filesystem::path> launcher;

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     app.add_option("-o,--output", output, "the package file to write")->required();
     auto* span = app.add_option("--span-size", spanSize, "split the package into volumes of this many bytes")
                      ->check(CLI::Range(0, 0x7FFFFFFF));
-    auto* lvl = app.add_option("--level", level, "compression level, 0 (store) to 9 (smallest)")->check(CLI::Range(0, 9));
+    auto* lvl =
+        app.add_option("--level", level, "compression level, 0 (store) to 9 (smallest)")->check(CLI::Range(0, 9));
     auto* un = app.add_option("--uninstaller", uninstaller, "the uninstaller program to carry as the last file");
     auto* st = app.add_option("--stub", stub, "bytes to place before the setup data");
     std::string launcher, engine;

@@ -87,9 +87,17 @@ const std::vector<std::string>& DefaultTexts() {
 
 const char* TextPlaceholders(int n) {
     switch (n) {
-        case 0: case 3: case 5: case 40: case 41: case 45: case 51:
-        case 65: case 69: case 73: case 74:
-            return "s";
+        case 0:
+        case 3:
+        case 5:
+        case 40:
+        case 41:
+        case 45:
+        case 51:
+        case 65:
+        case 69:
+        case 73:
+        case 74: return "s";
         case 37: return "sd";
         case 50: return "d";
         case 72: return "ss";
@@ -104,8 +112,15 @@ PlaceholderScan ScanPlaceholders(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') continue;
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next == '%') { ++i; continue; }
-        if (next == 's' || next == 'd') { scan.kinds += next; ++i; continue; }
+        if (next == '%') {
+            ++i;
+            continue;
+        }
+        if (next == 's' || next == 'd') {
+            scan.kinds += next;
+            ++i;
+            continue;
+        }
         scan.stray = true;
     }
     return scan;
@@ -114,7 +129,8 @@ PlaceholderScan ScanPlaceholders(const std::string& text) {
 std::string CheckText(int n, const std::string& text) {
     if (text.find_first_of("\r\n") != std::string::npos) return "a text cannot hold a line break";
     if (text.find('\0') != std::string::npos) return "a text cannot hold a zero byte";
-    if (std::string why = ControlCharacterProblem(text, false); !why.empty()) return "text " + std::to_string(n) + " " + why;
+    if (std::string why = ControlCharacterProblem(text, false); !why.empty())
+        return "text " + std::to_string(n) + " " + why;
     if (n == 66 || n == 67) {
         const auto scan = ScanPlaceholders(text);
         if (scan.stray || scan.kinds.find('d') != std::string::npos || scan.kinds.size() > 1)
@@ -132,8 +148,9 @@ std::string CheckText(int n, const std::string& text) {
     if (scan.stray || scan.kinds != wanted) {
         std::string list;
         for (char k : wanted) list += (list.empty() ? "%" : ", %") + std::string(1, k);
-        return "text " + std::to_string(n) + (wanted.size() == 1 ? " must hold the placeholder " + list
-                                                                  : " must hold the placeholders " + list + ", in this order") +
+        return "text " + std::to_string(n) +
+               (wanted.size() == 1 ? " must hold the placeholder " + list
+                                   : " must hold the placeholders " + list + ", in this order") +
                " (write %% for a percent sign)";
     }
     return {};

@@ -17,10 +17,16 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
     // Iterative matcher with one backtrack point for the last '*'.
     std::size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) { ++n; ++p; }
-        else if (p < pattern.size() && pattern[p] == '*') { starP = p++; starN = n; }
-        else if (starP != std::string::npos) { p = starP + 1; n = ++starN; }
-        else return false;
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else return false;
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();

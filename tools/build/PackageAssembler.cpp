@@ -74,7 +74,7 @@ private:
     PlaceholderSet placeholders_;
 
     std::vector<package::FileSpec> startup_, stored_;
-    std::map<std::string, std::uint16_t> bySource_;             // canonical source + name -> index
+    std::map<std::string, std::uint16_t> bySource_;  // canonical source + name -> index
     // The file a reference names, and whether other files answer to it too.
     // A package may hold 65,534 files: per file only the keys.
     struct Named {
@@ -96,13 +96,13 @@ private:
     static std::string InstalledPath(const std::string& folder, const std::string& name);
     static std::string Collapsed(const std::string& spelled);
     void CheckOnePlace(const std::string& path, std::uint16_t index, const Where& where);
-    std::vector<std::vector<PendingFolder>> pending_;           // per component, per top-level folder
+    std::vector<std::vector<PendingFolder>> pending_;  // per component, per top-level folder
     std::string startupNames_[5];
     std::uint64_t bytesIn_ = 0;
     std::size_t filesRead_ = 0;
     bool tooMany_ = false;
-    bool filesLost_ = false;      // a source or folder of the project failed
-    std::size_t unchecked_ = 0;   // references that found no file since
+    bool filesLost_ = false;     // a source or folder of the project failed
+    std::size_t unchecked_ = 0;  // references that found no file since
 };
 
 std::optional<std::uint16_t> Assembler::AddFile(const fs::path& source, const std::string& name, const Where& where,
@@ -198,13 +198,14 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
         if (auto why = package::FolderPathProblem(folder.name))
             d_.Error(folder.where, "the folder path \"" + folder.name + "\" " + *why);
         if (folder.name.find("\\\\") != std::string::npos)
-            d_.Warning(folder.where, "the folder path \"" + folder.name + "\" repeats a backslash; it is installed as one");
+            d_.Warning(folder.where,
+                       "the folder path \"" + folder.name + "\" repeats a backslash; it is installed as one");
     } else if (auto why = package::NameProblem(folder.name, package::NameRules::Builder)) {
-        d_.Error(folder.where, "\"" + folder.name + "\" is no folder name: it " + *why +
-                                   (folder.name.find('\\') != std::string::npos ? " (nest folders instead of writing a path)" : ""));
+        d_.Error(folder.where,
+                 "\"" + folder.name + "\" is no folder name: it " + *why +
+                     (folder.name.find('\\') != std::string::npos ? " (nest folders instead of writing a path)" : ""));
     }
-    if (folder.name.size() > fmt::kMaxFolderName)
-        d_.Error(folder.where, "a folder name is longer than 253 characters");
+    if (folder.name.size() > fmt::kMaxFolderName) d_.Error(folder.where, "a folder name is longer than 253 characters");
 
     // Per file of this folder, the line that first listed it.
     std::map<std::uint16_t, std::uint32_t> listed;
@@ -230,7 +231,8 @@ void Assembler::CollectFolder(const ProjectFolder& folder, const std::string& pa
             auto index = AddFile(source, name, file.source.where, false);
             if (!index) continue;
             if (auto [it, added] = listed.try_emplace(*index, file.source.where.line); !added) {
-                d_.Error(file.source.where, "\"" + InstalledPath(path, name) + "\" is listed in this folder already (line " +
+                d_.Error(file.source.where, "\"" + InstalledPath(path, name) +
+                                                "\" is listed in this folder already (line " +
                                                 std::to_string(it->second) + "); a file is installed once per folder");
                 continue;
             }
@@ -287,7 +289,8 @@ std::uint16_t Assembler::Resolve(const FileRef& ref) {
     auto it = byName_.find(AnsiUpperCase(ref.text));
     if (it == byName_.end()) return missing();
     if (it->second.several)
-        d_.Error(ref.where, "several files are named \"" + ref.text + "\"; name the file by its folder, such as %APPFOLDER%\\" + ref.text);
+        d_.Error(ref.where, "several files are named \"" + ref.text +
+                                "\"; name the file by its folder, such as %APPFOLDER%\\" + ref.text);
     return it->second.index;
 }
 
@@ -298,7 +301,8 @@ package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const P
     for (std::size_t i = 0; i < folder.files.size() && i < pending.fileIndexes.size(); ++i) {
         const ProjectFile& file = folder.files[i];
         for (std::uint16_t index : pending.fileIndexes[i])
-            entries.emplace_back(std::in_place_type<package::ContentFile>, package::ContentFile{index, file.mode, file.permanent, file.registerFile});
+            entries.emplace_back(std::in_place_type<package::ContentFile>,
+                                 package::ContentFile{index, file.mode, file.permanent, file.registerFile});
     }
     for (const ProjectShortcut& sc : folder.shortcuts) {
         CheckShort(sc.name, sc.where, "a shortcut's name");
@@ -315,9 +319,11 @@ package::FolderSpec Assembler::EncodeFolder(const ProjectFolder& folder, const P
         CheckShort(url.url, url.where, "an internet shortcut's url");
         CheckShort(url.name, url.where, "an internet shortcut's name");
         if (auto why = package::NameProblem(url.name, package::NameRules::Builder))
-            d_.Error(url.where, "an internet shortcut's name is a file name without folder; \"" + url.name + "\" " + *why);
-        entries.emplace_back(std::in_place_type<package::ContentInternetShortcut>,
-                             package::ContentInternetShortcut{url.url, url.name, url.iconIndex, ResolveOptional(url.icon)});
+            d_.Error(url.where,
+                     "an internet shortcut's name is a file name without folder; \"" + url.name + "\" " + *why);
+        entries.emplace_back(
+            std::in_place_type<package::ContentInternetShortcut>,
+            package::ContentInternetShortcut{url.url, url.name, url.iconIndex, ResolveOptional(url.icon)});
     }
     if (!entries.empty() && d_.Empty()) spec.SetContent(package::EncodeFolderContent(entries));
     for (std::size_t i = 0; i < folder.folders.size() && i < pending.children.size(); ++i)
@@ -350,8 +356,7 @@ void Assembler::Components(Assembly& out) {
             else if (it->second == i) d_.Error(where, "a component cannot depend on itself");
             else if (it->second < 255) spec.dependencies.push_back(static_cast<std::uint8_t>(it->second));
         }
-        for (std::size_t k = 0; k < c.folders.size(); ++k)
-            spec.root.Add(EncodeFolder(c.folders[k], pending_[i][k]));
+        for (std::size_t k = 0; k < c.folders.size(); ++k) spec.root.Add(EncodeFolder(c.folders[k], pending_[i][k]));
         out.spec.components.push_back(std::move(spec));
     }
 }
@@ -372,7 +377,8 @@ void Assembler::FileTypes(Assembly& out) {
             runs = runs || a.program;
         }
         if (!runs)
-            d_.Error(t.where, "file type " + t.extension + " has no action that runs a program, so it is never registered");
+            d_.Error(t.where,
+                     "file type " + t.extension + " has no action that runs a program, so it is never registered");
         out.spec.fileTypes.push_back(std::move(spec));
     }
 }
@@ -392,8 +398,9 @@ void Assembler::Options(Assembly& out) {
         uninstall.mainProgramParameters = p_.mainParameters;
         // The option section reads index 0 as "no main program".
         if (uninstall.mainProgramFile == 0)
-            d_.Error(p_.mainProgram->where, "the main program cannot be the package's first file; "
-                                            "give the package a start-up file (such as a readme) or list another file first");
+            d_.Error(p_.mainProgram->where,
+                     "the main program cannot be the package's first file; "
+                     "give the package a start-up file (such as a readme) or list another file first");
     }
     auto& update = out.spec.update;
     update.flags = p_.updateFlags;
@@ -433,7 +440,8 @@ void Assembler::Information(Assembly& out) {
 
     out.spec.identityFlags = p_.identityFlags;
     out.spec.identityKeyPath = p_.identityKeyPath;
-    out.spec.settings = {static_cast<std::uint8_t>(p_.advancedEnabled), static_cast<std::uint8_t>(p_.gradientBackground),
+    out.spec.settings = {static_cast<std::uint8_t>(p_.advancedEnabled),
+                         static_cast<std::uint8_t>(p_.gradientBackground),
                          static_cast<std::uint8_t>(p_.background.has_value())};
     if (p_.background && d_.Empty()) {
         package::BackgroundRecord record;
@@ -459,10 +467,12 @@ void Assembler::CheckUserScope() {
     auto checkPath = [&](const std::string& path, const Where& where) {
         if (path.empty()) return;
         if (const auto machine = package::MachineFolderPlaceholder(path); !machine.empty())
-            d_.Error(where, "the folder \"" + path + "\" lies in " + machine +
-                                ", which every user shares; a package with package.scope = \"user\" may not write there");
+            d_.Error(where,
+                     "the folder \"" + path + "\" lies in " + machine +
+                         ", which every user shares; a package with package.scope = \"user\" may not write there");
         else if (path[0] != '%')
-            d_.Error(where, "the folder \"" + path + "\" is named by its drive; a package with package.scope = \"user\" "
+            d_.Error(where, "the folder \"" + path +
+                                "\" is named by its drive; a package with package.scope = \"user\" "
                                 "names its folders through the user's own placeholders, such as %LOCALAPPDATA%");
     };
     for (const auto* folder : {&p_.appFolder, &p_.appCommonFolder, &p_.appMenu}) checkPath(*folder, p_.foldersWhere);
@@ -473,8 +483,9 @@ void Assembler::CheckUserScope() {
             d_.Error(key.where, "a package with package.scope = \"user\" writes nothing under HKEY_LOCAL_MACHINE");
     if ((p_.identityFlags & fmt::kIdentityViaRegistry) &&
         package::IsMachineRegistryRoot(p_.identityKeyPath.substr(0, p_.identityKeyPath.find('\\'))))
-        d_.Error(p_.scopeWhere, "identity.key lies under HKEY_LOCAL_MACHINE, which a package with package.scope = "
-                                "\"user\" may not write");
+        d_.Error(p_.scopeWhere,
+                 "identity.key lies under HKEY_LOCAL_MACHINE, which a package with package.scope = "
+                 "\"user\" may not write");
 }
 
 Assembly Assembler::Run(const fs::path& uninstaller) {
@@ -483,8 +494,9 @@ Assembly Assembler::Run(const fs::path& uninstaller) {
     // Only a support library fills them in: without one every installation
     // would fail at the first folder below them.
     if (!p_.extraPlaceholders.empty() && !p_.supportLibrary)
-        d_.Error(p_.foldersWhere, "the folders name placeholders that a support library fills in, but the project "
-                                  "has no support library (startup.support_library)");
+        d_.Error(p_.foldersWhere,
+                 "the folders name placeholders that a support library fills in, but the project "
+                 "has no support library (startup.support_library)");
     CheckViewedText(p_.readme, "startup.readme", true);
     CheckViewedText(p_.licence, "startup.licence", false);
     startupNames_[0] = StartupFile(p_.icon);
@@ -526,8 +538,10 @@ Assembly Assembler::Run(const fs::path& uninstaller) {
         d_.Error(Where{}, error.Message());
     }
     if (unchecked_ > 0)
-        d_.Warning(Where{}, std::to_string(unchecked_) + (unchecked_ == 1 ? " reference" : " references") +
-                                " to files of the package left unchecked until every file and folder of the project can be listed");
+        d_.Warning(
+            Where{},
+            std::to_string(unchecked_) + (unchecked_ == 1 ? " reference" : " references") +
+                " to files of the package left unchecked until every file and folder of the project can be listed");
     out.spec.spanSize = p_.spanSize;
     out.spec.compressionLevel = p_.level;
     out.fileCount = startup_.size() + stored_.size();

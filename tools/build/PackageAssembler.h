@@ -15,8 +15,8 @@ namespace harbex::build {
 
 struct Assembly {
     package::PackageSpec spec;
-    std::size_t fileCount = 0;    // all file indexes, the uninstaller included
-    std::uint64_t bytesIn = 0;    // their total size
+    std::size_t fileCount = 0;  // all file indexes, the uninstaller included
+    std::uint64_t bytesIn = 0;  // their total size
 };
 
 // Called after each input file is read.

@@ -8,9 +8,9 @@
 namespace harbex::build {
 
 PlaceholderSet::PlaceholderSet(const Project& project) {
-    known_ = {"%PROGRAMFILES%", "%COMMONFILES%", "%STARTMENU%", "%PROGRAMSMENU%", "%DESKTOP%", "%SENDTO%",
-              "%STARTUP%", "%MYDOCUMENTS%", "%APPDATAROOT%", "%WINDOWS%", "%SYSTEM%", "%SYSTEMDRIVE%",
-              "%LOCALAPPDATA%", "%USERPROFILE%", "%PROGRAMFILES64%"};
+    known_ = {"%PROGRAMFILES%", "%COMMONFILES%", "%STARTMENU%",    "%PROGRAMSMENU%", "%DESKTOP%",
+              "%SENDTO%",       "%STARTUP%",     "%MYDOCUMENTS%",  "%APPDATAROOT%",  "%WINDOWS%",
+              "%SYSTEM%",       "%SYSTEMDRIVE%", "%LOCALAPPDATA%", "%USERPROFILE%",  "%PROGRAMFILES64%"};
     if (!project.appFolder.empty()) known_.push_back("%APPFOLDER%");
     if (!project.appCommonFolder.empty()) known_.push_back("%APPCOMMONFOLDER%");
     if (!project.appMenu.empty()) known_.push_back("%APPMENU%");

@@ -111,8 +111,10 @@ std::vector<std::string> SplitKey(const std::string& key) {
     std::vector<std::string> parts;
     std::string part;
     for (char ch : key) {
-        if (ch == '\\') { parts.push_back(part); part.clear(); }
-        else part += ch;
+        if (ch == '\\') {
+            parts.push_back(part);
+            part.clear();
+        } else part += ch;
     }
     parts.push_back(part);
     return parts;
@@ -127,8 +129,10 @@ std::optional<std::string> HexBytes(const std::string& hex) {
         int value = 0;
         for (int k = 0; k < 2; ++k) {
             const char c = digits[i + k];
-            int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int nibble = c >= '0' && c <= '9'   ? c - '0'
+                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                : -1;
             if (nibble < 0) return std::nullopt;
             value = value * 16 + nibble;
         }
@@ -143,7 +147,11 @@ void LoadValue(Fields& v, RegistryKey& key, Diagnostics& d) {
     value.name = v.Text("name").value_or("");
     if (value.name.empty()) value.name = "(Default)";
     int kinds = 0;
-    if (auto text = v.Text("text")) { value.kind = RegistryValue::Kind::Text; value.text = *text; ++kinds; }
+    if (auto text = v.Text("text")) {
+        value.kind = RegistryValue::Kind::Text;
+        value.text = *text;
+        ++kinds;
+    }
     if (auto number = v.Int("number", -2147483648LL, 4294967295LL)) {
         value.kind = RegistryValue::Kind::Number;
         value.number = static_cast<std::uint32_t>(*number);
@@ -155,7 +163,10 @@ void LoadValue(Fields& v, RegistryKey& key, Diagnostics& d) {
         else d.Error(v.At("binary"), "registry binary data is written as hexadecimal digit pairs");
         ++kinds;
     }
-    if (v.Bool("record_only").value_or(false)) { value.kind = RegistryValue::Kind::RecordOnly; ++kinds; }
+    if (v.Bool("record_only").value_or(false)) {
+        value.kind = RegistryValue::Kind::RecordOnly;
+        ++kinds;
+    }
     if (kinds != 1)
         d.Error(value.where, "a registry value has exactly one of text, number, binary or record_only = true");
     if (value.name.find('\0') != std::string::npos || value.text.find('\0') != std::string::npos)
@@ -177,7 +188,10 @@ void LoadComponents(const toml::array& components, Project& project, Diagnostics
         if (const toml::array* depends = f.Array("depends")) {
             for (const auto& node : *depends) {
                 auto name = node.value<std::string>();
-                if (!name) { d.Error(WhereOf(node), "components.depends holds component names"); continue; }
+                if (!name) {
+                    d.Error(WhereOf(node), "components.depends holds component names");
+                    continue;
+                }
                 if (auto cp = PackageText(*name, WhereOf(node), d, "components.depends"))
                     c.depends.emplace_back(*cp, WhereOf(node));
             }

@@ -44,18 +44,13 @@ std::optional<FileRef> RefField(Fields& f, const std::string& key) {
 void LoadPackage(Fields& f, Project& p, Diagnostics& d) {
     if (auto scope = f.Text("scope")) {
         p.scopeWhere = f.At("scope");
-        if (*scope == "user")
-            p.target.scope = package::InstallScope::User;
-        else if (*scope == "choice")
-            p.target.scope = package::InstallScope::Choice;
-        else if (*scope != "machine")
-            d.Error(f.At("scope"), "package.scope is \"machine\", \"user\" or \"choice\"");
+        if (*scope == "user") p.target.scope = package::InstallScope::User;
+        else if (*scope == "choice") p.target.scope = package::InstallScope::Choice;
+        else if (*scope != "machine") d.Error(f.At("scope"), "package.scope is \"machine\", \"user\" or \"choice\"");
     }
     if (auto arch = f.Text("arch")) {
-        if (*arch == "x64")
-            p.target.x64 = true;
-        else if (*arch != "x86")
-            d.Error(f.At("arch"), "package.arch is \"x86\" or \"x64\"");
+        if (*arch == "x64") p.target.x64 = true;
+        else if (*arch != "x86") d.Error(f.At("arch"), "package.arch is \"x86\" or \"x64\"");
     }
     if (auto span = f.Int("span_size", 0, 0x7FFFFFFF)) p.spanSize = static_cast<std::int32_t>(*span);
     if (auto level = f.Int("level", 0, 9)) p.level = static_cast<int>(*level);
@@ -130,8 +125,7 @@ void LoadIdentity(Fields& f, Project& p, Diagnostics& d) {
 std::optional<FontRecord> LoadFont(Fields& f, const FontRecord& defaults, Diagnostics& d) {
     FontRecord font = defaults;
     Set(font.name, f.Text("name"));
-    if (font.name.size() > fmt::kFontNameMax)
-        d.Error(f.At("name"), f.Context() + ".name is longer than 31 characters");
+    if (font.name.size() > fmt::kFontNameMax) d.Error(f.At("name"), f.Context() + ".name is longer than 31 characters");
     if (auto colour = f.Colour("colour")) font.colour = *colour;
     if (auto size = f.Int("size", 1, 255)) font.size = static_cast<std::uint8_t>(*size);
     if (const toml::array* style = f.Array("style")) {
@@ -142,7 +136,8 @@ std::optional<FontRecord> LoadFont(Fields& f, const FontRecord& defaults, Diagno
             else if (word == "italic") font.style |= 2;
             else if (word == "underline") font.style |= 4;
             else if (word == "strikeout") font.style |= 8;
-            else d.Error(WhereOf(node), f.Context() + ".style takes \"bold\", \"italic\", \"underline\", \"strikeout\"");
+            else
+                d.Error(WhereOf(node), f.Context() + ".style takes \"bold\", \"italic\", \"underline\", \"strikeout\"");
         }
     }
     f.Finish();
@@ -200,13 +195,15 @@ void LoadUpdate(Fields& f, Project& p, Diagnostics& d) {
     if (auto date = f.Date("minimum_release")) {
         if (*date < 0 || *date > 0xFFFF)
             d.Error(f.At("minimum_release"), "update.minimum_release must lie between 1899-12-30 and 2079-06-06");
-        else
-            p.minimumRelease = static_cast<std::uint16_t>(*date);
+        else p.minimumRelease = static_cast<std::uint16_t>(*date);
     }
     if (const toml::array* lines = f.Array("refusal_lines")) {
         for (const auto& node : *lines) {
             auto text = node.value<std::string>();
-            if (!text) { d.Error(WhereOf(node), "update.refusal_lines holds texts"); continue; }
+            if (!text) {
+                d.Error(WhereOf(node), "update.refusal_lines holds texts");
+                continue;
+            }
             if (auto cp = PackageText(*text, WhereOf(node), d, "update.refusal_lines")) p.refusalLines.push_back(*cp);
         }
         if (p.refusalLines.size() > 3) d.Error(f.At("refusal_lines"), "update.refusal_lines holds at most 3 lines");
@@ -246,8 +243,9 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file,
         std::string message(error.description());
         // Mostly a Windows path in a double-quoted string.
         if (message.find("escape sequence") != std::string::npos)
-            message += " (a backslash in a double-quoted string starts an escape: write it twice, \"C:\\\\Tools\", or "
-                       "use a single-quoted string, 'C:\\Tools', which takes backslashes as they are)";
+            message +=
+                " (a backslash in a double-quoted string starts an escape: write it twice, \"C:\\\\Tools\", or "
+                "use a single-quoted string, 'C:\\Tools', which takes backslashes as they are)";
         d.Error(Where{error.source().begin.line, error.source().begin.column}, message);
         return p;
     }

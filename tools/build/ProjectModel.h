@@ -35,9 +35,9 @@ struct FileRef {
 enum class OverwriteMode : std::uint8_t { Always = 0, Older = 1, Never = 2, NeverKeep = 3 };
 
 struct ProjectFile {
-    SourcePath source;       // a file, a pattern with * and ?, or a tree (RecursiveSources.h)
-    bool literal = false;    // source is one file's path, whatever characters it holds
-    std::string name;        // installed name; empty = the source's own name
+    SourcePath source;     // a file, a pattern with * and ?, or a tree (RecursiveSources.h)
+    bool literal = false;  // source is one file's path, whatever characters it holds
+    std::string name;      // installed name; empty = the source's own name
     std::uint8_t mode = 1;
     bool permanent = false;
     bool registerFile = false;

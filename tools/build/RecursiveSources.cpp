@@ -97,7 +97,8 @@ private:
             ProjectFolder* target = &folder;
             bool named = true;
             for (const fs::path& part : relative.parent_path()) {
-                auto name = PackageText(part.u8string(), file.source.where, d_, "the folder name \"" + part.u8string() + "\"");
+                auto name =
+                    PackageText(part.u8string(), file.source.where, d_, "the folder name \"" + part.u8string() + "\"");
                 if (!name) {
                     named = false;
                     break;

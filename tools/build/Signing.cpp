@@ -36,15 +36,15 @@ std::vector<Range> SignatureFields(std::ifstream& in) {
     const std::uint32_t pe = U32(head.data() + 0x3C);
     const std::uint64_t optional = std::uint64_t(pe) + 24;
     if (optional + 2 > got || std::string(head.data() + pe, 4) != std::string("PE\0\0", 4)) return {};
-    const unsigned magic = static_cast<unsigned char>(head[optional]) | static_cast<unsigned char>(head[optional + 1]) << 8;
+    const unsigned magic = static_cast<unsigned char>(head[optional]) | static_cast<unsigned char>(head[optional + 1])
+                                                                            << 8;
     const std::uint64_t directories = optional + (magic == 0x20B ? 112 : 96);
     return {{optional + 64, optional + 68}, {directories + 4 * 8, directories + 5 * 8}};
 }
 
 }  // namespace
 
-std::optional<SignCommand> SignCommand::Parse(const std::string& text, std::chrono::seconds limit,
-                                              std::string& error) {
+std::optional<SignCommand> SignCommand::Parse(const std::string& text, std::chrono::seconds limit, std::string& error) {
     SignCommand command;
     command.limit_ = limit;
     if (!tools::SplitCommandLine(text, command.words_) || command.words_.empty()) {
@@ -111,8 +111,8 @@ std::string CheckSignedCopy(const fs::path& original, const fs::path& copy) {
     std::error_code ec;
     const std::uint64_t size = fs::file_size(original, ec), copySize = fs::file_size(copy, ec);
     if (ec) return "its size cannot be read";
-    if (copySize < size) return "it is shorter (" + std::to_string(copySize) + " bytes, not at least " +
-                                std::to_string(size) + ")";
+    if (copySize < size)
+        return "it is shorter (" + std::to_string(copySize) + " bytes, not at least " + std::to_string(size) + ")";
     const std::vector<Range> fields = SignatureFields(a);
     std::vector<char> x(1 << 16), y(1 << 16);
     for (std::uint64_t at = 0; at < size;) {
@@ -125,7 +125,8 @@ std::string CheckSignedCopy(const fs::path& original, const fs::path& copy) {
                 x[i - at] = y[i - at];
         const auto diff = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
         if (diff.first != x.begin() + static_cast<std::ptrdiff_t>(n))
-            return "its bytes differ from offset " + std::to_string(at + static_cast<std::uint64_t>(diff.first - x.begin())) +
+            return "its bytes differ from offset " +
+                   std::to_string(at + static_cast<std::uint64_t>(diff.first - x.begin())) +
                    " (a signature only adds to the file)";
         at += n;
     }

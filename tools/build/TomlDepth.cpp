@@ -5,16 +5,14 @@
 namespace harbex::build {
 namespace {
 
-bool IsBareKeyChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-}
+bool IsBareKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
 
 }  // namespace
 
 std::optional<Where> FirstTooDeep(std::string_view text, int limit) {
     Where at{1, 1};
-    int depth = 0;   // open brackets and braces
-    int dots = 0;    // the dotted key being read: its dots so far
+    int depth = 0;  // open brackets and braces
+    int dots = 0;   // the dotted key being read: its dots so far
     bool afterKeyPart = false;
     std::size_t i = 0;
     auto advance = [&](std::size_t n) {
@@ -30,8 +28,8 @@ std::optional<Where> FirstTooDeep(std::string_view text, int limit) {
     auto skipString = [&]() {
         const char quote = text[i];
         const bool multi = text.substr(i, 3) == std::string(3, quote);
-        const std::string_view end = multi ? std::string_view(quote == '"' ? "\"\"\"" : "'''")
-                                           : std::string_view(quote == '"' ? "\"" : "'");
+        const std::string_view end =
+            multi ? std::string_view(quote == '"' ? "\"\"\"" : "'''") : std::string_view(quote == '"' ? "\"" : "'");
         advance(multi ? 3 : 1);
         while (i < text.size()) {
             if (quote == '"' && text[i] == '\\') {

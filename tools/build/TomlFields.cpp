@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-
 namespace harbex::build {
 
 Where WhereOf(const toml::node& node) {
@@ -159,7 +158,8 @@ void Fields::Finish() {
         const std::string name(key.str());
         if (used_.count(name)) continue;
         std::string message = "unknown key " + context_ + "." + name;
-        if (std::string closest = ClosestKey(name, used_); !closest.empty()) message += "; did you mean " + closest + "?";
+        if (std::string closest = ClosestKey(name, used_); !closest.empty())
+            message += "; did you mean " + closest + "?";
         diagnostics_.Error(WhereOf(node), message);
     }
 }

@@ -98,7 +98,9 @@ public:
         if (pendingDos_) SetHostFileDos(path_, *pendingDos_);
     }
     ~HostOutput() override {
-        try { Close(); } catch (...) {}
+        try {
+            Close();
+        } catch (...) {}
     }
 
 private:
@@ -116,10 +118,14 @@ bool SetHostFileDos(const fs::path& path, std::uint32_t dosDateTime) {
     auto t = FromDosDateTime(dosDateTime);
     if (!t) return false;
 #ifdef _WIN32
-    struct _utimbuf times {*t, *t};
+    struct _utimbuf times {
+        *t, *t
+    };
     return _utime(path.string().c_str(), &times) == 0;
 #else
-    struct utimbuf times {*t, *t};
+    struct utimbuf times {
+        *t, *t
+    };
     return utime(path.c_str(), &times) == 0;
 #endif
 }

@@ -116,9 +116,13 @@ static std::optional<PeFileVersion> ReadVersion(const Bytes& b) {
     auto magic = b.U16(optional);
     if (!sectionCount || !optionalSize || !magic) return std::nullopt;
     std::uint64_t dirCountAt, dirsAt;
-    if (*magic == 0x10B) { dirCountAt = optional + 92; dirsAt = optional + 96; }
-    else if (*magic == 0x20B) { dirCountAt = optional + 108; dirsAt = optional + 112; }
-    else return std::nullopt;
+    if (*magic == 0x10B) {
+        dirCountAt = optional + 92;
+        dirsAt = optional + 96;
+    } else if (*magic == 0x20B) {
+        dirCountAt = optional + 108;
+        dirsAt = optional + 112;
+    } else return std::nullopt;
     auto dirCount = b.U32(dirCountAt);
     if (!dirCount || *dirCount < 3 || dirsAt + 24 > optional + *optionalSize) return std::nullopt;
     auto resourceRva = b.U32(dirsAt + 16);

@@ -92,8 +92,7 @@ int RunCommand(const std::vector<std::string>& words, std::string& error, std::c
             // The program stays in this process group, so that one asking
             // for a passphrase can read it from the terminal.
             kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
             error = late ? "it had not ended after " + std::to_string(limit.count() / 1000) + " s and was stopped"
                          : "it was stopped because the build was interrupted";
             return -1;

@@ -43,8 +43,8 @@ int Test(const fs::path& package, std::ostream& out) {
     return report.problems.empty() ? 0 : 2;
 }
 
-int Extract(const fs::path& package, const fs::path& dir, const std::vector<std::string>& components,
-            std::ostream& out, std::ostream& err) {
+int Extract(const fs::path& package, const fs::path& dir, const std::vector<std::string>& components, std::ostream& out,
+            std::ostream& err) {
     try {
         const ExtractResult result = ExtractPackage(package, dir, components);
         for (const auto& line : result.problems) err << EscapeControls(line) << '\n';
@@ -52,7 +52,8 @@ int Extract(const fs::path& package, const fs::path& dir, const std::vector<std:
         return result.problems.empty() ? 0 : 2;
     } catch (const EHarbex& error) {
         err << package.u8string() << ": " << error.Message() << '\n';
-        return error.Kind() == ErrorKind::General && error.Message().rfind("the package has no component", 0) == 0 ? 1 : 2;
+        return error.Kind() == ErrorKind::General && error.Message().rfind("the package has no component", 0) == 0 ? 1
+                                                                                                                   : 2;
     }
 }
 

@@ -50,7 +50,8 @@ void Content(const Inspection& in, const std::string& content, const std::string
     }
 }
 
-void Folder(const Inspection& in, const package::TComponentFolder& folder, const std::string& indent, std::ostream& out) {
+void Folder(const Inspection& in, const package::TComponentFolder& folder, const std::string& indent,
+            std::ostream& out) {
     out << indent << Shown(folder.StoredName) << "\\\n";
     Content(in, folder.Content, indent + "    ", out);
     for (const auto& [text, child] : folder.Subfolders) Folder(in, *child, indent + "  ", out);
@@ -69,18 +70,21 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
         << ", menu " << field(fmt::kAppMenuPath) << "\n";
     const std::string scope = in.info.Field(fmt::kInstallScope), arch = in.info.Field(fmt::kProductArch);
     out << "Installs:  "
-        << (scope.empty() ? "for the machine"
-            : scope == fmt::kScopeUser ? "for the current user"
+        << (scope.empty()                ? "for the machine"
+            : scope == fmt::kScopeUser   ? "for the current user"
             : scope == fmt::kScopeChoice ? "for the user's choice (installs for the machine for now)"
                                          : "for \"" + Shown(scope) + "\" (unknown)")
-        << ", " << (arch.empty() ? "32-bit product" : arch == fmt::kArchX64 ? "64-bit product" : "processor \"" + Shown(arch) + "\" (unknown)")
+        << ", "
+        << (arch.empty()            ? "32-bit product"
+            : arch == fmt::kArchX64 ? "64-bit product"
+                                    : "processor \"" + Shown(arch) + "\" (unknown)")
         << "\n";
     out << "Package:   setup data at " << in.dataOffset << ", "
         << (in.spanSize > 0 ? "volumes of " + std::to_string(in.spanSize) + " bytes" : std::string("one file")) << "\n";
     out << "Settings:  advanced " << (in.settings.advancedEnabled ? "on" : "off") << ", gradient "
         << (in.settings.gradientBackground ? "on" : "off") << ", background window "
-        << (in.settings.backgroundWindowEnabled ? "on" : "off") << ", identity flags "
-        << int(in.info.IdentityFlags()) << "\n";
+        << (in.settings.backgroundWindowEnabled ? "on" : "off") << ", identity flags " << int(in.info.IdentityFlags())
+        << "\n";
 
     out << "\nTexts (" << in.texts.Count() << "):\n";
     for (int n = 0; n < in.texts.Count(); ++n) out << "  " << n << ": " << Shown(in.texts.Lines()[n]) << "\n";
@@ -104,8 +108,9 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
     for (std::size_t i = 0; i < in.files.Count(); ++i) {
         char line[64];
         std::snprintf(line, sizeof line, "  %5zu %10u  %08x  ", i, in.files.Size[i], in.files.Crc32[i]);
-        out << line << DosText(in.files.DosDateTime[i]) << "  " << VersionText(in.files.VersionMs[i], in.files.VersionLs[i])
-            << "  " << Shown(in.files.Names[i]) << (in.files.StoredOffset[i] < 0 ? " (start-up)" : "") << "\n";
+        out << line << DosText(in.files.DosDateTime[i]) << "  "
+            << VersionText(in.files.VersionMs[i], in.files.VersionLs[i]) << "  " << Shown(in.files.Names[i])
+            << (in.files.StoredOffset[i] < 0 ? " (start-up)" : "") << "\n";
     }
 
     const auto registry = ListRegistry(in.registryData);
@@ -115,7 +120,9 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
         switch (e.type) {
             case RegistryEntry::Type::Text: out << "  " << Shown(*e.name) << " = \"" << Shown(e.text) << "\""; break;
             case RegistryEntry::Type::Number: out << "  " << Shown(*e.name) << " = " << e.number; break;
-            case RegistryEntry::Type::Binary: out << "  " << Shown(*e.name) << " = " << e.text.size() << " bytes"; break;
+            case RegistryEntry::Type::Binary:
+                out << "  " << Shown(*e.name) << " = " << e.text.size() << " bytes";
+                break;
             case RegistryEntry::Type::Record: out << "  " << Shown(*e.name) << " (removed by the uninstaller)"; break;
             case RegistryEntry::Type::WholeKey: out << "  (the whole key is removed by the uninstaller)"; break;
         }
@@ -126,8 +133,8 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
     for (const auto& t : in.fileTypes) {
         out << "  " << Shown(t.DisplayText()) << (t.Register ? "" : " [not registered by default]") << "\n";
         for (const auto& [verb, a] : t.Actions)
-            out << "    " << Shown(a->Verb) << ": " << FileName(in, a->ProgramFileIndex) << " "
-                << Shown(a->Arguments) << "\n";
+            out << "    " << Shown(a->Verb) << ": " << FileName(in, a->ProgramFileIndex) << " " << Shown(a->Arguments)
+                << "\n";
     }
 
     out << "\nFinish:    flags " << int(in.finish.flags);
@@ -137,8 +144,8 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
         << (in.uninstall.mainProgramFile ? FileName(in, in.uninstall.mainProgramFile) : std::string("(none)"))
         << ", shortcut " << (in.uninstall.uninstallShortcut ? "yes" : "no") << "\n";
     out << "Update:    flags " << int(in.update.flags) << ", minimum release "
-        << (in.update.minimumRelease ? DayText(in.update.minimumRelease) : std::string("(none)"))
-        << ", rollback " << (in.update.Rollback() ? "on" : "off") << "\n";
+        << (in.update.minimumRelease ? DayText(in.update.minimumRelease) : std::string("(none)")) << ", rollback "
+        << (in.update.Rollback() ? "on" : "off") << "\n";
     for (const auto& line : in.update.refusalLines) out << "           " << Shown(line) << "\n";
 }
 

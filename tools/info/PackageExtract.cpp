@@ -25,7 +25,7 @@ std::optional<fs::path> PlainName(const std::string& name) {
     if (name.back() == '.' || name.back() == ' ') return std::nullopt;
     // Device names are no files on Windows, with any extension.
     const std::string stem = AnsiUpperCase(name.substr(0, name.find('.')));
-    static const std::set<std::string> devices = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4",
+    static const std::set<std::string> devices = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
                                                   "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
                                                   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     if (devices.count(stem)) return std::nullopt;
@@ -132,7 +132,8 @@ void Extractor::File(std::uint16_t index, const fs::path& folder, const std::str
             out.close();
             if (!first->second || fs::file_size(*first->second, ec) != in_.files.Size[index] ||
                 !fs::copy_file(*first->second, target, fs::copy_options::overwrite_existing, ec)) {
-                result_.problems.push_back(target.u8string() + ": the stored data it shares with another file cannot be used");
+                result_.problems.push_back(target.u8string() +
+                                           ": the stored data it shares with another file cannot be used");
                 fs::remove(target, ec);
                 return;
             }
@@ -151,7 +152,8 @@ void Extractor::File(std::uint16_t index, const fs::path& folder, const std::str
     try {
         if (offset < 0) {
             for (const auto& startup : in_.startupFiles)
-                if (startup.index == index) out.write(startup.content.data(), static_cast<std::streamsize>(startup.content.size()));
+                if (startup.index == index)
+                    out.write(startup.content.data(), static_cast<std::streamsize>(startup.content.size()));
         } else {
             const package::StoredResult stored = package::ReadStoredFile(
                 reader_, offset,

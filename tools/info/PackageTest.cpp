@@ -103,8 +103,7 @@ void Tester::CheckSections() {
     // Fields 15 to 17 belong to the background window: without it no
     // reader reads them, and the engine reads missing fields as empty.
     const long needed = in_.settings.backgroundWindowEnabled ? fmt::kInfoFieldCount : fmt::kInfoFieldCount - 3;
-    if (fieldEnds < needed)
-        Problem("the information record holds " + std::to_string(fieldEnds) + " of its 17 fields");
+    if (fieldEnds < needed) Problem("the information record holds " + std::to_string(fieldEnds) + " of its 17 fields");
     else if (fieldEnds < fmt::kInfoFieldCount)
         Warning("the information record holds " + std::to_string(fieldEnds) +
                 " of its 17 fields; the background window's, which it lacks, are read as empty");
@@ -142,7 +141,8 @@ void Tester::CheckIndexes() {
         for (const auto& [verb, action] : type.Actions)
             checkIndex(action->ProgramFileIndex, "action " + verb + " of file type " + type.Extension);
     }
-    if (in_.finish.flags & fmt::kFinishRunProgram) checkIndex(in_.finish.runProgramFile, "the program to run at the end");
+    if (in_.finish.flags & fmt::kFinishRunProgram)
+        checkIndex(in_.finish.runProgramFile, "the program to run at the end");
     if (in_.uninstall.mainProgramFile != 0) checkIndex(in_.uninstall.mainProgramFile, "the main program");
     if (count > 0 && in_.files.StoredOffset[count - 1] < 0)
         Problem("the last file, the uninstaller, is a start-up file instead of a stored file");
@@ -217,8 +217,7 @@ TestReport Tester::Run() {
     CheckSections();
     CheckIndexes();
     CheckStartupFiles();
-    if (in_.spanSize > 0 && in_.setupDataEnd > in_.spanSize)
-        Problem("the setup data does not fit in volume 1");
+    if (in_.spanSize > 0 && in_.setupDataEnd > in_.spanSize) Problem("the setup data does not fit in volume 1");
     for (std::size_t i = in_.startupFiles.size(); i < in_.files.Count(); ++i)
         if (in_.files.StoredOffset[i] >= 0) CheckStoredFile(i);
     return report_;

@@ -50,7 +50,8 @@ private:
 
     static std::uint32_t U32(const std::string& b) {
         return static_cast<std::uint8_t>(b[0]) | (static_cast<std::uint8_t>(b[1]) << 8) |
-               (static_cast<std::uint8_t>(b[2]) << 16) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[3])) << 24);
+               (static_cast<std::uint8_t>(b[2]) << 16) |
+               (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[3])) << 24);
     }
 
     void Add(RegistryEntry::Type type, const std::string& key, std::optional<std::string> name) {

@@ -124,8 +124,7 @@ bool EngineCopy::HoldsEngine(const std::string& self, std::uint32_t offset, std:
             error = kDamagedMessage;
             return false;
         }
-        if (pin_->Read(held.data(), want) != want || std::memcmp(expected.data(), held.data(), want) != 0)
-            return false;
+        if (pin_->Read(held.data(), want) != want || std::memcmp(expected.data(), held.data(), want) != 0) return false;
         left -= static_cast<std::uint32_t>(want);
     }
     return true;

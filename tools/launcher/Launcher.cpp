@@ -31,19 +31,15 @@ public:
     // An option it does not know: named, with the list of those it does.
     int Refuse(const std::string& option) {
         const std::string message = "Unknown option " + option + ".";
-        if (noPrompt_)
-            platform_.PrintError("error: " + message + "\n" + Lines(kOptionsText));
-        else
-            platform_.ShowError(kLauncherCaption, message + "\r\r" + kOptionsText);
+        if (noPrompt_) platform_.PrintError("error: " + message + "\n" + Lines(kOptionsText));
+        else platform_.ShowError(kLauncherCaption, message + "\r\r" + kOptionsText);
         return kExitInvalidCommandLine;
     }
     // The list of options: on the error stream with /noprompt, as that is
     // where the caller reads.
     int Show(const std::string& text) {
-        if (noPrompt_)
-            platform_.PrintError(Lines(text));
-        else
-            platform_.ShowInformation(kLauncherCaption, text);
+        if (noPrompt_) platform_.PrintError(Lines(text));
+        else platform_.ShowInformation(kLauncherCaption, text);
         return kExitSuccess;
     }
 
@@ -59,8 +55,8 @@ bool EngineIsProgram(ReadFile& in, const package::launcher::Record& record) {
     unsigned char dos[64] = {};
     if (!in.Seek(record.engineOffset)) return false;
     if (in.Read(dos, sizeof dos) != sizeof dos || dos[0] != 'M' || dos[1] != 'Z') return false;
-    const std::uint32_t pe = std::uint32_t(dos[0x3C]) | std::uint32_t(dos[0x3D]) << 8 |
-                             std::uint32_t(dos[0x3E]) << 16 | std::uint32_t(dos[0x3F]) << 24;
+    const std::uint32_t pe = std::uint32_t(dos[0x3C]) | std::uint32_t(dos[0x3D]) << 8 | std::uint32_t(dos[0x3E]) << 16 |
+                             std::uint32_t(dos[0x3F]) << 24;
     if (pe < sizeof dos || std::uint64_t(pe) + 4 > record.engineSize) return false;
     char signature[4] = {};
     if (!in.Seek(std::uint64_t(record.engineOffset) + pe)) return false;
@@ -71,10 +67,16 @@ bool EngineIsProgram(ReadFile& in, const package::launcher::Record& record) {
 // engine ended from outside, a crash's exception code) is a failure.
 std::uint32_t DocumentedExitCode(std::uint32_t code) {
     switch (code) {
-    case 0: case 1602: case 1603: case 1618: case 1619: case 1625: case 1639: case 1642: case 3010:
-        return code;
-    default:
-        return kExitInstallFailure;
+        case 0:
+        case 1602:
+        case 1603:
+        case 1618:
+        case 1619:
+        case 1625:
+        case 1639:
+        case 1642:
+        case 3010: return code;
+        default: return kExitInstallFailure;
     }
 }
 

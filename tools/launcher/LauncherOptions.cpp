@@ -38,20 +38,13 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
         if (AnsiSameText(arg, "/silent") || AnsiSameText(arg, "/s") || AnsiSameText(arg, "/verysilent") ||
             AnsiSameText(arg, "/quiet") || AnsiSameText(arg, "/qn"))
             options.Silent = true;
-        else if (AnsiSameText(arg, "/noprompt"))
-            options.NoPrompt = true;
-        else if (AnsiSameText(arg, "/nocheck"))
-            options.NoCheck = true;
-        else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help"))
-            options.Help = true;
-        else if (auto log = value(arg, "/log="); log && !log->empty())
-            options.Log = *log;
-        else if (auto dir = value(arg, "/dir="))
-            options.Dir = dir;
-        else if (auto components = value(arg, "/components="))
-            options.Components = components;
-        else if (options.Unknown.empty())
-            options.Unknown = arg;
+        else if (AnsiSameText(arg, "/noprompt")) options.NoPrompt = true;
+        else if (AnsiSameText(arg, "/nocheck")) options.NoCheck = true;
+        else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help")) options.Help = true;
+        else if (auto log = value(arg, "/log="); log && !log->empty()) options.Log = *log;
+        else if (auto dir = value(arg, "/dir=")) options.Dir = dir;
+        else if (auto components = value(arg, "/components=")) options.Components = components;
+        else if (options.Unknown.empty()) options.Unknown = arg;
     }
     return options;
 }

@@ -9,12 +9,9 @@ std::optional<UninstallOptions> ParseCommandLine(const std::vector<std::string>&
     UninstallOptions options;
     options.LogPath = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (AnsiSameText(args[i], "/silent") && !options.Silent)
-            options.Silent = true;
-        else if (AnsiSameText(args[i], "/noprompt") && !options.NoPrompt)
-            options.NoPrompt = true;
-        else
-            return std::nullopt;
+        if (AnsiSameText(args[i], "/silent") && !options.Silent) options.Silent = true;
+        else if (AnsiSameText(args[i], "/noprompt") && !options.NoPrompt) options.NoPrompt = true;
+        else return std::nullopt;
     }
     return options;
 }

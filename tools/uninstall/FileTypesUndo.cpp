@@ -25,7 +25,8 @@ bool RestoreFileType(platform::Registry& registry, const engine::LogFileType& ty
     }
     for (const auto& action : type.Actions) {
         const std::string commandKey = cls + "\\shell\\" + action.Verb + "\\command";
-        restored = RestoreValue(registry, kRoot, in(commandKey), "", action.PreviousCommand, action.Command) && restored;
+        restored =
+            RestoreValue(registry, kRoot, in(commandKey), "", action.PreviousCommand, action.Command) && restored;
         RemoveEmptyKeys(registry, kRoot, in(commandKey), in(cls));
     }
     RemoveEmptyKeys(registry, kRoot, in(cls), in(cls));

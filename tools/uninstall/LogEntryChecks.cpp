@@ -14,10 +14,14 @@ bool IsNameCharacter(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 32) return false;
     switch (c) {
-        case '*': case '?': case '"': case '<': case '>': case '|': case ':':
-            return false;
-        default:
-            return true;
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+        case ':': return false;
+        default: return true;
     }
 }
 

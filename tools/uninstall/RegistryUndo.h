@@ -14,8 +14,7 @@ std::optional<std::string> ReadText(platform::Registry& registry, platform::RegR
                                     const std::string& name);
 
 // True when the value is gone afterwards (also when it was never there).
-bool RemoveValue(platform::Registry& registry, platform::RegRoot root, const std::string& key,
-                 const std::string& name);
+bool RemoveValue(platform::Registry& registry, platform::RegRoot root, const std::string& key, const std::string& name);
 // True when the key is gone afterwards, with everything below it.
 bool RemoveKey(platform::Registry& registry, platform::RegRoot root, const std::string& key);
 
@@ -29,7 +28,7 @@ void RemoveEmptyKeys(platform::Registry& registry, platform::RegRoot root, std::
 // still holds what the product wrote (otherwise someone else owns it now
 // and it stays); a value that was empty before is removed. False when the
 // value could not be put back.
-bool RestoreValue(platform::Registry& registry, platform::RegRoot root, const std::string& key,
-                  const std::string& name, const std::string& before, const std::string& written);
+bool RestoreValue(platform::Registry& registry, platform::RegRoot root, const std::string& key, const std::string& name,
+                  const std::string& before, const std::string& written);
 
 }  // namespace harbex::uninstall

@@ -58,10 +58,9 @@ void CheckStop(const UninstallLog& log, int headerLines) {
     // The run writes the header, folders and components at once and closes
     // every later section with "%%%", so the only clean early end is right
     // after a closed section from the files section on.
-    const bool cleanEnd = stop.EndOfFile && stop.Section >= LogSection::Files &&
-                          stop.Line == LinesBefore(m, stop.Section, headerLines);
-    if (!cleanEnd)
-        Damaged(log.Path, stop.Line, stop.EndOfFile ? "it ends in the middle of a section" : stop.Message);
+    const bool cleanEnd =
+        stop.EndOfFile && stop.Section >= LogSection::Files && stop.Line == LinesBefore(m, stop.Section, headerLines);
+    if (!cleanEnd) Damaged(log.Path, stop.Line, stop.EndOfFile ? "it ends in the middle of a section" : stop.Message);
 }
 
 }  // namespace
@@ -94,8 +93,7 @@ UninstallLog LoadUninstallLog(platform::Platform& platform, const std::string& p
 
     const auto& m = log.Model;
     if (m.Header.FormatNumber != engine::kLogFormatNumber)
-        throw EHarbex("The installation log \"" + path + "\" has the format " +
-                          std::to_string(m.Header.FormatNumber) +
+        throw EHarbex("The installation log \"" + path + "\" has the format " + std::to_string(m.Header.FormatNumber) +
                           ", which this uninstaller does not know. Nothing was removed.",
                       ErrorKind::Format);
     if (m.Header.ProductName.empty() || !IsSingleKeyName(m.Header.ProductName))
@@ -120,8 +118,8 @@ UninstallLog LoadUninstallLog(platform::Platform& platform, const std::string& p
         log.Registry.push_back(std::move(*line));
     }
     for (const auto& type : m.FileTypes) {
-        bool valid = type.Complete && type.Extension.size() > 1 && type.Extension[0] == '.' &&
-                     IsSingleKeyName(type.Extension);
+        bool valid =
+            type.Complete && type.Extension.size() > 1 && type.Extension[0] == '.' && IsSingleKeyName(type.Extension);
         for (const auto& action : type.Actions) valid = valid && IsSingleKeyName(action.Verb);
         if (!valid) Damaged(path, 0, "the file type \"" + type.Extension + "\" is not a valid entry");
     }

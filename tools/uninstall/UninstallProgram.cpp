@@ -150,8 +150,7 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
         UninstallResult result;
         if (!options->Silent && backend)
             result = RunInWindow(*backend, platform, uninstaller, texts, report.caption, options->NoPrompt);
-        else
-            result = uninstaller.Run();
+        else result = uninstaller.Run();
         if (!result.Complete()) {
             // The window has shown the list already.
             if (options->Silent || !backend || options->NoPrompt)

@@ -24,16 +24,14 @@ UninstallTexts TextsFromLog(const engine::LogHeaderFields& header) {
     if (CountPlaceholders(texts.Heading) == 1 && texts.Heading.find("%s") != std::string::npos) {
         try {
             texts.Heading = FormatTextWith(texts.Heading, header.FullTitle);
-        } catch (const EHarbex&) {
-        }
+        } catch (const EHarbex&) {}
     }
     texts.Question =
         TextOr(header, 1, "Do you want to remove this product and all of its components from your computer?");
     texts.Progress = TextOr(header, 2, "Removing the files and registry entries of the product...");
     texts.Done = TextOr(header, 3, "The product has been removed from your computer.");
     texts.Restart = TextOr(header, 4, "Some files are in use; they will be removed when you restart your computer.");
-    texts.NotRemoved =
-        TextOr(header, 5, "Some files and folders could not be removed; you may delete them yourself.");
+    texts.NotRemoved = TextOr(header, 5, "Some files and folders could not be removed; you may delete them yourself.");
     return texts;
 }
 

@@ -71,9 +71,7 @@ Uninstaller::Uninstaller(platform::Platform& platform, const UninstallLog& log)
             entryView64_ = line.View64;
 }
 
-platform::Registry& Uninstaller::EntryRegistry() {
-    return entryView64_ ? platform_.Reg().View64() : platform_.Reg();
-}
+platform::Registry& Uninstaller::EntryRegistry() { return entryView64_ ? platform_.Reg().View64() : platform_.Reg(); }
 
 int Uninstaller::StepCount() const {
     int steps = static_cast<int>(log_.Registrations.size() + log_.FileTypes.size()) + 1;
@@ -86,9 +84,7 @@ void Uninstaller::Step(const std::string& item) {
     if (OnStep) OnStep(item);
 }
 
-bool Uninstaller::IsOwnFile(const std::string& path) const {
-    return !ownFile_.empty() && AnsiSameText(path, ownFile_);
-}
+bool Uninstaller::IsOwnFile(const std::string& path) const { return !ownFile_.empty() && AnsiSameText(path, ownFile_); }
 
 bool Uninstaller::IsListingLine(const RegistryLine& line) const {
     if (line.Root != listingRoot_ || line.WholeKey) return false;
@@ -199,7 +195,8 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     if (!command || NamesThisLog(*command)) {
         for (const char* name : engine::kUninstallEntryValues)
             if (!RemoveValue(entry, root, uninstallKey, name))
-                result.NotRemoved.push_back(engine::LogRootName(root, entryView64_) + "\\" + uninstallKey + "\\" + name);
+                result.NotRemoved.push_back(engine::LogRootName(root, entryView64_) + "\\" + uninstallKey + "\\" +
+                                            name);
         RemoveEmptyKeys(entry, root, uninstallKey);
     }
 }

@@ -29,8 +29,8 @@
 namespace harbex::uninstall {
 
 struct UninstallResult {
-    bool RestartNeeded = false;            // files wait for the next restart
-    std::vector<std::string> NotRemoved;   // what could not be undone, one line each
+    bool RestartNeeded = false;           // files wait for the next restart
+    std::vector<std::string> NotRemoved;  // what could not be undone, one line each
     bool Complete() const { return NotRemoved.empty(); }
 };
 

@@ -17,7 +17,6 @@ namespace {
 // costs no more memory than the package really holds.
 constexpr std::size_t kReadPiece = 65536;
 
-
 std::string ReadCompressed(PackageReader& reader) {
     std::int32_t length = reader.ReadInt32();
     if (length <= 0) throw EHarbex(messages::kDecompression, ErrorKind::Decompression);

@@ -25,8 +25,7 @@ struct FileTable;
 inline constexpr std::uint8_t kFinishRestartNeeded = 0x01;
 
 struct ExtractionContext {
-    ExtractionContext(platform::FileSystem& files, platform::RestartQueue& restart)
-        : Files(files), Restart(restart) {}
+    ExtractionContext(platform::FileSystem& files, platform::RestartQueue& restart) : Files(files), Restart(restart) {}
 
     platform::FileSystem& Files;
     platform::RestartQueue& Restart;

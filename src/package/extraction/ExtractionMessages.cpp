@@ -27,18 +27,17 @@ std::string Closing(const ExtractionContext& context, std::string first) {
 }  // namespace
 
 std::string ReadErrorMessage(const ExtractionContext& context, const std::string& target) {
-    return Closing(context, FormatTextWith(Text(context, kReadErrorText), FileNamePart(target), context.PublisherContact));
+    return Closing(context,
+                   FormatTextWith(Text(context, kReadErrorText), FileNamePart(target), context.PublisherContact));
 }
 
-std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target,
-                              const std::string* reason) {
+std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target, const std::string* reason) {
     std::string first = FormatTextWith(Text(context, kWriteErrorText), target);
     if (reason) first += "  (" + *reason + ")";
     return Closing(context, std::move(first));
 }
 
-std::string FolderErrorMessage(const ExtractionContext& context, const std::string& folder,
-                               const std::string* caught) {
+std::string FolderErrorMessage(const ExtractionContext& context, const std::string& folder, const std::string* caught) {
     std::string first = FormatTextWith(Text(context, kFolderErrorText), folder);
     if (caught) first += "  (" + *caught + ")";
     return Closing(context, std::move(first));

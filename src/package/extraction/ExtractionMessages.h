@@ -14,8 +14,7 @@ std::string ReadErrorMessage(const ExtractionContext& context, const std::string
 std::string WriteErrorMessage(const ExtractionContext& context, const std::string& target,
                               const std::string* reason = nullptr);
 // Text 74: a folder could not be created; caught is the reason when one is known.
-std::string FolderErrorMessage(const ExtractionContext& context, const std::string& folder,
-                               const std::string* caught);
+std::string FolderErrorMessage(const ExtractionContext& context, const std::string& folder, const std::string* caught);
 
 // The fixed message of a start-up file that could not be extracted.
 std::string StartupErrorMessage(const std::string& path, const std::string& caught);

@@ -61,8 +61,7 @@ bool DeleteOrSchedule(ExtractionContext& context, const std::string& path) {
     if (context.WininitPath.empty()) return false;
 
     std::string section = ReadRenameSection(context);
-    if (section.empty())
-        return context.Restart.WriteString(context.WininitPath, kRenameSection, "NUL", shortPath);
+    if (section.empty()) return context.Restart.WriteString(context.WininitPath, kRenameSection, "NUL", shortPath);
     // The profile API's key writer would replace an earlier "NUL" entry, so
     // the line goes after the last entry and the whole section is written
     // back: but only when it still fits the buffer with its two closing

@@ -52,8 +52,7 @@ void StoredFilePrefetch::Stop() {
 }
 
 void StoredFilePrefetch::Release(Item& item) {
-    for (std::size_t i = item.next; i < item.pieces.size(); ++i)
-        spare_.push_back(std::move(item.pieces[i]));
+    for (std::size_t i = item.next; i < item.pieces.size(); ++i) spare_.push_back(std::move(item.pieces[i]));
     heldBytes_ -= item.Held() * format::kExtractChunk;
     item.bytes = 0;
     item.pieces.clear();
@@ -258,8 +257,7 @@ std::size_t StoredFilePrefetch::File::Read(std::vector<char>& piece) {
         // A batch, or what there is once the thread is out of room or done.
         owner_.writerWaiting_ = true;
         owner_.dataChanged_.wait(lock, [&] {
-            return item_->done || (item_->Held() > 0 &&
-                                   (item_->bytes >= owner_.batchBytes_ || owner_.threadWaiting_));
+            return item_->done || (item_->Held() > 0 && (item_->bytes >= owner_.batchBytes_ || owner_.threadWaiting_));
         });
         owner_.writerWaiting_ = false;
     }

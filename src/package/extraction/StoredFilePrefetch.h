@@ -109,7 +109,7 @@ private:
     std::size_t skipTo_ = 0;     // the thread starts no item before this
     std::size_t heldBytes_ = 0;  // format::kExtractChunk for each piece held
     bool stopping_ = false;
-    bool finished_ = false;      // the thread has left its loop
+    bool finished_ = false;                 // the thread has left its loop
     std::vector<std::vector<char>> spare_;  // pieces handed back for reuse
     std::vector<unsigned char> refill_;     // the thread's own
     std::thread thread_;

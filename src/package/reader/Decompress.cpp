@@ -10,7 +10,6 @@
 namespace harbex::package {
 namespace {
 
-
 [[noreturn]] void Fail() { throw EHarbex(messages::kDecompression, ErrorKind::Decompression); }
 
 }  // namespace

@@ -16,8 +16,7 @@ namespace harbex::package {
 // capacities is given, every capacity the buffer had is appended to it,
 // first to last.
 std::string DecompressBuffer(const void* input, std::size_t length, std::size_t hint,
-                             std::vector<std::size_t>* capacities = nullptr,
-                             std::size_t limit = std::size_t(1) << 30);
+                             std::vector<std::size_t>* capacities = nullptr, std::size_t limit = std::size_t(1) << 30);
 
 // Deflate never makes more than about 1,032 bytes of one: any stream that
 // inflates further was not made by it.

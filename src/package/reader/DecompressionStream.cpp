@@ -35,7 +35,10 @@ std::size_t TDecompressionStream::Read(void* buffer, std::size_t count) {
             if (got == 0) {
                 // Stored data of length 0 is an empty file; any other data
                 // that ends before its zlib stream would give a file cut short.
-                if (consumed_ == 0) { finished_ = true; break; }
+                if (consumed_ == 0) {
+                    finished_ = true;
+                    break;
+                }
                 Fail();
             }
             consumed_ += static_cast<std::int64_t>(got);

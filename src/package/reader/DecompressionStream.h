@@ -24,8 +24,8 @@ public:
     // Adler-32 or a source that runs dry before the stream's end throws
     // EHarbex(Decompression, "error").
     std::size_t Read(void* buffer, std::size_t count) override;
-    std::size_t Write(const void* buffer, std::size_t count) override;  // "Invalid stream operation"
-    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override; // current position only
+    std::size_t Write(const void* buffer, std::size_t count) override;   // "Invalid stream operation"
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;  // current position only
 
     bool Finished() const { return finished_; }
 

@@ -27,8 +27,7 @@ FileTable ReadFileTable(PackageReader& reader, const std::vector<std::string>& s
     const std::size_t n = table.Names.size();
     if (n == 0) throw EHarbex(messages::kNoFiles);
     // 0xFFFF means "no file" wherever an index is stored.
-    if (n > kNoFileIndex)
-        throw EHarbex(FormatTextWith(messages::kBadFileIndex, "the file table", n, 65535));
+    if (n > kNoFileIndex) throw EHarbex(FormatTextWith(messages::kBadFileIndex, "the file table", n, 65535));
 
     ReadColumn(reader, table.StoredOffset, n);
     ReadColumn(reader, table.DosDateTime, n);
@@ -42,8 +41,7 @@ FileTable ReadFileTable(PackageReader& reader, const std::vector<std::string>& s
     ReadColumn(reader, table.Crc32, n);
 
     for (std::size_t i = startupNames.size(); i < n; ++i)
-        if (table.StoredOffset[i] < 0)
-            throw EHarbex(FormatTextWith(messages::kBadStoredOffset, i));
+        if (table.StoredOffset[i] < 0) throw EHarbex(FormatTextWith(messages::kBadStoredOffset, i));
     return table;
 }
 

@@ -27,23 +27,18 @@ std::string InfoRecord::Field(int n) const {
     return n >= 1 ? field : std::string();
 }
 
-std::uint8_t InfoRecord::IdentityFlags() const {
-    return bytes_.empty() ? 0 : static_cast<std::uint8_t>(bytes_.back());
-}
+std::uint8_t InfoRecord::IdentityFlags() const { return bytes_.empty() ? 0 : static_cast<std::uint8_t>(bytes_.back()); }
 
 InstallTarget ReadInstallTarget(const InfoRecord& info) {
     InstallTarget target;
     const std::string scope = info.Field(format::kInstallScope);
-    if (scope == format::kScopeUser)
-        target.scope = InstallScope::User;
-    else if (scope == format::kScopeChoice)
-        target.scope = InstallScope::Choice;
+    if (scope == format::kScopeUser) target.scope = InstallScope::User;
+    else if (scope == format::kScopeChoice) target.scope = InstallScope::Choice;
     else if (!scope.empty())
         throw EHarbex("The package asks to be installed for \"" + scope +
                       "\", which this setup program does not know (it knows the machine, \"user\" and \"choice\").");
     const std::string arch = info.Field(format::kProductArch);
-    if (arch == format::kArchX64)
-        target.x64 = true;
+    if (arch == format::kArchX64) target.x64 = true;
     else if (!arch.empty())
         throw EHarbex("The package names the processor \"" + arch +
                       "\" for its product, which this setup program does not know (it knows \"x64\").");

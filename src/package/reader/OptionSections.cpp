@@ -29,7 +29,8 @@ UpdateOptions ReadUpdateOptions(PackageReader& reader) {
     o.flags = reader.ReadByte();
     o.minimumRelease = reader.ReadU16();
     if (o.UpdateOnly())
-        for (int i = 0; i < format::kRefusalLineCount; ++i) o.refusalLines.push_back(reader.ReadBlock(0, format::kMaxSmallBlock));
+        for (int i = 0; i < format::kRefusalLineCount; ++i)
+            o.refusalLines.push_back(reader.ReadBlock(0, format::kMaxSmallBlock));
     return o;
 }
 

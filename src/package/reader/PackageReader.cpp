@@ -31,7 +31,9 @@ std::string WithPath(const char* format, const std::string& path) {
 }  // namespace
 
 PackageReader::PackageReader(platform::FileSystem& files, std::string packagePath, VolumePrompt* prompt)
-    : files_(files), packagePath_(std::move(packagePath)), prompt_(prompt),
+    : files_(files),
+      packagePath_(std::move(packagePath)),
+      prompt_(prompt),
       missingVolumeText_(messages::kDefaultMissingVolume) {}
 
 PackageReader::~PackageReader() = default;
@@ -114,8 +116,8 @@ std::uint16_t PackageReader::ReadU16() {
 std::int32_t PackageReader::ReadInt32() {
     std::uint8_t b[4];
     ReadRaw(b, 4);
-    return static_cast<std::int32_t>(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) |
-                                     (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24));
+    return static_cast<std::int32_t>(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                                     (std::uint32_t(b[3]) << 24));
 }
 
 std::string PackageReader::ReadBlock(std::size_t hint, std::size_t limit) {
@@ -123,8 +125,7 @@ std::string PackageReader::ReadBlock(std::size_t hint, std::size_t limit) {
     if (length <= 0) return {};
     // A length beyond what the open volume still holds cannot be read; say
     // so before allocating for it.
-    if (file_->Size() < static_cast<std::uint64_t>(volumeOffset_) + static_cast<std::uint64_t>(length))
-        ReadBeyondEnd();
+    if (file_->Size() < static_cast<std::uint64_t>(volumeOffset_) + static_cast<std::uint64_t>(length)) ReadBeyondEnd();
     std::vector<unsigned char> data(static_cast<std::size_t>(length));
     ReadRaw(data.data(), data.size());
     return DecompressBuffer(data.data(), data.size(), hint, nullptr, limit);
@@ -170,9 +171,7 @@ std::size_t PackageReader::ReadInVolume(void* buffer, std::size_t count) {
     return got;
 }
 
-std::string PackageReader::VolumeMessage(int volume) const {
-    return FormatTextWith(missingVolumeText_, volume);
-}
+std::string PackageReader::VolumeMessage(int volume) const { return FormatTextWith(missingVolumeText_, volume); }
 
 void PackageReader::OpenVolume(int volume) {
     file_.reset();

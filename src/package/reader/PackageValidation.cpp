@@ -56,7 +56,8 @@ void CheckFolderContents(const std::vector<Component>& components, std::size_t f
 void CheckFileTypes(std::vector<TFileType>& types, std::size_t fileCount) {
     for (TFileType& t : types) {
         t.IconFileIndex = OrNone(t.IconFileIndex, fileCount);
-        for (auto& action : t.Actions) action.second->ProgramFileIndex = OrNone(action.second->ProgramFileIndex, fileCount);
+        for (auto& action : t.Actions)
+            action.second->ProgramFileIndex = OrNone(action.second->ProgramFileIndex, fileCount);
     }
 }
 

@@ -45,9 +45,9 @@ StoredResult ReadStoredFile(PackageReader& reader, std::int64_t position,
         const std::size_t got = file.Read(buffer.data(), want);
         if (got == 0) break;
         if (result.size + got > maxSize)
-            throw EHarbex("the stored data holds more than the " + std::to_string(maxSize) +
-                              " bytes the file table gives",
-                          ErrorKind::Decompression);
+            throw EHarbex(
+                "the stored data holds more than the " + std::to_string(maxSize) + " bytes the file table gives",
+                ErrorKind::Decompression);
         crc.Update(buffer.data(), got);
         result.size += got;
         if (sink) sink(buffer.data(), got);

@@ -82,7 +82,8 @@ void WriteFolderList(SectionOut& out, std::string& bytes, const FolderSpec& fold
     if (depth > 64) throw EHarbex("Folders may be nested at most 64 levels deep.");
     for (const FolderSpec& child : folder.subfolders) {
         if (child.storedName.size() > format::kMaxFolderName)
-            throw EHarbex("The folder name \"" + child.storedName.substr(0, 40) + "...\" is longer than 253 characters.");
+            throw EHarbex("The folder name \"" + child.storedName.substr(0, 40) +
+                          "...\" is longer than 253 characters.");
         PutByte(bytes, static_cast<std::uint8_t>(child.storedName.size()));
         bytes += child.storedName;
         WriteFolderList(out, bytes, child, depth + 1);
@@ -96,7 +97,8 @@ void WriteFolderList(SectionOut& out, std::string& bytes, const FolderSpec& fold
 }
 
 std::string EncodeComponent(const ComponentSpec& c) {
-    if (c.name.size() > 255) throw EHarbex("The component name \"" + c.name.substr(0, 40) + "...\" is longer than 255 characters.");
+    if (c.name.size() > 255)
+        throw EHarbex("The component name \"" + c.name.substr(0, 40) + "...\" is longer than 255 characters.");
     if (c.dependencies.size() > 255) throw EHarbex("The component \"" + c.name + "\" has more than 255 dependencies.");
     std::string bytes;
     PutByte(bytes, c.flags);
@@ -178,8 +180,9 @@ struct FileColumns {
 
 void CheckPackageSize(std::uint64_t size) {
     if (size > INT32_MAX)
-        throw EHarbex("The package would be larger than 2 GB: a package holds at most 2,147,483,647 bytes, all volumes "
-                      "together.");
+        throw EHarbex(
+            "The package would be larger than 2 GB: a package holds at most 2,147,483,647 bytes, all volumes "
+            "together.");
 }
 
 void CopySpill(std::FILE& spill, std::uint64_t offset, std::uint64_t size,
@@ -332,7 +335,8 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
     PutU16(out, spec.update.minimumRelease);
     if (spec.update.flags & format::kUpdateOnly)
         for (int i = 0; i < format::kRefusalLineCount; ++i)
-            s.Block(i < static_cast<int>(spec.update.refusalLines.size()) ? spec.update.refusalLines[i] : std::string());
+            s.Block(i < static_cast<int>(spec.update.refusalLines.size()) ? spec.update.refusalLines[i]
+                                                                          : std::string());
 
     const std::int64_t span = spec.spanSize;
     if (span > 0 && static_cast<std::int64_t>(out.size()) > span)
@@ -395,7 +399,8 @@ PackageImage WritePackage(const PackageSpec& spec, PackageSink& sink) {
             std::string length;
             PutI32(length, static_cast<std::int32_t>(size));
             write(length.data(), length.size());
-            if (compressed.spill) CopySpill(*compressed.spill, compressed.spillOffset, size, write, spec.storedFiles[i].name);
+            if (compressed.spill)
+                CopySpill(*compressed.spill, compressed.spillOffset, size, write, spec.storedFiles[i].name);
             else write(compressed.stream.data(), compressed.stream.size());
             crc = compressed.crc32;
         }

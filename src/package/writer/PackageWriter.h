@@ -41,7 +41,7 @@ public:
 // One file of the file table. Size and CRC-32 are computed from content, or
 // from source when there is one (stored files only).
 struct FileSpec {
-    std::string name;      // stored files: the table's name; start-up files: informational
+    std::string name;  // stored files: the table's name; start-up files: informational
     std::string content;
     std::uint32_t dosDateTime = 0x21000000;  // 1 August 1996, 00:00
     std::uint32_t versionLs = kNoVersion;
@@ -51,18 +51,25 @@ struct FileSpec {
 
 // A folder of a component's tree. For a root, storedName is ignored.
 struct FolderSpec {
-    std::string storedName;          // top level: a path that may start with a placeholder
-    bool hasContent = false;         // false: the list ends with 255, content ignored
-    std::string content;             // see EncodeFolderContent
+    std::string storedName;   // top level: a path that may start with a placeholder
+    bool hasContent = false;  // false: the list ends with 255, content ignored
+    std::string content;      // see EncodeFolderContent
     std::vector<FolderSpec> subfolders;
 
-    FolderSpec& Add(FolderSpec child) { subfolders.push_back(std::move(child)); return subfolders.back(); }
+    FolderSpec& Add(FolderSpec child) {
+        subfolders.push_back(std::move(child));
+        return subfolders.back();
+    }
     FolderSpec& AddFolder(std::string name) {
         FolderSpec child;
         child.storedName = std::move(name);
         return Add(std::move(child));
     }
-    FolderSpec& SetContent(std::string bytes) { hasContent = true; content = std::move(bytes); return *this; }
+    FolderSpec& SetContent(std::string bytes) {
+        hasContent = true;
+        content = std::move(bytes);
+        return *this;
+    }
 };
 
 struct ComponentSpec {
@@ -105,9 +112,9 @@ struct PackageDamage {
 };
 
 struct StoredProgress {
-    std::size_t done = 0, total = 0;               // stored files written, of all
-    std::uint64_t bytesIn = 0, totalIn = 0;        // their bytes so far, of all
-    std::uint64_t bytesOut = 0;                    // compressed bytes written so far
+    std::size_t done = 0, total = 0;         // stored files written, of all
+    std::uint64_t bytesIn = 0, totalIn = 0;  // their bytes so far, of all
+    std::uint64_t bytesOut = 0;              // compressed bytes written so far
 };
 
 struct PackageSpec {
@@ -118,27 +125,27 @@ struct PackageSpec {
     // header pointer.
     std::optional<std::uint32_t> dataOffset;
 
-    std::vector<std::string> texts;              // line n = text n
+    std::vector<std::string> texts;  // line n = text n
     std::string textLineBreak = "\r\n";
     std::array<std::string, format::kInfoFieldCountMax> info{};  // info[0] = field 1
     // Fewer = a record that ends early; the optional fields 18 and 19 are
     // written after the 17 when either is not empty.
     int infoFieldsWritten = format::kInfoFieldCount;
     std::uint8_t identityFlags = 0;
-    std::string identityKeyPath;                              // written when identityFlags != 0
+    std::string identityKeyPath;  // written when identityFlags != 0
     std::array<std::string, 2> reservedBlocks{};
     std::array<std::uint8_t, format::kSettingsSize> settings{};  // advanced, gradient, background window
-    std::string backgroundRecord;                 // raw bytes; see EncodeBackgroundRecord
-    std::vector<FileSpec> startupFiles;           // contents in start-up order
+    std::string backgroundRecord;                                // raw bytes; see EncodeBackgroundRecord
+    std::vector<FileSpec> startupFiles;                          // contents in start-up order
     std::vector<ComponentSpec> components;
-    std::vector<FileSpec> storedFiles;            // the last is the uninstaller
-    std::string registryData;                     // see RegistryDataWriter
+    std::vector<FileSpec> storedFiles;  // the last is the uninstaller
+    std::string registryData;           // see RegistryDataWriter
     std::vector<FileTypeSpec> fileTypes;
-    FinishOptions finish;                         // runProgram* written when flags bit 2
+    FinishOptions finish;  // runProgram* written when flags bit 2
     UninstallOptions uninstall;
-    UpdateOptions update;                         // refusalLines written when UpdateOnly
+    UpdateOptions update;  // refusalLines written when UpdateOnly
 
-    std::int32_t spanSize = 0;                    // > 0: volumes of this size
+    std::int32_t spanSize = 0;  // > 0: volumes of this size
     int compressionLevel = 9;
     // Threads that compress stored files; 0: one per processor. The bytes
     // written are the same for every count.
@@ -163,9 +170,9 @@ public:
 
 // The written package.
 struct PackageImage {
-    std::vector<std::string> volumes;             // volumes[0] is the package file
+    std::vector<std::string> volumes;  // volumes[0] is the package file
     std::uint32_t dataOffset = 0;
-    std::vector<std::int32_t> storedOffsets;      // position of each stored file's data
+    std::vector<std::int32_t> storedOffsets;  // position of each stored file's data
     std::size_t TotalSize() const;
 };
 

@@ -8,15 +8,15 @@ namespace harbex::package {
 
 void RegistryDataWriter::CheckName(const std::string& name) {
     // A zero byte would end the name early and shift every item after it.
-    if (name.find('\0') != std::string::npos)
-        throw EHarbex("A registry name or text may not contain a zero byte.");
+    if (name.find('\0') != std::string::npos) throw EHarbex("A registry name or text may not contain a zero byte.");
 }
 
 RegistryDataWriter& RegistryDataWriter::Root(const std::string& name) {
     while (depth_ > 0) End();
     for (char c : name) {
         auto b = static_cast<unsigned char>(c);
-        if (b < 32 || b == 255) throw EHarbex("The registry root name \"" + name + "\" holds a character it may not hold.");
+        if (b < 32 || b == 255)
+            throw EHarbex("The registry root name \"" + name + "\" holds a character it may not hold.");
     }
     PutByte(data_, format::kRegRootLead);
     data_ += name;

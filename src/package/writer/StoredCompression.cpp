@@ -39,7 +39,8 @@ std::FILE* OpenSpill() {
     std::random_device random;
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 32; ++attempt) {
-        const std::wstring name = (folder / ("hbx" + std::to_string(random()) + "-" + std::to_string(counter++) + ".tmp")).wstring();
+        const std::wstring name =
+            (folder / ("hbx" + std::to_string(random()) + "-" + std::to_string(counter++) + ".tmp")).wstring();
         int fd = -1;
         if (_wsopen_s(&fd, name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _SH_DENYRW,
                       _S_IREAD | _S_IWRITE) == 0) {
@@ -66,7 +67,8 @@ FileDeflater::FileDeflater(int level) : z_(std::make_unique<z_stream>()), buffer
 
 FileDeflater::~FileDeflater() { deflateEnd(z_.get()); }
 
-void FileDeflater::Feed(const char* data, std::size_t size, bool finish, const std::function<void(const char*, std::size_t)>& out) {
+void FileDeflater::Feed(const char* data, std::size_t size, bool finish,
+                        const std::function<void(const char*, std::size_t)>& out) {
     z_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z_->avail_in = static_cast<uInt>(size);
     const int flush = finish ? Z_FINISH : Z_NO_FLUSH;
@@ -85,7 +87,8 @@ void FileDeflater::Feed(const char* data, std::size_t size, bool finish, const s
 std::uint32_t FileDeflater::Deflate(const FileSpec& file, const std::function<void(const char*, std::size_t)>& out,
                                     const std::function<void(std::uint64_t)>& consumed) {
     // A reset stream makes the same bytes as a new one.
-    if (deflateReset(z_.get()) != Z_OK) throw EHarbex("The package data could not be compressed (zlib could not start).");
+    if (deflateReset(z_.get()) != Z_OK)
+        throw EHarbex("The package data could not be compressed (zlib could not start).");
     Crc32 crc;
     std::uint64_t total = 0;
     const auto feed = [&](const char* data, std::size_t size) {
@@ -108,7 +111,8 @@ std::uint32_t DeflateFile(const FileSpec& file, int level, const std::function<v
     return FileDeflater(level).Deflate(file, out, consumed);
 }
 
-StoredCompression::StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads, CompressionLimits limits)
+StoredCompression::StoredCompression(const std::vector<FileSpec>& files, int level, unsigned threads,
+                                     CompressionLimits limits)
     : files_(files), level_(level), limits_(limits), own_(level) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     // One thread compresses in the writer's own: no worker could overlap it.
@@ -148,13 +152,15 @@ CompressedFile StoredCompression::Compress(FileDeflater& deflater, std::size_t i
                                            const std::shared_ptr<std::FILE>& spill) {
     CompressedFile file;
     if (!spill) {
-        file.crc32 = deflater.Deflate(files_[index], [&](const char* data, std::size_t size) { file.stream.append(data, size); });
+        file.crc32 = deflater.Deflate(files_[index],
+                                      [&](const char* data, std::size_t size) { file.stream.append(data, size); });
         consumed_ += StoredSize(files_[index]);
         return file;
     }
     const auto failed = [&] {
-        return EHarbex("The temporary file for compressing \"" + files_[index].name + "\" cannot be written (is the disk full?).",
-                       ErrorKind::InOut);
+        return EHarbex(
+            "The temporary file for compressing \"" + files_[index].name + "\" cannot be written (is the disk full?).",
+            ErrorKind::InOut);
     };
     file.spill = spill;
     const long at = std::ftell(spill.get());
@@ -219,8 +225,9 @@ void StoredCompression::Work() {
                 if (run[i].second == Hold::Spill && !spill) {
                     std::FILE* file = OpenSpill();
                     if (!file)
-                        throw EHarbex("No temporary file could be made for compressing \"" + files_[run[i].first].name + "\".",
-                                      ErrorKind::InOut);
+                        throw EHarbex(
+                            "No temporary file could be made for compressing \"" + files_[run[i].first].name + "\".",
+                            ErrorKind::InOut);
                     spill.reset(file, std::fclose);
                 }
                 made[i].file = Compress(*deflater, run[i].first, run[i].second == Hold::Spill ? spill : nullptr);

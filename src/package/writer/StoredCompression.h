@@ -39,7 +39,8 @@ public:
                           const std::function<void(std::uint64_t)>& consumed = {});
 
 private:
-    void Feed(const char* data, std::size_t size, bool finish, const std::function<void(const char*, std::size_t)>& out);
+    void Feed(const char* data, std::size_t size, bool finish,
+              const std::function<void(const char*, std::size_t)>& out);
     std::unique_ptr<z_stream_s> z_;
     std::vector<char> buffer_;
 };
@@ -51,8 +52,8 @@ std::uint32_t DeflateFile(const FileSpec& file, int level, const std::function<v
                           const std::function<void(std::uint64_t)>& consumed = {});
 
 struct CompressedFile {
-    std::string stream;                   // or, for a larger file:
-    std::shared_ptr<std::FILE> spill;     // the stream, in a temporary file
+    std::string stream;                // or, for a larger file:
+    std::shared_ptr<std::FILE> spill;  // the stream, in a temporary file
     std::uint64_t spillOffset = 0, spillSize = 0;
     std::uint32_t crc32 = 0;
 };
@@ -104,12 +105,12 @@ private:
     std::condition_variable roomFreed_;  // for idle workers
     std::condition_variable fileDone_;   // for the writer
     static constexpr std::size_t kNone = ~std::size_t{0};
-    std::size_t awaited_ = kNone;        // the file the writer waits for
-    unsigned idle_ = 0;                  // workers waiting for room
-    std::size_t nextClaim_ = 0;  // the next file a worker takes
-    std::size_t nextTake_ = 0;   // the next file the writer takes
-    std::uint64_t held_ = 0;     // input bytes claimed and not yet taken: in memory
-    std::uint64_t spilled_ = 0;  // and in temporary files
+    std::size_t awaited_ = kNone;  // the file the writer waits for
+    unsigned idle_ = 0;            // workers waiting for room
+    std::size_t nextClaim_ = 0;    // the next file a worker takes
+    std::size_t nextTake_ = 0;     // the next file the writer takes
+    std::uint64_t held_ = 0;       // input bytes claimed and not yet taken: in memory
+    std::uint64_t spilled_ = 0;    // and in temporary files
     std::map<std::size_t, Done> done_;
     std::map<std::size_t, Hold> claimed_;  // how each file not yet taken is held
     bool stopping_ = false;

@@ -122,8 +122,7 @@ private:
 std::unique_ptr<InputFile> FakeFileSystem::OpenPinned(const std::string& path) {
     auto key = FileStore::Normalise(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
-    if (node && !node->directory && (node->writers > 0 || store_->heldOpen.count(*key)))
-        Fail("open", path, kInUse);
+    if (node && !node->directory && (node->writers > 0 || store_->heldOpen.count(*key))) Fail("open", path, kInUse);
     auto reader = OpenRead(path);
     return std::make_unique<PinnedInputFile>(store_, *key, std::move(reader));
 }
@@ -182,7 +181,7 @@ bool FakeFileSystem::MakePrivateFolder(const std::string& path) {
     if (CreatePrivateFolder(path)) return true;
     auto key = FileStore::Normalise(path);
     if (key && store_->Find(*key)) return false;
-    const char* reason = path.size() > kMaxFolderPath ? kTooLong
+    const char* reason = path.size() > kMaxFolderPath    ? kTooLong
                          : key && store_->IsDenied(*key) ? kDenied
                                                          : kPathNotFound;
     throw EHarbex(reason, ErrorKind::InOut);

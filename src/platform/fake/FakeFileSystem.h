@@ -22,10 +22,10 @@ namespace harbex::platform::fake {
 
 // How often each kind of operation ran, for tests of how much work a step does.
 struct FileCounters {
-    int queries = 0;           // Query, FileExists, DirectoryExists
-    int opensForReading = 0;   // OpenRead
-    int creates = 0;           // CreateFile, CreateNewFile
-    int dateSets = 0;          // SetLastWriteDos by path
+    int queries = 0;          // Query, FileExists, DirectoryExists
+    int opensForReading = 0;  // OpenRead
+    int creates = 0;          // CreateFile, CreateNewFile
+    int dateSets = 0;         // SetLastWriteDos by path
     int directoriesCreated = 0;
     int directoriesRemoved = 0;
     int deletes = 0;

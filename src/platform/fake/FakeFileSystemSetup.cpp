@@ -105,10 +105,8 @@ void FakeFileSystem::AddHardLink(const std::string& existing, const std::string&
 }
 
 void FakeFileSystem::FailReadsAt(const std::string& path, std::optional<std::uint64_t> offset) {
-    if (offset)
-        store_->readFailures[KeyOrThrow(path)] = *offset;
-    else
-        store_->readFailures.erase(KeyOrThrow(path));
+    if (offset) store_->readFailures[KeyOrThrow(path)] = *offset;
+    else store_->readFailures.erase(KeyOrThrow(path));
 }
 
 void FakeFileSystem::SetFileVersion(const std::string& path, std::uint32_t ms, std::uint32_t ls) {

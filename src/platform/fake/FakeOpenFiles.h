@@ -16,7 +16,6 @@ std::unique_ptr<OutputFile> MakeFakeOutputFile(std::shared_ptr<FileStore> store,
 
 // The system's message for a write that does not fit on the drive.
 inline constexpr const char* kDiskFull = "There is not enough space on the disk.";
-inline constexpr const char* kDeviceError =
-    "The request could not be performed because of an I/O device error.";
+inline constexpr const char* kDeviceError = "The request could not be performed because of an I/O device error.";
 
 }  // namespace harbex::platform::fake

@@ -36,8 +36,9 @@ bool FakeRestartQueue::CancelMoves(const std::vector<std::pair<std::string, std:
     if (moveFails_) return false;
     moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
                                 [&](const DelayedMove& move) {
-                                    return !move.to.empty() && std::find(moves.begin(), moves.end(),
-                                                                         std::make_pair(move.from, move.to)) != moves.end();
+                                    return !move.to.empty() &&
+                                           std::find(moves.begin(), moves.end(), std::make_pair(move.from, move.to)) !=
+                                               moves.end();
                                 }),
                  moves_.end());
     return true;

@@ -41,8 +41,8 @@ public:
 
     std::string CallFolderHook(const std::string& name, std::size_t bufferSize) override {
         Require(name);
-        std::string text = name == "GetSystemFolders" ? hooks_.getSystemFolders(bufferSize)
-                                                      : hooks_.getInstallFolders(bufferSize);
+        std::string text =
+            name == "GetSystemFolders" ? hooks_.getSystemFolders(bufferSize) : hooks_.getInstallFolders(bufferSize);
         // What the engine reads back is the buffer up to its first zero; the
         // buffer's last byte always stays zero.
         text = text.substr(0, text.find('\0'));

@@ -44,7 +44,6 @@ struct LibraryLog {
 
 // The loaded object: its destruction is the unload.
 std::unique_ptr<SupportLibrary> MakeLoadedLibrary(const FakeSupportLibrary& hooks, std::string path,
-                                                  std::shared_ptr<LibraryLog> log,
-                                                  std::function<void()> onUnload);
+                                                  std::shared_ptr<LibraryLog> log, std::function<void()> onUnload);
 
 }  // namespace harbex::platform::fake

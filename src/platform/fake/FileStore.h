@@ -23,7 +23,7 @@ struct FileNode {
     bool directory = false;
     bool readOnly = false;
     bool reparsePoint = false;
-    int links = 1;  // names of the file (hard links)
+    int links = 1;                 // names of the file (hard links)
     std::uint32_t attributes = 0;  // hidden, system, archive bits as a search reports them
     std::string content;
     std::uint32_t lastWriteDos = 0;
@@ -54,11 +54,11 @@ struct FileStore {
     // after writing (given the file's spelled path), as a watcher of a
     // folder can.
     std::function<void(const std::string& path)> onWriterClosed;
-    std::set<std::string> denied;              // nothing below these may be changed
-    std::set<std::string> queryFailures;       // attribute queries of these fail (not as "not found")
-    std::set<std::string> brokenCopies;        // copies onto these stop half-way
+    std::set<std::string> denied;                       // nothing below these may be changed
+    std::set<std::string> queryFailures;                // attribute queries of these fail (not as "not found")
+    std::set<std::string> brokenCopies;                 // copies onto these stop half-way
     std::map<std::string, std::uint64_t> readFailures;  // reads reaching this offset fail
-    std::uint32_t defaultDos = 0;             // date given to new files
+    std::uint32_t defaultDos = 0;                       // date given to new files
 
     // "C:\Dir\..\File.txt" or "c:/dir/file.txt" -> "C:\FILE.TXT"; nullopt for
     // anything that is not an absolute path on a drive. spelled receives the
@@ -73,7 +73,7 @@ struct FileStore {
     std::string SpellNew(const std::string& key, const std::string& spelled);
     bool DriveExists(const std::string& key) const;
     std::uint64_t UsedBytes(char drive) const;
-    bool IsHeld(const std::string& key) const;             // by another program or a loaded library
+    bool IsHeld(const std::string& key) const;  // by another program or a loaded library
     bool IsHeldAgainstReading(const std::string& key) const;
     bool IsDenied(const std::string& key) const;
     // True when something open (or denied access) keeps the file from being replaced or removed.

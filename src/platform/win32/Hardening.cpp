@@ -12,11 +12,11 @@ namespace harbex::platform::win32 {
 namespace {
 
 // Declared here so that the headers of older systems need not have them.
-constexpr DWORD kSearchSystem32 = 0x00000800;     // LOAD_LIBRARY_SEARCH_SYSTEM32
-constexpr DWORD kSearchDllLoadDir = 0x00000100;   // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
-constexpr DWORD kSafeSearchMode = 0x00000001;     // BASE_SEARCH_PATH_ENABLE_SAFE_SEARCHMODE
+constexpr DWORD kSearchSystem32 = 0x00000800;       // LOAD_LIBRARY_SEARCH_SYSTEM32
+constexpr DWORD kSearchDllLoadDir = 0x00000100;     // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
+constexpr DWORD kSafeSearchMode = 0x00000001;       // BASE_SEARCH_PATH_ENABLE_SAFE_SEARCHMODE
 constexpr DWORD kSearchModePermanent = 0x00008000;  // BASE_SEARCH_PATH_PERMANENT
-constexpr DWORD kDepEnable = 0x00000001;          // PROCESS_DEP_ENABLE
+constexpr DWORD kDepEnable = 0x00000001;            // PROCESS_DEP_ENABLE
 
 // Libraries that system libraries load by name long after start-up (themes,
 // the window manager, cryptography, the shell's helpers) and that are not
@@ -29,16 +29,16 @@ constexpr DWORD kDepEnable = 0x00000001;          // PROCESS_DEP_ENABLE
 // The common controls are left out on purpose: the manifest chooses their
 // version, and a load by path would bypass that choice.
 const char* const kPreloaded[] = {
-    "version.dll", "msimg32.dll",   "uxtheme.dll", "dwmapi.dll", "cryptbase.dll", "userenv.dll",
-    "profapi.dll", "setupapi.dll", "apphelp.dll", "propsys.dll", "ntmarta.dll",   "oleacc.dll",
-    "clbcatq.dll",
+    "version.dll",  "msimg32.dll", "uxtheme.dll", "dwmapi.dll",  "cryptbase.dll", "userenv.dll", "profapi.dll",
+    "setupapi.dll", "apphelp.dll", "propsys.dll", "ntmarta.dll", "oleacc.dll",    "clbcatq.dll",
 };
 
 bool g_restricted = false;
 
 template <typename Function>
 Function Lookup(HMODULE module, const char* name) {
-    return module == nullptr ? nullptr : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return module == nullptr ? nullptr
+                             : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 // The full path of a library in the system folder; empty when it does not fit.

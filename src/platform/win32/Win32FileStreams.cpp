@@ -36,7 +36,8 @@ public:
     void Seek(std::uint64_t position) override {
         LARGE_INTEGER distance;
         distance.QuadPart = static_cast<LONGLONG>(position);
-        if (!SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN)) ThrowLastError("Cannot seek in \"" + path_ + "\"");
+        if (!SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN))
+            ThrowLastError("Cannot seek in \"" + path_ + "\"");
     }
 
     std::uint64_t Size() override {
@@ -129,8 +130,8 @@ std::unique_ptr<OutputFile> CreateNewOutputFile(const std::string& path) {
     // truncated, which matters under Wine on ext4: a file truncated at its
     // creation is written out to disk when it is closed, in the closing
     // thread, file by file.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError("Cannot create file \"" + path + "\"");
     return std::make_unique<Win32OutputFile>(handle, path);
 }
@@ -176,9 +177,9 @@ void DeleteOnClose(HANDLE handle) {
 std::unique_ptr<OutputFile> OpenAppendFile(const std::string& path) {
     // The name itself is opened, not what a link there points to, so that
     // the checks below see the link.
-    HANDLE handle = CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE,
-                                FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE handle =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE, FILE_SHARE_READ,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError("Cannot open file \"" + path + "\"");
     const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
     BY_HANDLE_FILE_INFORMATION info{};

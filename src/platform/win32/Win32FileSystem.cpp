@@ -121,10 +121,8 @@ public:
         // The prefix passes a path on unchanged: taken away, the full path
         // call drops "." and ".." and trailing dots as for any other.
         std::string plain = path;
-        if (plain.compare(0, 8, "\\\\?\\UNC\\") == 0)
-            plain = "\\\\" + plain.substr(8);
-        else if (plain.compare(0, 4, "\\\\?\\") == 0)
-            plain = plain.substr(4);
+        if (plain.compare(0, 8, "\\\\?\\UNC\\") == 0) plain = "\\\\" + plain.substr(8);
+        else if (plain.compare(0, 4, "\\\\?\\") == 0) plain = plain.substr(4);
         char full[1024];
         DWORD length = GetFullPathNameA(plain.c_str(), sizeof(full), full, nullptr);
         if (length == 0 || length >= sizeof(full)) return path;

@@ -32,7 +32,7 @@ struct GuardState {
     DWORD faulted;
     DWORD code;
     DWORD address;
-    DWORD accessKind;     // access violations: 0 read, 1 write, 8 execute
+    DWORD accessKind;  // access violations: 0 read, 1 write, 8 execute
     DWORD accessAddress;
 };
 
@@ -91,8 +91,7 @@ _HbxGuardResume:
     jmp   _HbxGuardLeave
 )");
 
-extern "C" EXCEPTION_DISPOSITION __cdecl HbxGuardHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT*,
-                                                         void*) {
+extern "C" EXCEPTION_DISPOSITION __cdecl HbxGuardHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT*, void*) {
     if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
     auto* state = reinterpret_cast<GuardState*>(static_cast<DWORD*>(frame)[2]);
     state->faulted = 1;
@@ -145,8 +144,7 @@ std::string ExceptionMessage(const GuardState& state) {
 std::uint32_t GuardedStdcall(const void* entry, std::initializer_list<std::uint32_t> args) {
     std::vector<std::uint32_t> values(args);
     GuardState state{};
-    std::uint32_t result =
-        HbxGuardedCall(entry, values.data(), static_cast<std::uint32_t>(values.size()), &state);
+    std::uint32_t result = HbxGuardedCall(entry, values.data(), static_cast<std::uint32_t>(values.size()), &state);
     if (state.faulted) throw EHarbex(ExceptionMessage(state));
     return result;
 }

@@ -19,7 +19,8 @@ GetDefaultPrinterFn DefaultPrinterFunction() {
         if (length == 0 || length >= MAX_PATH) return GetDefaultPrinterFn(nullptr);
         HMODULE module = LoadLibraryA((std::string(folder, length) + "\\winspool.drv").c_str());
         if (!module) return GetDefaultPrinterFn(nullptr);
-        return reinterpret_cast<GetDefaultPrinterFn>(reinterpret_cast<void*>(GetProcAddress(module, "GetDefaultPrinterA")));
+        return reinterpret_cast<GetDefaultPrinterFn>(
+            reinterpret_cast<void*>(GetProcAddress(module, "GetDefaultPrinterA")));
     }();
     return function;
 }

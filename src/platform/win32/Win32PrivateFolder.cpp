@@ -60,9 +60,8 @@ bool CreateUserOnlyFolder(const std::string& path) {
     // runs without elevation), which changes nothing.
     const std::string sid = CurrentUserSid();
     if (sid.empty()) return false;
-    const std::string rules = RunningElevated()
-                                  ? "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FRFX;;;" + sid + ")"
-                                  : "D:P(A;OICI;FA;;;" + sid + ")";
+    const std::string rules = RunningElevated() ? "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FRFX;;;" + sid + ")"
+                                                : "D:P(A;OICI;FA;;;" + sid + ")";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(rules.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
         return false;

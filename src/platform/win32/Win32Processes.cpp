@@ -15,8 +15,9 @@ std::string SystemRandomBytes(std::size_t count) {
     static GenRandom generate = [] {
         HMODULE advapi = GetModuleHandleA("advapi32.dll");
         if (!advapi) advapi = LoadLibraryA("advapi32.dll");
-        return advapi ? reinterpret_cast<GenRandom>(reinterpret_cast<void*>(GetProcAddress(advapi, "SystemFunction036")))
-                      : GenRandom(nullptr);
+        return advapi
+                   ? reinterpret_cast<GenRandom>(reinterpret_cast<void*>(GetProcAddress(advapi, "SystemFunction036")))
+                   : GenRandom(nullptr);
     }();
     std::string bytes(count, '\0');
     if (!generate || !generate(bytes.data(), static_cast<ULONG>(count))) return {};
@@ -29,8 +30,7 @@ std::optional<std::uint32_t> RunProgramAndWait(const std::string& program, const
     PROCESS_INFORMATION process{};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return std::nullopt;
     CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);

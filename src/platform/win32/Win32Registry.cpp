@@ -39,8 +39,8 @@ public:
     }
     bool Create(RegRoot root, const std::string& path, REGSAM access, REGSAM view) {
         DWORD disposition = 0;
-        return RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access | view,
-                               nullptr, &handle_, &disposition) == ERROR_SUCCESS;
+        return RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access | view, nullptr,
+                               &handle_, &disposition) == ERROR_SUCCESS;
     }
     HKEY get() const { return handle_; }
 
@@ -147,8 +147,8 @@ public:
     std::optional<std::vector<std::pair<std::string, RegValue>>> ReadAll(std::size_t limit) override {
         if (!open_) return std::nullopt;
         DWORD count = 0, longestName = 0, longestData = 0;
-        if (RegQueryInfoKeyA(handle_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
-                             &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS ||
+        if (RegQueryInfoKeyA(handle_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName,
+                             &longestData, nullptr, nullptr) != ERROR_SUCCESS ||
             count > limit)
             return std::nullopt;
         std::vector<char> name(longestName + 1);
@@ -189,9 +189,7 @@ public:
 
     bool KeyExists(RegRoot root, const std::string& key) override { return Key().Open(root, key, KEY_READ, view_); }
 
-    bool CreateKey(RegRoot root, const std::string& key) override {
-        return Key().Create(root, key, KEY_WRITE, view_);
-    }
+    bool CreateKey(RegRoot root, const std::string& key) override { return Key().Create(root, key, KEY_WRITE, view_); }
 
     bool KeyWritable(RegRoot root, const std::string& key) override {
         return Key().Open(root, key, KEY_READ | KEY_WRITE, view_);
@@ -237,8 +235,7 @@ public:
         for (DWORD index = 0;; ++index) {
             char name[256];
             DWORD length = sizeof(name);
-            if (RegEnumKeyExA(handle.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
+            if (RegEnumKeyExA(handle.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 break;
             names.emplace_back(name, length);
         }

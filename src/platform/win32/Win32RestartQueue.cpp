@@ -28,8 +28,8 @@ std::string WithoutNativePrefix(const std::string& path) {
 std::vector<std::string> ReadPendingList(HKEY key) {
     DWORD type = 0, size = 0;
     std::vector<std::string> strings;
-    if (RegQueryValueExA(key, kPendingValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_MULTI_SZ || size == 0)
+    if (RegQueryValueExA(key, kPendingValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_MULTI_SZ ||
+        size == 0)
         return strings;
     std::vector<char> data(size + 2, '\0');
     if (RegQueryValueExA(key, kPendingValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
@@ -96,7 +96,8 @@ private:
         for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
             const std::string& target = list[i + 1];
             const bool cancelled =
-                matches(WithoutNativePrefix(list[i]), WithoutNativePrefix(target.compare(0, 1, "!") == 0 ? target.substr(1) : target));
+                matches(WithoutNativePrefix(list[i]),
+                        WithoutNativePrefix(target.compare(0, 1, "!") == 0 ? target.substr(1) : target));
             if (cancelled) {
                 changed = true;
                 continue;
@@ -122,8 +123,8 @@ public:
     std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override {
         if (bufferSize < 2) return std::string();
         std::vector<char> buffer(bufferSize, '\0');
-        DWORD length = GetPrivateProfileSectionA(section.c_str(), buffer.data(), static_cast<DWORD>(bufferSize),
-                                                 iniPath.c_str());
+        DWORD length =
+            GetPrivateProfileSectionA(section.c_str(), buffer.data(), static_cast<DWORD>(bufferSize), iniPath.c_str());
         if (length > bufferSize - 2) length = static_cast<DWORD>(bufferSize - 2);
         // The lines each end in a zero; the last one's zero is not part of
         // the text the rules work with.

@@ -89,7 +89,8 @@ const Cng& CngFunctions() {
 
 class CngSha256 final : public Sha256 {
 public:
-    CngSha256(const Cng& cng, Cng::Handle algorithm, Cng::Handle hash) : cng_(cng), algorithm_(algorithm), hash_(hash) {}
+    CngSha256(const Cng& cng, Cng::Handle algorithm, Cng::Handle hash)
+        : cng_(cng), algorithm_(algorithm), hash_(hash) {}
     ~CngSha256() override {
         cng_.DestroyHash(hash_);
         cng_.CloseAlgorithmProvider(algorithm_, 0);

@@ -62,15 +62,14 @@ private:
 // The shell of the desktop's window: Explorer's IShellDispatch2.
 bool DesktopShell(Held<IShellDispatch2>& shell) {
     Held<IShellWindows> windows;
-    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                windows.OutVoid())))
+    if (FAILED(
+            CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows, windows.OutVoid())))
         return false;
     VARIANT none;
     VariantInit(&none);
     long window = 0;
     Held<IDispatch> desktop;
-    if (windows->FindWindowSW(&none, &none, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, desktop.Out()) != S_OK ||
-        !desktop)
+    if (windows->FindWindowSW(&none, &none, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, desktop.Out()) != S_OK || !desktop)
         return false;
     Held<IServiceProvider> services;
     Held<IShellBrowser> browser;
@@ -101,8 +100,8 @@ bool ShellExecuteAsDesktopUser(const std::string& verb, const std::string& file,
             VariantInit(&showValue);
             showValue.vt = VT_I4;
             showValue.lVal = show;
-            started = SUCCEEDED(
-                shell->ShellExecute(fileText.Text(), parametersText.Get(), folderText.Get(), verbText.Get(), showValue));
+            started = SUCCEEDED(shell->ShellExecute(fileText.Text(), parametersText.Get(), folderText.Get(),
+                                                    verbText.Get(), showValue));
         }
     }
     if (SUCCEEDED(init)) CoUninitialize();

@@ -27,8 +27,8 @@ bool SupportHooks::Load(const std::string& fullPath) {
     getSystemFolders_ = library_->HasHook("GetSystemFolders");
     getInstallFolders_ = library_->HasHook("GetInstallFolders");
     finishDeployment_ = library_->HasHook("FinishDeployment");
-    identityHooks_ = library_->HasHook("InitIdentity") && library_->HasHook("LoadIdentity") &&
-                     library_->HasHook("SaveIdentity");
+    identityHooks_ =
+        library_->HasHook("InitIdentity") && library_->HasHook("LoadIdentity") && library_->HasHook("SaveIdentity");
     return true;
 }
 
@@ -98,8 +98,7 @@ void SupportHooks::FinishDeployment(const std::string& logPath) {
     }
 }
 
-void SupportHooks::InitIdentity(const std::string& publisher, const std::string& product,
-                                const std::string& version) {
+void SupportHooks::InitIdentity(const std::string& publisher, const std::string& product, const std::string& version) {
     if (!identityHooks_) return;
     auto orNull = [](const std::string& text) { return text.empty() ? nullptr : &text; };
     try {

@@ -256,10 +256,8 @@ void HeadlessBackend::MoveMouseOver(TControl& control) {
 
 void HeadlessBackend::ClickForm(TForm& form) {
     if (!form.Visible()) return;
-    if (form.BackdropOf())
-        form.Application().Guard([&] { form.DoBackdropClick(); });
-    else
-        ActivateForm(form);
+    if (form.BackdropOf()) form.Application().Guard([&] { form.DoBackdropClick(); });
+    else ActivateForm(form);
 }
 
 void HeadlessBackend::ActivateForm(TForm& form) {
@@ -292,15 +290,14 @@ void HeadlessBackend::PressKey(TForm& form, TKey key, TShiftState shift) {
     focus = FocusedControl(form);  // the handler may have moved it
     auto* memo = dynamic_cast<TMemo*>(focus);
     switch (key) {
-        case 0:
-            return;
+        case 0: return;
         case keys::Tab: {
             auto stops = form.TabStops();
             if (stops.empty()) return;
             auto at = std::find(stops.begin(), stops.end(), focus);
             std::ptrdiff_t n = std::ptrdiff_t(stops.size());
-            std::ptrdiff_t index = at == stops.end() ? (shift.shift ? n - 1 : 0)
-                                                     : ((at - stops.begin()) + (shift.shift ? n - 1 : 1)) % n;
+            std::ptrdiff_t index =
+                at == stops.end() ? (shift.shift ? n - 1 : 0) : ((at - stops.begin()) + (shift.shift ? n - 1 : 1)) % n;
             stops[std::size_t(index)]->SetFocus();
             return;
         }
@@ -315,8 +312,7 @@ void HeadlessBackend::PressKey(TForm& form, TKey key, TShiftState shift) {
             if (focus && (focus->Kind() == ControlKind::Button || focus->Kind() == ControlKind::CheckBox))
                 app.Guard([&] { focus->DoClick(); });
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -57,7 +57,10 @@ public:
     // the posted work; a modal form still open when nothing is left to do
     // is closed, as by Escape, so that a test never hangs on it.
     void RunModal(TForm& form) override;
-    void SetWaitCursor(bool wait) override { waitCursor_ = wait; ++waitCursorChanges_; }
+    void SetWaitCursor(bool wait) override {
+        waitCursor_ = wait;
+        ++waitCursorChanges_;
+    }
     TImageList SharedImageList(std::uintptr_t handle, int width, int height) override;
     void Quit() override { quit_ = true; }
     // Counts the calls; posted work waits for the loop, as on Windows.

@@ -10,11 +10,31 @@ namespace {
 
 // Destinations whose content is not part of the text.
 const std::set<std::string>& SkippedDestinations() {
-    static const std::set<std::string> names = {
-        "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr",
-        "footerl", "footerr", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-        "themedata", "colorschememapping", "datastore", "latentstyles", "pgdsctbl", "object", "filetbl",
-        "revtbl", "fldinst"};
+    static const std::set<std::string> names = {"fonttbl",
+                                                "colortbl",
+                                                "stylesheet",
+                                                "info",
+                                                "pict",
+                                                "header",
+                                                "footer",
+                                                "headerl",
+                                                "headerr",
+                                                "footerl",
+                                                "footerr",
+                                                "listtable",
+                                                "listoverridetable",
+                                                "rsidtbl",
+                                                "generator",
+                                                "xmlnstbl",
+                                                "themedata",
+                                                "colorschememapping",
+                                                "datastore",
+                                                "latentstyles",
+                                                "pgdsctbl",
+                                                "object",
+                                                "filetbl",
+                                                "revtbl",
+                                                "fldinst"};
     return names;
 }
 
@@ -76,7 +96,9 @@ std::string RtfPlainText(const std::string& rtf) {
         if (!std::isalpha(static_cast<unsigned char>(s))) {
             ++i;
             switch (s) {
-                case '\\': case '{': case '}': emit(s); break;
+                case '\\':
+                case '{':
+                case '}': emit(s); break;
                 case '~': emit('\xA0'); break;
                 case '_': emit('-'); break;
                 case '*': groups.back().skip = true; break;
@@ -86,7 +108,11 @@ std::string RtfPlainText(const std::string& rtf) {
                         i += 2;
                     }
                     break;
-                case '\r': case '\n': emit('\r'); emit('\n'); break;
+                case '\r':
+                case '\n':
+                    emit('\r');
+                    emit('\n');
+                    break;
                 default: break;  // \- and the rest show nothing
             }
             continue;

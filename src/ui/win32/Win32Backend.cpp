@@ -63,8 +63,8 @@ int ScreenDpi() {
 
 void FailToCreate(const char* what) {
     const DWORD error = GetLastError();
-    throw EHarbex("The program's windows cannot be created (" + std::string(what) + ", error " +
-                  std::to_string(error) + ").");
+    throw EHarbex("The program's windows cannot be created (" + std::string(what) + ", error " + std::to_string(error) +
+                  ").");
 }
 
 Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance), systemDpi_(ScreenDpi()) {
@@ -120,15 +120,15 @@ int Win32Backend::WindowDpi(HWND hwnd) const {
 }
 
 HFONT Win32Backend::Font(const TFont& font, int dpi) {
-    std::string key = font.name + '\x01' + std::to_string(font.size) + '\x01' + std::to_string(font.style) +
-                      '\x01' + std::to_string(dpi) + (font.fixedPitch ? "\x01f" : "");
+    std::string key = font.name + '\x01' + std::to_string(font.size) + '\x01' + std::to_string(font.style) + '\x01' +
+                      std::to_string(dpi) + (font.fixedPitch ? "\x01f" : "");
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     int height = -MulDiv(font.size, dpi, 72);
-    HFONT created = CreateFontA(height, 0, 0, 0, font.Bold() ? FW_BOLD : FW_NORMAL, font.Italic(), font.Underline(),
-                                font.StrikeOut(), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                DEFAULT_QUALITY, font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE,
-                                font.name.c_str());
+    HFONT created =
+        CreateFontA(height, 0, 0, 0, font.Bold() ? FW_BOLD : FW_NORMAL, font.Italic(), font.Underline(),
+                    font.StrikeOut(), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
     if (!created) created = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts_[key] = created;
     return created;
@@ -145,7 +145,8 @@ TSize Win32Backend::MeasureText(const TFont& font, const std::string& text, cons
     HGDIOBJ old = SelectObject(dc, selected);
     const DpiScale scale{systemDpi_};
     RECT rect{0, 0, flags.wordWrap ? scale(flags.wrapWidth) : 0, 0};
-    UINT format = DT_CALCRECT | DT_EXPANDTABS | (flags.wordWrap ? DT_WORDBREAK : 0) | (flags.showAccelChar ? 0 : DT_NOPREFIX);
+    UINT format =
+        DT_CALCRECT | DT_EXPANDTABS | (flags.wordWrap ? DT_WORDBREAK : 0) | (flags.showAccelChar ? 0 : DT_NOPREFIX);
     DrawTextA(dc, text.c_str(), int(text.size()), &rect, format);
     if (!own) {
         SelectObject(dc, old);
@@ -251,8 +252,9 @@ TImageList Win32Backend::LoadImageList(const std::string& name, int width, int h
         if (!strip) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
     }
     const CommonControls& comctl = Comctl();
-    HIMAGELIST images =
-        comctl.Loaded() ? comctl.ImageList_Create(scale(width), scale(height), ILC_COLOR24 | ILC_MASK, count, 0) : nullptr;
+    HIMAGELIST images = comctl.Loaded()
+                            ? comctl.ImageList_Create(scale(width), scale(height), ILC_COLOR24 | ILC_MASK, count, 0)
+                            : nullptr;
     if (images) comctl.ImageList_AddMasked(images, strip, RGB(255, 0, 255));
     DeleteObject(strip);
     if (!images) throw EHarbex(PictureLoadError(name), ErrorKind::InOut);
@@ -408,10 +410,10 @@ void Win32Backend::AnswerWhileBusy(TApplication&) {
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     // Input made while the program works would act when it is done: on the
     // page shown then, or on a button it no longer means. It goes.
-    const UINT input[][2] = {{WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    const UINT input[][2] = {
+        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
     for (const auto& range : input)
-        while (PeekMessageA(&message, nullptr, range[0], range[1], PM_REMOVE)) {
-        }
+        while (PeekMessageA(&message, nullptr, range[0], range[1], PM_REMOVE)) {}
     // Windows that others uncovered; a window that never validates itself
     // must not keep this here.
     for (int i = 0; i < 64 && PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)

@@ -95,7 +95,9 @@ struct DpiScale {
     // A measured extent back to the kit's units, rounded up so that the
     // place made for a text never ends short of it.
     int BackUp(int pixels) const { return dpi == 96 ? pixels : (pixels * 96 + dpi - 1) / dpi; }
-    RECT Rect(const TRect& r) const { return RECT{(*this)(r.left), (*this)(r.top), (*this)(r.right), (*this)(r.bottom)}; }
+    RECT Rect(const TRect& r) const {
+        return RECT{(*this)(r.left), (*this)(r.top), (*this)(r.right), (*this)(r.bottom)};
+    }
 };
 
 // A copy of a bitmap stretched to a size, pixel by pixel (no smoothing);

@@ -18,8 +18,10 @@ struct CommonControls {
     BOOL(WINAPI* ImageList_Destroy)(HIMAGELIST) = nullptr;
     int(WINAPI* ImageList_GetImageCount)(HIMAGELIST) = nullptr;
 
-    bool Loaded() const { return InitCommonControlsEx && ImageList_Create && ImageList_AddMasked &&
-                                 ImageList_Destroy && ImageList_GetImageCount; }
+    bool Loaded() const {
+        return InitCommonControlsEx && ImageList_Create && ImageList_AddMasked && ImageList_Destroy &&
+               ImageList_GetImageCount;
+    }
 };
 
 // Loaded once; the tree view classes are registered. Check Loaded().

@@ -41,13 +41,12 @@ WindowKind KindOf(const TControl& control) {
             // Drawn by the form; the window carries text and place for
             // screen readers and takes the mouse.
             return {"STATIC", SS_LEFT | SS_NOTIFY, WS_EX_TRANSPARENT};
-        case ControlKind::Button:
-            return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case ControlKind::Button: return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
         case ControlKind::CheckBox:
             return {"BUTTON",
-                    WS_TABSTOP | BS_CHECKBOX | (static_cast<const TCheckBox&>(control).WordWrap() ? BS_MULTILINE : 0u), 0};
-        case ControlKind::Edit:
-            return {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+                    WS_TABSTOP | BS_CHECKBOX | (static_cast<const TCheckBox&>(control).WordWrap() ? BS_MULTILINE : 0u),
+                    0};
+        case ControlKind::Edit: return {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
         case ControlKind::Memo: {
             const auto& memo = static_cast<const TMemo&>(control);
             return {"EDIT",
@@ -56,8 +55,7 @@ WindowKind KindOf(const TControl& control) {
                         (memo.WantReturns() ? ES_WANTRETURN : 0u),
                     WS_EX_CLIENTEDGE};
         }
-        case ControlKind::Gauge:
-            return {kGaugeClass, 0, WS_EX_STATICEDGE};
+        case ControlKind::Gauge: return {kGaugeClass, 0, WS_EX_STATICEDGE};
         case ControlKind::TreeView:
             return {WC_TREEVIEWA, WS_TABSTOP | TreeStyle(static_cast<const TTreeView&>(control)), WS_EX_CLIENTEDGE};
         case ControlKind::RichView: {
@@ -67,8 +65,7 @@ WindowKind KindOf(const TControl& control) {
                         (view.VerticalScrollBar() ? WS_VSCROLL : 0u),
                     WS_EX_CLIENTEDGE};
         }
-        default:
-            throw EHarbex("This kind of control cannot be shown.");
+        default: throw EHarbex("This kind of control cannot be shown.");
     }
 }
 
@@ -82,9 +79,7 @@ std::string WindowText(const TControl& control) {
     return control.Caption();
 }
 
-TShiftState KeyShift() {
-    return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
-}
+TShiftState KeyShift() { return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0}; }
 
 }  // namespace
 
@@ -95,8 +90,8 @@ Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, TControl& control, Win
     RECT at = form_.Scale().Rect(control_.BoundsRect());
     hwnd_ = CreateWindowExA(kind.exStyle, kind.windowClass, text.c_str(), WS_CHILD | kind.style, at.left, at.top,
                             at.right - at.left, at.bottom - at.top, form_.Hwnd(),
-                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(form_.NextControlId())),
-                            backend_.Instance(), nullptr);
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(form_.NextControlId())), backend_.Instance(),
+                            nullptr);
     if (!hwnd_) FailToCreate(kind.windowClass);
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
@@ -139,9 +134,7 @@ void Win32ControlPeer::MirrorAll() {
 
 void Win32ControlPeer::ApplyStyle() {
     switch (control_.Kind()) {
-        case ControlKind::Button:
-            form_.UpdateDefaultLook();
-            break;
+        case ControlKind::Button: form_.UpdateDefaultLook(); break;
         case ControlKind::Edit:
         case ControlKind::Memo: {
             const auto& edit = static_cast<const TEdit&>(control_);
@@ -184,8 +177,7 @@ void Win32ControlPeer::ApplyStyle() {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -248,14 +240,14 @@ void Win32ControlPeer::Apply(Change what) {
             form_.UpdateDefaultLook();
             break;
         case Change::Font:
-            SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font(), form_.Scale().dpi)), !graphic);
+            SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.Font(control_.Font(), form_.Scale().dpi)),
+                         !graphic);
             break;
-        case Change::Style:
-            ApplyStyle();
-            break;
+        case Change::Style: ApplyStyle(); break;
         case Change::Value:
             if (control_.Kind() == ControlKind::CheckBox) {
-                SendMessageA(hwnd_, BM_SETCHECK, static_cast<TCheckBox&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+                SendMessageA(hwnd_, BM_SETCHECK,
+                             static_cast<TCheckBox&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
             } else if (control_.Kind() == ControlKind::Gauge) {
                 // The run moves the gauge for every piece it writes; only a
                 // change that shows (the percentage or a pixel of the bar)
@@ -263,8 +255,10 @@ void Win32ControlPeer::Apply(Change what) {
                 auto& gauge = static_cast<TGauge&>(control_);
                 const std::string text = gauge.PercentText();
                 const long long range = gauge.MaxValue() - gauge.MinValue();
-                const long long fill = range > 0 ? static_cast<long long>(
-                    static_cast<long double>(gauge.Progress() - gauge.MinValue()) * control_.Width() / range) : 0;
+                const long long fill =
+                    range > 0 ? static_cast<long long>(static_cast<long double>(gauge.Progress() - gauge.MinValue()) *
+                                                       control_.Width() / range)
+                              : 0;
                 if (text == gaugeText_ && fill == gaugeFill_) return;
                 gaugeText_ = text;
                 gaugeFill_ = fill;
@@ -284,8 +278,10 @@ void Win32ControlPeer::Apply(Change what) {
                 scaledGlyph_.reset();
                 const DpiScale scale = form_.Scale();
                 if (shown && glyph.kind == TPicture::Kind::Bitmap && scale.dpi != 96) {
-                    if (HBITMAP scaled = StretchedBitmap(static_cast<HBITMAP>(shown), scale(glyph.width), scale(glyph.height))) {
-                        scaledGlyph_ = std::shared_ptr<void>(scaled, [](void* h) { DeleteObject(static_cast<HGDIOBJ>(h)); });
+                    if (HBITMAP scaled =
+                            StretchedBitmap(static_cast<HBITMAP>(shown), scale(glyph.width), scale(glyph.height))) {
+                        scaledGlyph_ =
+                            std::shared_ptr<void>(scaled, [](void* h) { DeleteObject(static_cast<HGDIOBJ>(h)); });
                         shown = scaled;
                     }
                 }
@@ -295,14 +291,9 @@ void Win32ControlPeer::Apply(Change what) {
                 InvalidateRect(hwnd_, nullptr, TRUE);
             }
             break;
-        case Change::TabOrder:
-            form_.ApplyTabOrder();
-            return;
-        case Change::Color:
-            InvalidateRect(hwnd_, nullptr, TRUE);
-            break;
-        case Change::Cursor:
-            return;
+        case Change::TabOrder: form_.ApplyTabOrder(); return;
+        case Change::Color: InvalidateRect(hwnd_, nullptr, TRUE); break;
+        case Change::Cursor: return;
     }
     if (graphic) form_.RepaintArea(shownAt_, false);
 }
@@ -354,16 +345,17 @@ void Win32ControlPeer::Notify(UINT code) {
                 app.Guard([&] { static_cast<TEdit&>(control_).DoTextEdited(std::move(text)); });
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 void Win32ControlPeer::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
     TApplication& app = control_.Form().Application();
     TMouseButton button = TMouseButton::Left;
-    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK) button = TMouseButton::Right;
-    if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK) button = TMouseButton::Middle;
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK)
+        button = TMouseButton::Right;
+    if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK)
+        button = TMouseButton::Middle;
     const bool down = message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP;
     const int x = form_.Scale().Back(GET_X_LPARAM(lParam)), y = form_.Scale().Back(GET_Y_LPARAM(lParam));
     TShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0};
@@ -417,12 +409,18 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             form_.PointerAt(screen);
             break;
         }
-        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
             MouseButton(message, wParam, lParam);
             if (graphic) return 0;
             break;
-        case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
             if (graphic) {
                 MouseButton(message, wParam, lParam);
                 return 0;
@@ -498,8 +496,7 @@ LRESULT Win32ControlPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
                 return 0;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return CallWindowProcA(original_, hwnd_, message, wParam, lParam);
 }
@@ -518,7 +515,8 @@ void Win32ControlPeer::DroppedFiles(HDROP drop) {
         TShiftState shift = KeyShift();
         auto& tree = static_cast<TTreeView&>(control_);
         const DpiScale scale = form_.Scale();
-        control_.Form().Application().Guard([&] { tree.DoDropFiles(scale.Back(at.x), scale.Back(at.y), files, shift); });
+        control_.Form().Application().Guard(
+            [&] { tree.DoDropFiles(scale.Back(at.x), scale.Back(at.y), files, shift); });
     }
     DragFinish(drop);
 }

@@ -55,14 +55,14 @@ private:
     Win32FormPeer& form_;
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
-    RECT shownAt_{};           // the area it last covered on the form
+    RECT shownAt_{};  // the area it last covered on the form
     // A button's glyph stretched to the form's DPI, when that is not 96.
     std::shared_ptr<void> scaledGlyph_;
-    std::string gaugeText_;    // what a gauge last showed
+    std::string gaugeText_;  // what a gauge last showed
     long long gaugeFill_ = -1;
-    unsigned deferred_ = 0;    // changes kept back while the form is hidden, one bit each
-    bool settingText_ = false; // our own SetWindowText, not the user's typing
-    bool pressed_ = false;     // a button went down on a label or image
+    unsigned deferred_ = 0;     // changes kept back while the form is hidden, one bit each
+    bool settingText_ = false;  // our own SetWindowText, not the user's typing
+    bool pressed_ = false;      // a button went down on a label or image
     bool tracking_ = false;
     bool swallowChar_ = false;  // the WM_CHAR of a key a handler consumed
 };

@@ -20,8 +20,8 @@ Win32FormPeer* FromWindow(HWND hwnd) {
 
 Win32FormPeer::Win32FormPeer(Win32Backend& backend, TForm& form) : backend_(backend), form_(form) {
     const auto& icons = form_.BorderIcons();
-    DWORD style = Win32Backend::FormStyle(form_.BorderStyle() == TBorderStyle::Single, icons.systemMenu,
-                                          icons.minimize, icons.maximize);
+    DWORD style = Win32Backend::FormStyle(form_.BorderStyle() == TBorderStyle::Single, icons.systemMenu, icons.minimize,
+                                          icons.maximize);
     hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, form_.Caption().c_str(), style, CW_USEDEFAULT,
                             CW_USEDEFAULT, 100, 100, nullptr, nullptr, backend_.Instance(), this);
     if (!hwnd_) FailToCreate(kFormClass);
@@ -80,12 +80,8 @@ void Win32FormPeer::DpiChanged(int dpi, const RECT& suggested) {
 void Win32FormPeer::Changed(Change what) {
     switch (what) {
         case Change::Bounds:
-        case Change::Style:
-            ApplyBounds();
-            break;
-        case Change::Caption:
-            SetWindowTextA(hwnd_, form_.Caption().c_str());
-            break;
+        case Change::Style: ApplyBounds(); break;
+        case Change::Caption: SetWindowTextA(hwnd_, form_.Caption().c_str()); break;
         case Change::Visible:
             if (form_.Visible()) {
                 for (const auto& control : form_.Controls())
@@ -115,11 +111,10 @@ void Win32FormPeer::Changed(Change what) {
                 ShowWindow(hwnd_, SW_HIDE);
             }
             break;
-        case Change::Enabled:
-            EnableWindow(hwnd_, form_.Enabled());
-            break;
+        case Change::Enabled: EnableWindow(hwnd_, form_.Enabled()); break;
         case Change::Picture: {
-            HICON icon = form_.Icon().kind == TPicture::Kind::Icon ? static_cast<HICON>(form_.Icon().native.get()) : nullptr;
+            HICON icon =
+                form_.Icon().kind == TPicture::Kind::Icon ? static_cast<HICON>(form_.Icon().native.get()) : nullptr;
             SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
             SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
             break;
@@ -129,8 +124,7 @@ void Win32FormPeer::Changed(Change what) {
             DropBackgroundBrush();
             Invalidate();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -297,7 +291,8 @@ void Win32FormPeer::Paint(HDC dc, const RECT& area) {
     Win32Canvas canvas(memory, backend_, scale_);
     form_.Application().Guard([&] { form_.DoPaint(canvas); });
     PaintGraphicControls(memory, backend_, form_, area, scale_);
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top, SRCCOPY);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top,
+           SRCCOPY);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -306,8 +301,7 @@ void Win32FormPeer::Paint(HDC dc, const RECT& area) {
 LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     TApplication& app = form_.Application();
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;  // WM_PAINT paints everything
+        case WM_ERASEBKGND: return 1;  // WM_PAINT paints everything
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd_, &ps);
@@ -322,9 +316,7 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 return 0;
             }
             break;
-        case WM_COMMAND:
-            Command(wParam, lParam);
-            return 0;
+        case WM_COMMAND: Command(wParam, lParam); return 0;
         case WM_CTLCOLORSTATIC: {
             // A check box stands on the form's own background (the
             // gradient), as the labels do.
@@ -416,9 +408,7 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 return 0;
             }
             break;
-        case kActivated:
-            app.Guard([&] { form_.DoActivate(); });
-            return 0;
+        case kActivated: app.Guard([&] { form_.DoActivate(); }); return 0;
         case WM_DEVICECHANGE:
             // The controls that listen take it; the form itself does not.
             if (!form_.HandlesDeviceChange()) break;
@@ -435,11 +425,8 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             DropBackgroundBrush();
             InvalidateRect(hwnd_, nullptr, FALSE);
             break;
-        case kDpiChanged:
-            DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return 0;
-        default:
-            break;
+        case kDpiChanged: DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+        default: break;
     }
     return DefWindowProcA(hwnd_, message, wParam, lParam);
 }

@@ -32,8 +32,8 @@ void PaintLabel(HDC dc, Win32Backend& backend, const TLabel& label, DpiScale sca
     }
     std::string text = label.Caption();
     if (text.empty()) return;
-    UINT format = DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : DT_NOCLIP) |
-                  (label.ShowAccelChar() ? 0 : DT_NOPREFIX);
+    UINT format =
+        DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : DT_NOCLIP) | (label.ShowAccelChar() ? 0 : DT_NOPREFIX);
     switch (label.Alignment()) {
         case TAlignment::Center: format |= DT_CENTER; break;
         case TAlignment::RightJustify: format |= DT_RIGHT; break;

@@ -82,7 +82,8 @@ std::string Win32RichViewPeer::PlainText() {
     get.cb = DWORD(text.size());
     get.flags = GT_USECRLF;
     get.codepage = CP_ACP;
-    LRESULT got = SendMessageA(hwnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()));
+    LRESULT got =
+        SendMessageA(hwnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()));
     text.resize(got > 0 ? std::size_t(got) : 0);
     return text;
 }

@@ -98,8 +98,8 @@ void Win32TreeViewPeer::ImagesChanged() {
 TreeViewPeer::Hit Win32TreeViewPeer::HitTest(int x, int y) {
     TVHITTESTINFO info{};
     info.pt = {Owner().Scale()(x), Owner().Scale()(y)};
-    auto item = reinterpret_cast<HTREEITEM>(
-        SendMessageA(ToHwnd(Handle()), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    auto item =
+        reinterpret_cast<HTREEITEM>(SendMessageA(ToHwnd(Handle()), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
     if (!item) return {};
     TVITEMA query{};
     query.mask = TVIF_PARAM | TVIF_HANDLE;
@@ -139,9 +139,7 @@ LRESULT Win32TreeViewPeer::Notify(NMHDR* header) {
     auto* view = reinterpret_cast<NMTREEVIEWA*>(header);
     switch (header->code) {
         case TVN_SELCHANGEDA:
-        case TVN_SELCHANGEDW:
-            app.Guard([&] { Tree().DoSelectionChanged(NodeOf(view->itemNew.lParam)); });
-            return 0;
+        case TVN_SELCHANGEDW: app.Guard([&] { Tree().DoSelectionChanged(NodeOf(view->itemNew.lParam)); }); return 0;
         case TVN_ITEMEXPANDINGA:
         case TVN_ITEMEXPANDINGW: {
             TTreeNode* node = NodeOf(view->itemNew.lParam);
@@ -150,9 +148,7 @@ LRESULT Win32TreeViewPeer::Notify(NMHDR* header) {
             app.Guard([&] { allow = Tree().DoExpanding(*node); });
             return allow ? FALSE : TRUE;  // TRUE keeps it closed
         }
-        case NM_CLICK:
-            app.Guard([&] { Tree().DoClick(); });
-            return 0;
+        case NM_CLICK: app.Guard([&] { Tree().DoClick(); }); return 0;
         case TVN_ITEMEXPANDEDA:
         case TVN_ITEMEXPANDEDW: {
             TTreeNode* node = NodeOf(view->itemNew.lParam);
@@ -161,8 +157,7 @@ LRESULT Win32TreeViewPeer::Notify(NMHDR* header) {
             app.Guard([&] { Tree().DoExpanded(*node, open); });
             return 0;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 

@@ -43,12 +43,15 @@ void MoveCursor(POINT p) {
     Send(inputs);
 }
 
-struct NamedKey { const char* name; WORD vk; };
+struct NamedKey {
+    const char* name;
+    WORD vk;
+};
 const NamedKey kKeys[] = {
-    {"enter", VK_RETURN}, {"return", VK_RETURN}, {"tab", VK_TAB}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
-    {"space", VK_SPACE}, {"backspace", VK_BACK}, {"back", VK_BACK}, {"delete", VK_DELETE}, {"insert", VK_INSERT},
-    {"home", VK_HOME}, {"end", VK_END}, {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"up", VK_UP},
-    {"down", VK_DOWN}, {"left", VK_LEFT}, {"right", VK_RIGHT},
+    {"enter", VK_RETURN}, {"return", VK_RETURN},  {"tab", VK_TAB},      {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
+    {"space", VK_SPACE},  {"backspace", VK_BACK}, {"back", VK_BACK},    {"delete", VK_DELETE}, {"insert", VK_INSERT},
+    {"home", VK_HOME},    {"end", VK_END},        {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"up", VK_UP},
+    {"down", VK_DOWN},    {"left", VK_LEFT},      {"right", VK_RIGHT},
 };
 
 std::string Lower(std::string s) {
@@ -172,7 +175,8 @@ std::string SaveScreenBitmap(const std::string& path) {
         file.bfType = 0x4D42;
         file.bfOffBits = sizeof file + sizeof info.bmiHeader;
         file.bfSize = file.bfOffBits + size;
-        HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE out =
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
         if (out == INVALID_HANDLE_VALUE || !WriteFile(out, &file, sizeof file, &written, nullptr) ||
             !WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) ||

@@ -90,7 +90,9 @@ std::vector<std::string> TextOverflows(Hwnd window, int dpi, const std::string& 
 namespace {
 
 struct Released {
-    void operator()(IUnknown* p) const { if (p) p->Release(); }
+    void operator()(IUnknown* p) const {
+        if (p) p->Release();
+    }
 };
 
 AccessibleInfo Describe(IAccessible* object, VARIANT child) {
@@ -126,7 +128,8 @@ AccessibleInfo AccessibleOf(Hwnd control, long child) {
     ComReady();
     IAccessible* raw = nullptr;
     if (FAILED(AccessibleObjectFromWindow(H(control), DWORD(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&raw))) || !raw)
+                                          reinterpret_cast<void**>(&raw))) ||
+        !raw)
         return {};
     std::unique_ptr<IAccessible, Released> object(raw);
     VARIANT self;
@@ -141,7 +144,8 @@ std::vector<AccessibleInfo> AccessibleChildrenOf(Hwnd control) {
     std::vector<AccessibleInfo> out;
     IAccessible* raw = nullptr;
     if (FAILED(AccessibleObjectFromWindow(H(control), DWORD(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&raw))) || !raw)
+                                          reinterpret_cast<void**>(&raw))) ||
+        !raw)
         return out;
     std::unique_ptr<IAccessible, Released> object(raw);
     long count = 0;

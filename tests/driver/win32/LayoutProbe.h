@@ -21,8 +21,8 @@ std::vector<std::string> TextOverflows(Hwnd window, int dpi, const std::string& 
 struct AccessibleInfo {
     bool found = false;
     std::string name;
-    std::string role;   // the system's text for the role ("push button", "outline", ...)
-    long state = 0;     // STATE_SYSTEM_* bits
+    std::string role;  // the system's text for the role ("push button", "outline", ...)
+    long state = 0;    // STATE_SYSTEM_* bits
     std::string value;
 };
 AccessibleInfo AccessibleOf(Hwnd control, long child = 0);

@@ -58,17 +58,28 @@ std::string JoinButtons(const std::vector<std::string>& buttons) {
 
 Runner::Runner(std::ostream& out) : out_(out) {
     handlers_ = {
-        {"start", &Runner::Start},           {"wait-window", &Runner::WaitWindow},
-        {"list", &Runner::List},             {"expect-text", &Runner::ExpectText},
-        {"read-msgbox", &Runner::ReadMsgbox}, {"expect-msgbox", &Runner::ExpectMsgbox},
-        {"answer-msgbox", &Runner::AnswerMsgbox}, {"click", &Runner::Click},
-        {"hover", &Runner::Hover},           {"type", &Runner::Type},
-        {"key", &Runner::Key},               {"wait-exit", &Runner::WaitExit},
-        {"expect-exit", &Runner::ExpectExit}, {"sleep", &Runner::SleepStep},
-        {"windows", &Runner::Windows},       {"expect-foreground", &Runner::ExpectForeground},
-        {"expect-format", &Runner::ExpectFormat}, {"screenshot", &Runner::Screenshot},
-        {"tree", &Runner::Tree},             {"click-node", &Runner::ClickNode},
-        {"expect-fits", &Runner::ExpectFits}, {"expect-usable", &Runner::ExpectUsable},
+        {"start", &Runner::Start},
+        {"wait-window", &Runner::WaitWindow},
+        {"list", &Runner::List},
+        {"expect-text", &Runner::ExpectText},
+        {"read-msgbox", &Runner::ReadMsgbox},
+        {"expect-msgbox", &Runner::ExpectMsgbox},
+        {"answer-msgbox", &Runner::AnswerMsgbox},
+        {"click", &Runner::Click},
+        {"hover", &Runner::Hover},
+        {"type", &Runner::Type},
+        {"key", &Runner::Key},
+        {"wait-exit", &Runner::WaitExit},
+        {"expect-exit", &Runner::ExpectExit},
+        {"sleep", &Runner::SleepStep},
+        {"windows", &Runner::Windows},
+        {"expect-foreground", &Runner::ExpectForeground},
+        {"expect-format", &Runner::ExpectFormat},
+        {"screenshot", &Runner::Screenshot},
+        {"tree", &Runner::Tree},
+        {"click-node", &Runner::ClickNode},
+        {"expect-fits", &Runner::ExpectFits},
+        {"expect-usable", &Runner::ExpectUsable},
         {"accessible", &Runner::Accessible},
     };
 }
@@ -271,7 +282,8 @@ bool Runner::AnswerMsgbox(const Step& step) {
     RequireProgram(step);
     auto words = Exactly(step, 1, {"timeout"}, "BUTTON [timeout=MS]");
     unsigned timeout = Timeout(step, kWindowTimeoutMs);
-    Hwnd box = (current_ && IsWindowAlive(current_) && ReadMessageBox(current_)) ? current_ : WaitForMessageBox(timeout);
+    Hwnd box =
+        (current_ && IsWindowAlive(current_) && ReadMessageBox(current_)) ? current_ : WaitForMessageBox(timeout);
     if (!box) return Fail(step, "no message box to answer");
     auto info = ReadMessageBox(box);
     if (!AnswerMessageBox(box, words[0]))
@@ -325,13 +337,15 @@ bool Runner::Tree(const Step& step) {
     auto items = VisibleTreeItems(ProcessOf(control->handle), control->handle);
     if (!items) return Fail(step, "the tree view cannot be read");
     for (const auto& item : *items)
-        out_ << "node " << std::string(std::size_t(item.level) * 2, ' ') << Quote(item.text) << " state=" << item.stateImage
-             << (item.expanded ? " expanded" : "") << (item.selected ? " selected" : "") << "\n";
+        out_ << "node " << std::string(std::size_t(item.level) * 2, ' ') << Quote(item.text)
+             << " state=" << item.stateImage << (item.expanded ? " expanded" : "") << (item.selected ? " selected" : "")
+             << "\n";
     return true;
 }
 
 bool Runner::ClickNode(const Step& step) {
-    auto words = Exactly(step, 2, {"timeout", "part", "button"}, "SELECTOR TEXT [part=state|label] [button=left|right]");
+    auto words =
+        Exactly(step, 2, {"timeout", "part", "button"}, "SELECTOR TEXT [part=state|label] [button=left|right]");
     const std::string part = Option(step, "part").value_or("label");
     const std::string button = Option(step, "button").value_or("left");
     if (part != "state" && part != "label") throw ScriptError("part= is state or label");
@@ -359,8 +373,8 @@ void* Runner::ProcessOf(Hwnd window) {
     if (pid == 0 || pid == program_.Id()) return program_.Handle();
     auto& handle = started_[pid];
     if (!handle) {
-        HANDLE opened = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
-                                    FALSE, pid);
+        HANDLE opened = OpenProcess(
+            PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION, FALSE, pid);
         if (!opened) return program_.Handle();
         handle = std::shared_ptr<void>(opened, [](void* h) { CloseHandle(h); });
     }
@@ -391,8 +405,10 @@ bool Runner::ExpectFormat(const Step& step) {
     });
     if (!ok) return Fail(step, Describe(ParseSelector(words[0])) + " shows no " + Quote(words[1]));
     const bool plain = !format->bold && !format->italic && !format->underline;
-    const bool holds = style == "bold" ? format->bold : style == "italic" ? format->italic
-                     : style == "underline" ? format->underline : plain;
+    const bool holds = style == "bold"        ? format->bold
+                       : style == "italic"    ? format->italic
+                       : style == "underline" ? format->underline
+                                              : plain;
     if (!holds)
         return Fail(step, Quote(words[1]) + ": expected " + style + ", actual" + (format->bold ? " bold" : "") +
                               (format->italic ? " italic" : "") + (format->underline ? " underline" : "") +
@@ -475,7 +491,8 @@ bool Runner::ExpectFits(const Step& step) {
     if (!window) return Fail(step, "the program shows no window");
     auto overflows = TextOverflows(window, int(*dpi), Option(step, "font").value_or("MS Sans Serif"), int(*size));
     for (const auto& line : overflows) out_ << "overflow " << line << "\n";
-    if (!overflows.empty()) return Fail(step, std::to_string(overflows.size()) + " texts need more room than they have");
+    if (!overflows.empty())
+        return Fail(step, std::to_string(overflows.size()) + " texts need more room than they have");
     out_ << "fits\n";
     return true;
 }
@@ -497,11 +514,16 @@ bool Runner::ExpectUsable(const Step& step) {
             focused = focused || c.focused;
             for (std::size_t i = 0; i + 1 < c.text.size(); ++i) {
                 if (c.text[i] != '&') continue;
-                if (c.text[i + 1] == '&') { ++i; continue; }
-                const char key = char(std::uintptr_t(CharUpperA(reinterpret_cast<LPSTR>(std::uintptr_t(std::uint8_t(c.text[i + 1]))))));
+                if (c.text[i + 1] == '&') {
+                    ++i;
+                    continue;
+                }
+                const char key = char(
+                    std::uintptr_t(CharUpperA(reinterpret_cast<LPSTR>(std::uintptr_t(std::uint8_t(c.text[i + 1]))))));
                 auto [at, fresh] = keys.emplace(key, c.text);
-                if (!fresh) faults.push_back("access key " + std::string(1, key) + " of " + Quote(c.text) +
-                                             " is also " + Quote(at->second) + "'s");
+                if (!fresh)
+                    faults.push_back("access key " + std::string(1, key) + " of " + Quote(c.text) + " is also " +
+                                     Quote(at->second) + "'s");
                 break;
             }
             if (c.className == "Button" && AccessibleOf(c.handle).name.empty())

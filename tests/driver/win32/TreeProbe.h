@@ -13,11 +13,11 @@ namespace harbex::driver {
 struct TreeItem {
     std::string text;
     int level = 0;
-    int stateImage = 0;     // the state picture's index, 0 = none
+    int stateImage = 0;  // the state picture's index, 0 = none
     bool expanded = false;
     bool selected = false;
     int left = 0, top = 0, right = 0, bottom = 0;  // the text's place in the control
-    int stateLeft = 0;      // where the state picture begins
+    int stateLeft = 0;                             // where the state picture begins
 };
 
 // The items that are not inside a closed item, top to bottom, also those

@@ -40,8 +40,7 @@ std::vector<DWORD> ProcessTree(DWORD root) {
     CloseHandle(snapshot);
     for (std::size_t i = 0; i < tree.size(); ++i)
         for (const auto& [process, parent] : parents)
-            if (parent == tree[i] && process != root &&
-                std::find(tree.begin(), tree.end(), process) == tree.end())
+            if (parent == tree[i] && process != root && std::find(tree.begin(), tree.end(), process) == tree.end())
                 tree.push_back(process);
     return tree;
 }
@@ -137,9 +136,12 @@ std::string IconKind(HWND iconStatic) {
     bool copied = screen.CopyFrom(screenDc, r.left, r.top);
     ReleaseDC(nullptr, screenDc);
     if (!copied) return "other";
-    struct Known { LPCSTR id; const char* name; };
-    const Known known[] = {{IDI_HAND, "error"}, {IDI_EXCLAMATION, "warning"},
-                           {IDI_ASTERISK, "information"}, {IDI_QUESTION, "question"}};
+    struct Known {
+        LPCSTR id;
+        const char* name;
+    };
+    const Known known[] = {
+        {IDI_HAND, "error"}, {IDI_EXCLAMATION, "warning"}, {IDI_ASTERISK, "information"}, {IDI_QUESTION, "question"}};
     for (const auto& k : known)
         if (ShowsIcon(screen, LoadIconA(nullptr, k.id))) return k.name;
     return "other";
@@ -168,8 +170,7 @@ bool IsWindowAlive(Hwnd window) { return IsWindow(H(window)) != FALSE; }
 
 std::string WindowText(Hwnd window) {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(H(window), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &length))
-        return {};
+    if (!SendMessageTimeoutA(H(window), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &length)) return {};
     std::vector<char> buffer(length + 2);
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutA(H(window), WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
@@ -198,12 +199,13 @@ std::optional<RichTextFormat> FormatOfText(void* process, Hwnd control, const st
     format.cbSize = sizeof format;
     std::optional<RichTextFormat> result;
     if (WriteProcessMemory(process, remote, &format, sizeof format, nullptr) &&
-        SendMessageTimeoutA(hwnd, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(remote),
-                            SMTO_ABORTIFHUNG, kTimeoutMs, &ignored) &&
+        SendMessageTimeoutA(hwnd, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
+                            kTimeoutMs, &ignored) &&
         ReadProcessMemory(process, remote, &format, sizeof format, nullptr)) {
         // An effect counts only where the whole selection has it.
         auto has = [&](DWORD mask, DWORD effect) { return (format.dwMask & mask) && (format.dwEffects & effect); };
-        result = RichTextFormat{has(CFM_BOLD, CFE_BOLD), has(CFM_ITALIC, CFE_ITALIC), has(CFM_UNDERLINE, CFE_UNDERLINE)};
+        result =
+            RichTextFormat{has(CFM_BOLD, CFE_BOLD), has(CFM_ITALIC, CFE_ITALIC), has(CFM_UNDERLINE, CFE_UNDERLINE)};
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     return result;
@@ -270,7 +272,8 @@ bool AnswerMessageBox(Hwnd dialog, const std::string& button) {
         // Posted, not sent: the box's modal loop ends it, and the driver
         // never blocks on a program that stopped answering.
         WORD id = static_cast<WORD>(GetDlgCtrlID(child));
-        return PostMessageA(H(dialog), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(child)) != FALSE;
+        return PostMessageA(H(dialog), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(child)) !=
+               FALSE;
     }
     return false;
 }

@@ -36,7 +36,7 @@ std::string WindowText(Hwnd window);
 struct MessageBoxInfo {
     std::string caption;
     std::string text;
-    std::string icon;  // none, error, warning, information, question, or other
+    std::string icon;                  // none, error, warning, information, question, or other
     std::vector<std::string> buttons;  // their texts without mnemonic marks
 };
 

@@ -134,8 +134,7 @@ protected:
     }
 
     void ExpectReplacedAtRestart(const std::string& replacement) {
-        EXPECT_EQ(Upper(replacement.substr(0, replacement.rfind('\\') + 4)),
-                  Upper(folder + "\\Program Folder\\hbx"));
+        EXPECT_EQ(Upper(replacement.substr(0, replacement.rfind('\\') + 4)), Upper(folder + "\\Program Folder\\hbx"));
         EXPECT_EQ(ReadFile(replacement), "new content");
         EXPECT_EQ(os->Files().Query(replacement)->lastWriteDos, kDate);
         EXPECT_TRUE(context.FinishFlags & kFinishRestartNeeded);

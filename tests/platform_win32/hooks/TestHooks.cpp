@@ -5,7 +5,7 @@
 #include <cstring>
 
 extern "C" __declspec(dllimport) void __stdcall RaiseException(unsigned long code, unsigned long flags,
-                                                                unsigned long count, const std::uintptr_t* args);
+                                                               unsigned long count, const std::uintptr_t* args);
 
 namespace {
 
@@ -33,7 +33,9 @@ HOOK void __stdcall GetSystemFolders(char* buffer, int size) {
 }
 
 // Fills the whole buffer, leaving no terminator.
-HOOK void __stdcall GetInstallFolders(char* buffer, int size) { std::memset(buffer, 'F', static_cast<std::size_t>(size)); }
+HOOK void __stdcall GetInstallFolders(char* buffer, int size) {
+    std::memset(buffer, 'F', static_cast<std::size_t>(size));
+}
 
 // "crash" writes through a null pointer, "raise" raises an exception of its
 // own code, "trap" executes an invalid instruction; any other name keeps

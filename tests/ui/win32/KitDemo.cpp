@@ -75,7 +75,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TLabel& first = AddInfoLabel(form, 7, 7, "Welcome to ");
     TLabel& publisher = AddLinkLabel(form, shell, first.Right(), 7, "Smith & Sons", "http://www.example.com/");
     int blank = backend.MeasureText(form.Font(), " ", {}).cx;
-    TLabel& product = AddLinkLabel(form, shell, publisher.Right() + blank, 7, "Harbex Demo 2.1", "http://www.example.com/demo");
+    TLabel& product =
+        AddLinkLabel(form, shell, publisher.Right() + blank, 7, "Harbex Demo 2.1", "http://www.example.com/demo");
     AddInfoLabel(form, product.Right(), 7, " setup.");
     TLabel& second = AddInfoLabel(form, 7, first.Bottom(), "Released on Friday, 3 May 2024 ");
     AddInfoLabel(form, 7, second.Bottom(), "A demonstration of the window kit.");

@@ -70,11 +70,10 @@ TEST(Win32DirTreeTest, TheFormAnswersWhileAFolderOfThousandsIsRead) {
         while (!done) {
             char text[64];
             DWORD_PTR length = 0;
-            if (SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
-                                    1000, &length))
+            if (SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 1000,
+                                    &length))
                 ++answered;
-            else
-                ++unanswered;
+            else ++unanswered;
             Sleep(50);
         }
         finished = true;

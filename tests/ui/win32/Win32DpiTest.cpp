@@ -84,12 +84,12 @@ TEST_F(Win32DpiTest, ControlsTakeTheirPlaceInPixelsAtTheWindowsDpi) {
         GetClientRect(Form(), &client);
         EXPECT_EQ(client.right, c.client.cx);
         EXPECT_EQ(client.bottom, c.client.cy);
-        for (auto [control, want] : {std::pair{static_cast<TControl*>(button), c.button},
-                                     std::pair{static_cast<TControl*>(edit), c.edit},
-                                     std::pair{static_cast<TControl*>(label), c.label}}) {
+        for (auto [control, want] :
+             {std::pair{static_cast<TControl*>(button), c.button}, std::pair{static_cast<TControl*>(edit), c.edit},
+              std::pair{static_cast<TControl*>(label), c.label}}) {
             const RECT got = PlaceOf(ToHwnd(control->Handle()));
-            EXPECT_TRUE(EqualRect(&got, &want)) << control->Caption() << ": " << got.left << "," << got.top << ","
-                                                << got.right << "," << got.bottom;
+            EXPECT_TRUE(EqualRect(&got, &want))
+                << control->Caption() << ": " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
         }
         // The kit's own units do not move.
         EXPECT_EQ(button->BoundsRect(), (TRect{49, 126, 249, 155}));

@@ -52,7 +52,8 @@ class Win32OnDemandWindowsTest : public ::testing::Test {
 protected:
     static constexpr const char* kCaption = "On demand 4711";
 
-    Win32OnDemandWindowsTest() : backend(GetModuleHandleA(nullptr)), app(backend), form(app, TWindowCreation::OnDemand) {
+    Win32OnDemandWindowsTest()
+        : backend(GetModuleHandleA(nullptr)), app(backend), form(app, TWindowCreation::OnDemand) {
         form.SetClientSize(511, 302);
         form.SetCaption("Untitled");
         label = &form.Add<TLabel>();

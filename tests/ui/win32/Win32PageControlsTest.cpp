@@ -76,8 +76,8 @@ TEST_F(Win32DocumentKitTest, RichTextKeepsItsFormattingAndPlainTextIsShownAsItIs
     EXPECT_TRUE(GetWindowLongA(ViewWindow(), GWL_STYLE) & ES_READONLY);
     EXPECT_TRUE(GetWindowLongA(ViewWindow(), GWL_STYLE) & WS_VSCROLL);
 
-    std::string rtf = WriteTemp("hbx-kit-licence.rtf",
-                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Terms\\par {\\b Bold} words\\par}");
+    std::string rtf =
+        WriteTemp("hbx-kit-licence.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Terms\\par {\\b Bold} words\\par}");
     view->LoadFromFile(rtf);
     EXPECT_TRUE(view->RichText());
     EXPECT_EQ(view->Lines(), (std::vector<std::string>{"Terms", "Bold words"}));
@@ -135,8 +135,7 @@ TEST_F(Win32DocumentKitTest, ABackdropStaysBehindItsFrontWindowAndIsNotActivated
     }
     EXPECT_TRUE(above(front, back));
     EXPECT_TRUE(GetWindowLongA(back, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_EQ(SendMessageA(back, WM_MOUSEACTIVATE, WPARAM(back), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
-              MA_NOACTIVATE);
+    EXPECT_EQ(SendMessageA(back, WM_MOUSEACTIVATE, WPARAM(back), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)), MA_NOACTIVATE);
     // Raised by force, it still stays behind.
     SetWindowPos(back, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (int i = 0; i < 5; ++i) {

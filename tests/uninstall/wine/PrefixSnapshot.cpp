@@ -55,7 +55,8 @@ std::vector<std::string> Snapshot(platform::Platform& platform, const SnapshotSc
         Folder(platform.Files(), folder, out);
     }
     for (const auto& file : scope.files)
-        if (auto info = platform.Files().Query(file)) out.push_back("file " + file + " size " + std::to_string(info->size));
+        if (auto info = platform.Files().Query(file))
+            out.push_back("file " + file + " size " + std::to_string(info->size));
     for (const auto& [root, key] : scope.keys) Key(platform.Reg(), root, key, out);
     for (const auto& [root, line] : scope.values) {
         const auto tab = line.find('\t');

@@ -12,9 +12,9 @@
 namespace harbex::uninstall::testing {
 
 struct SnapshotScope {
-    std::vector<std::string> folders;  // every file and folder below them
-    std::vector<std::string> files;    // single files, present or not
-    std::vector<std::pair<platform::RegRoot, std::string>> keys;  // every key and value below them
+    std::vector<std::string> folders;                               // every file and folder below them
+    std::vector<std::string> files;                                 // single files, present or not
+    std::vector<std::pair<platform::RegRoot, std::string>> keys;    // every key and value below them
     std::vector<std::pair<platform::RegRoot, std::string>> values;  // "Key\tName" single values
 };
 

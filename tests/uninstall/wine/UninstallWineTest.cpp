@@ -104,29 +104,46 @@ protected:
         std::string log;
         auto line = [&log](const std::string& s) { log += s + "\r\n"; };
         for (const std::string& s :
-             {std::string("; Harbex Installation Log"), std::string("; Please do not delete or alter this file."),
+             {std::string("; Harbex Installation Log"),
+              std::string("; Please do not delete or alter this file."),
               std::string("; It is needed whenever you want to update or uninstall Pub Test 1.0"),
-              std::string("; made by hand"), std::string(";"), std::string("1"), std::string("Pub Test 1.0"),
-              std::string("2024"), std::string("5"), std::string("1"), std::string("Pub"), std::string(kProduct),
-              std::string("1.0"), std::string("Remove %s from this computer"), std::string("Remove?"),
-              std::string("Removing..."), std::string("Removed."), std::string("Restart."), std::string("Left:"),
-              std::string(""), std::string("1"), std::string("%APPFOLDER%"), std::string("App"), kApp,
+              std::string("; made by hand"),
+              std::string(";"),
+              std::string("1"),
+              std::string("Pub Test 1.0"),
+              std::string("2024"),
+              std::string("5"),
+              std::string("1"),
+              std::string("Pub"),
+              std::string(kProduct),
+              std::string("1.0"),
+              std::string("Remove %s from this computer"),
+              std::string("Remove?"),
+              std::string("Removing..."),
+              std::string("Removed."),
+              std::string("Restart."),
+              std::string("Left:"),
+              std::string(""),
+              std::string("1"),
+              std::string("%APPFOLDER%"),
+              std::string("App"),
+              kApp,
               std::string("0")})
             line(s);
         for (const auto& f : {kApp + "\\Tool.exe", kApp + "\\Sub\\Data.txt", lastUser, sharedWithOther}) line(f);
         line("%%%");
-        for (const auto& r : {"HKEY_CURRENT_USER\\" + user + "\\Settings\tPath",
-                              "HKEY_CURRENT_USER\\" + user + "\\Whole\t*",
-                              std::string("HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\t") + kProduct,
-                              "HKEY_LOCAL_MACHINE\\" + kUninstallKey + "\tDisplayName",
-                              "HKEY_LOCAL_MACHINE\\" + kUninstallKey + "\tUninstallString"})
+        for (const auto& r :
+             {"HKEY_CURRENT_USER\\" + user + "\\Settings\tPath", "HKEY_CURRENT_USER\\" + user + "\\Whole\t*",
+              std::string("HKEY_LOCAL_MACHINE\\Software\\Ulverin\\Harbex\t") + kProduct,
+              "HKEY_LOCAL_MACHINE\\" + kUninstallKey + "\tDisplayName",
+              "HKEY_LOCAL_MACHINE\\" + kUninstallKey + "\tUninstallString"})
             line(r);
         line("%%%");
-        for (const std::string& t : {std::string(".hbxut"), std::string(""), std::string("Test document"),
-                                     std::string(""), std::string(""), std::string("open"), std::string(""), command,
-                                     std::string("%"), std::string(".hbxux"), std::string("Their type"),
-                                     std::string("Our type"), std::string("their.exe,0"), kApp + "\\Tool.exe,1",
-                                     std::string("open"), std::string("their.exe %1"), command, std::string("%")})
+        for (const std::string& t :
+             {std::string(".hbxut"), std::string(""), std::string("Test document"), std::string(""), std::string(""),
+              std::string("open"), std::string(""), command, std::string("%"), std::string(".hbxux"),
+              std::string("Their type"), std::string("Our type"), std::string("their.exe,0"), kApp + "\\Tool.exe,1",
+              std::string("open"), std::string("their.exe %1"), command, std::string("%")})
             line(t);
         line("%%%");
         line("%%%");
@@ -209,7 +226,8 @@ TEST_F(UninstallWine, DamagedLogFailsAndRemovesNothing) {
 TEST_F(UninstallWine, InteractiveRemovalAsksShowsTheWindowAndReports) {
     const auto before = Snapshot(*platform, scope);
     InstallByHand();
-    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog + "\"\n"
+    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog +
+                    "\"\n"
                     "expect-msgbox \"Remove Pub Test 1.0 from this computer\\r\\n\\r\\nRemove?\" "
                     "caption=\"Pub Test 1.0\" icon=question buttons=Yes,No\n"
                     "answer-msgbox Yes\n"
@@ -227,7 +245,8 @@ TEST_F(UninstallWine, InteractiveRemovalAsksShowsTheWindowAndReports) {
 TEST_F(UninstallWine, FileInUseOffersTheRestart) {
     InstallByHand();
     auto held = files().OpenRead(kApp + "\\Tool.exe");
-    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog + "\"\n"
+    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog +
+                    "\"\n"
                     "answer-msgbox Yes\n"
                     "wait-window caption=\"Pub Test 1.0\"\n"
                     "expect-text class=Static[1] \"Removed. Restart.\"\n"
@@ -244,8 +263,11 @@ TEST_F(UninstallWine, FileInUseOffersTheRestart) {
 TEST_F(UninstallWine, DamagedLogIsReportedUnderTheProductsTitle) {
     InstallByHand();
     Put(kLog, "; Harbex Installation Log\r\n");
-    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog + "\"\n"
-                    "expect-msgbox \"The installation log \\\"" + kLog + "\\\" is damaged (line 1): it ends before its header is complete. Nothing was removed.\" "
+    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog +
+                    "\"\n"
+                    "expect-msgbox \"The installation log \\\"" +
+                    kLog +
+                    "\\\" is damaged (line 1): it ends before its header is complete. Nothing was removed.\" "
                     "caption=\"Pub Test 1.0\" icon=error buttons=OK\n"
                     "answer-msgbox OK\n"
                     "expect-exit 1603\n"),
@@ -255,7 +277,8 @@ TEST_F(UninstallWine, DamagedLogIsReportedUnderTheProductsTitle) {
 TEST_F(UninstallWine, DecliningKeepsEverything) {
     InstallByHand();
     const auto installed = Snapshot(*platform, scope);
-    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog + "\"\n"
+    EXPECT_EQ(Drive("start UnHarbex.exe \"" + kLog +
+                    "\"\n"
                     "answer-msgbox No\n"
                     "expect-exit 1602\n"),
               0);

@@ -119,8 +119,8 @@ bool CanOpenForWriting(const std::string& path) {
 std::string SecurityRules(const std::string& path) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, what, nullptr, nullptr, nullptr, nullptr,
-                              &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, what, nullptr, nullptr, nullptr, nullptr, &descriptor) !=
+        ERROR_SUCCESS)
         return {};
     char* text = nullptr;
     std::string rules;
