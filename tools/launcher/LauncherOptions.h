@@ -26,14 +26,19 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
 std::string EngineOptions(const LauncherOptions& options);
 
 // The list of options that /? shows and an unknown option adds to its message.
+// Short lines, continued indented: a message box wraps a long one anywhere.
 inline constexpr const char* kOptionsText =
     "Options of setup.exe:\r"
-    "/silent: installs without the wizard (also /S, /VERYSILENT, /quiet or /qn)\r"
-    "/noprompt: shows no message box; messages go to the error stream\r"
-    "/log=FILE: writes what the setup does into FILE\r"
+    "/silent: installs without the wizard\r"
+    "    (also /S, /VERYSILENT, /quiet or /qn)\r"
+    "/noprompt: shows no message box; messages\r"
+    "    go to the error stream\r"
+    "/log=FILE: writes what the setup does to FILE\r"
     "/dir=FOLDER: installs into FOLDER\r"
-    "/components=NAME,NAME: installs these optional components and no others\r"
-    "/nocheck: does not check the stored files before installing\r"
+    "/components=NAME,NAME: installs these\r"
+    "    optional components and no others\r"
+    "/nocheck: does not check the stored files\r"
+    "    before installing\r"
     "/? or /help: shows this list";
 
 }  // namespace harbex::launcher
