@@ -19,6 +19,17 @@ auto Guarded(RunJournal& journal, std::size_t mark, Change change) -> decltype(c
     }
 }
 
+// A change goes ahead only once the journal on disk announces it; when it
+// cannot, its entries are taken back (a file moved aside for it returns).
+void Announced(RunJournal& journal, std::size_t mark) {
+    try {
+        journal.RequireOnDisk();
+    } catch (...) {
+        journal.ChangeFailed(mark);
+        throw;
+    }
+}
+
 // A file the run writes: once it is closed, the journal notes how it was left.
 class WrittenFile : public platform::OutputFile {
 public:
@@ -59,31 +70,39 @@ std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::Create
     if (!journal_.Active()) return inner_.CreateFile(path);
     const std::size_t mark = journal_.Mark();
     journal_.BeforeFileChange(path);
+    Announced(journal_, mark);
     return Watched(Guarded(journal_, mark, [&] { return inner_.CreateFile(path); }), journal_, path);
 }
 
 std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::CreateNewFile(const std::string& path) {
-    if (!journal_.Active() || journal_.Touched(path)) return inner_.CreateNewFile(path);
     // Only a new file is made here: one that is there makes the call fail,
     // and the caller replaces it by other means, which are recorded then.
-    auto made = inner_.CreateNewFile(path);
+    if (!journal_.Active() || journal_.Touched(path) || inner_.Query(path)) return inner_.CreateNewFile(path);
+    const std::size_t mark = journal_.Mark();
     journal_.FileCreated(path);
-    return Watched(std::move(made), journal_, path);
+    Announced(journal_, mark);
+    return Watched(Guarded(journal_, mark, [&] { return inner_.CreateNewFile(path); }), journal_, path);
 }
 
 bool JournalingPlatform::JournaledFiles::CreateDirectory(const std::string& path) {
-    const bool made = inner_.CreateDirectory(path);
-    if (made) journal_.FolderCreated(path);
-    return made;
+    // A folder that is there makes the call fail: it is not the run's.
+    if (!journal_.Active() || inner_.DirectoryExists(path)) return inner_.CreateDirectory(path);
+    const std::size_t mark = journal_.Mark();
+    journal_.FolderCreated(path);
+    Announced(journal_, mark);
+    return Guarded(journal_, mark, [&] { return inner_.CreateDirectory(path); });
 }
 
 bool JournalingPlatform::JournaledFiles::CreatePrivateFolder(const std::string& path) {
-    const bool made = inner_.CreatePrivateFolder(path);
-    if (made) journal_.FolderCreated(path);
-    return made;
+    if (!journal_.Active() || inner_.DirectoryExists(path)) return inner_.CreatePrivateFolder(path);
+    const std::size_t mark = journal_.Mark();
+    journal_.FolderCreated(path);
+    Announced(journal_, mark);
+    return Guarded(journal_, mark, [&] { return inner_.CreatePrivateFolder(path); });
 }
 
 bool JournalingPlatform::JournaledFiles::RemoveDirectory(const std::string& path) {
+    journal_.RequireOnDisk();
     const bool removed = inner_.RemoveDirectory(path);
     if (removed) journal_.FolderRemoved(path);
     return removed;
@@ -94,7 +113,9 @@ bool JournalingPlatform::JournaledFiles::DeleteFile(const std::string& path) {
     // A file that was there before the run is moved aside instead: that is
     // its deletion, until the run ends.
     if (!inner_.FileExists(path)) return inner_.DeleteFile(path);
+    const std::size_t mark = journal_.Mark();
     if (!journal_.BeforeFileChange(path)) return inner_.DeleteFile(path);
+    Announced(journal_, mark);
     return true;
 }
 
@@ -102,6 +123,7 @@ bool JournalingPlatform::JournaledFiles::CopyFile(const std::string& from, const
     if (!journal_.Active()) return inner_.CopyFile(from, to);
     const std::size_t mark = journal_.Mark();
     journal_.BeforeFileChange(to);
+    Announced(journal_, mark);
     const bool copied = Guarded(journal_, mark, [&] { return inner_.CopyFile(from, to); });
     if (copied) journal_.Written(to);
     return copied;
@@ -113,6 +135,7 @@ bool JournalingPlatform::JournaledFiles::MoveFile(const std::string& from, const
     // A file of the machine that the run moves away comes back from a copy.
     journal_.KeepCopy(from);
     journal_.BeforeFileChange(to);
+    Announced(journal_, mark);
     const bool moved = Guarded(journal_, mark, [&] { return inner_.MoveFile(from, to); });
     if (moved) journal_.Written(to);
     return moved;
@@ -120,11 +143,13 @@ bool JournalingPlatform::JournaledFiles::MoveFile(const std::string& from, const
 
 bool JournalingPlatform::JournaledFiles::SetReadOnly(const std::string& path, bool readOnly) {
     journal_.ReadOnlyChanging(path);
+    journal_.RequireOnDisk();
     return inner_.SetReadOnly(path, readOnly);
 }
 
 std::optional<std::string> JournalingPlatform::JournaledFiles::CreateTempFile(const std::string& folder,
                                                                               const std::string& prefix) {
+    journal_.RequireOnDisk();
     auto made = inner_.CreateTempFile(folder, prefix);
     if (made) journal_.FileCreated(*made);
     return made;
@@ -140,23 +165,27 @@ platform::Registry& JournalingPlatform::JournaledRegistry::View64() {
 
 bool JournalingPlatform::JournaledRegistry::CreateKey(platform::RegRoot root, const std::string& key) {
     journal_.BeforeKeyCreate(root, key, view64_);
+    journal_.RequireOnDisk();
     return inner_.CreateKey(root, key);
 }
 
 bool JournalingPlatform::JournaledRegistry::WriteValue(platform::RegRoot root, const std::string& key,
                                                        const std::string& name, const platform::RegValue& value) {
     journal_.BeforeValueChange(root, key, name, view64_);
+    journal_.RequireOnDisk();
     return inner_.WriteValue(root, key, name, value);
 }
 
 bool JournalingPlatform::JournaledRegistry::DeleteValue(platform::RegRoot root, const std::string& key,
                                                         const std::string& name) {
     journal_.BeforeValueChange(root, key, name, view64_);
+    journal_.RequireOnDisk();
     return inner_.DeleteValue(root, key, name);
 }
 
 bool JournalingPlatform::JournaledRegistry::DeleteKey(platform::RegRoot root, const std::string& key) {
     journal_.BeforeKeyDelete(root, key, view64_);
+    journal_.RequireOnDisk();
     return inner_.DeleteKey(root, key);
 }
 
@@ -166,6 +195,7 @@ void JournalingPlatform::JournaledShell::CreateShellLink(const platform::ShellLi
     if (!journal_.Active()) return inner_.CreateShellLink(link);
     const std::size_t mark = journal_.Mark();
     journal_.BeforeFileChange(link.path);
+    Announced(journal_, mark);
     try {
         inner_.CreateShellLink(link);
     } catch (...) {
@@ -176,18 +206,21 @@ void JournalingPlatform::JournaledShell::CreateShellLink(const platform::ShellLi
 }
 
 bool JournalingPlatform::JournaledShell::RegisterServer(const std::string& path) {
+    journal_.RequireOnDisk();
     const bool done = inner_.RegisterServer(path);
     if (done) journal_.ServerRegistered(path);
     return done;
 }
 
 bool JournalingPlatform::JournaledShell::RegisterTypeLibrary(const std::string& path) {
+    journal_.RequireOnDisk();
     const bool done = inner_.RegisterTypeLibrary(path);
     if (done) journal_.TypeLibraryRegistered(path);
     return done;
 }
 
 void JournalingPlatform::JournaledShell::RegisterTypeLibraryChecked(const std::string& path) {
+    journal_.RequireOnDisk();
     inner_.RegisterTypeLibraryChecked(path);
     journal_.TypeLibraryRegistered(path);
 }

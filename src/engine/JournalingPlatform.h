@@ -2,6 +2,8 @@
 // folders, the registry and the shell's registrations is recorded in the
 // run's journal before it is made; reads and everything else pass through.
 // While the journal is not recording, all of it passes through untouched.
+// While the journal on disk lags behind what it recorded (a full disk), no
+// change is made: each throws the journal's error instead.
 #pragma once
 
 #include "engine/RunJournal.h"
@@ -134,6 +136,7 @@ private:
     public:
         JournaledRestart(platform::RestartQueue& inner, RunJournal& journal) : inner_(inner), journal_(journal) {}
         bool MoveAtRestart(const std::string& from, const std::string& to) override {
+            journal_.RequireOnDisk();
             const bool done = inner_.MoveAtRestart(from, to);
             // A deletion at the restart is of a file the run no longer
             // wants; only a replacement changes what the machine will be.

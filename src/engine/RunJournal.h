@@ -50,6 +50,11 @@ public:
     // back, and names a journal that does not match its record (it is then
     // not acted on).
     std::optional<std::vector<std::string>> RecoverInterrupted(const std::string& product);
+    // Throws EHarbex(InOut) naming the journal when entries recorded so far
+    // could not be written to its file (a full disk) although its folder is
+    // there: the change the last one announces must not be made, or a run
+    // cut short afterwards would not find it.
+    void RequireOnDisk();
 
     // Files. BeforeFileChange moves an existing file aside the first time
     // the run changes it; false when it could not (the change then goes
@@ -148,6 +153,7 @@ private:
     std::string path_;
     std::unique_ptr<platform::OutputFile> file_;
     std::vector<std::string> pending_;
+    std::string failure_;  // why the pending lines could not be written
     std::size_t lines_ = 0;
     std::string chain_;
 };

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "common/Errors.h"
 #include "common/Paths.h"
 #include "engine/RunJournal.h"
 
@@ -181,7 +182,8 @@ void RunJournal::WritePending() {
         if (path.empty() || !inner_.Files().DirectoryExists(StripTrailingBackslash(FolderPart(path)))) return;
         try {
             file_ = inner_.Files().CreateFile(path);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            failure_ = e.what();
             return;  // tried again with the next entry
         }
         path_ = path;
@@ -196,8 +198,9 @@ void RunJournal::WritePending() {
             chain = Chained(inner_.Sys(), chain, line);
             ++written;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A full disk: the lines wait; the record stays with what is whole.
+        failure_ = e.what();
     }
     if (written == 0) return;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
@@ -228,6 +231,18 @@ void RunJournal::DropFromDisk() {
     path_.clear();
     product_.clear();
     pathOf_ = nullptr;
+}
+
+void RunJournal::RequireOnDisk() {
+    if (product_.empty() || pending_.empty()) return;
+    WritePending();  // room may have come since
+    if (pending_.empty()) return;
+    // Before its folder is made the journal has no place yet: its first
+    // lines wait in memory for it.
+    const std::string path = file_ ? path_ : pathOf_ ? pathOf_() : std::string();
+    if (path.empty() || !inner_.Files().DirectoryExists(StripTrailingBackslash(FolderPart(path)))) return;
+    throw EHarbex("The journal of the installation \"" + path + "\" cannot be written. " + failure_,
+                  ErrorKind::InOut);
 }
 
 bool RunJournal::HoldsJournal(const Entry& entry) const {

@@ -217,3 +217,42 @@ TEST_F(RollbackTest, WithoutTheSettingAFailedRunLeavesWhatItWrote) {
 
 }  // namespace
 }  // namespace harbex::session::testing
+
+namespace harbex::session::testing {
+namespace {
+
+// A first installation on drive D: that fills up part-way, wherever that
+// is: the machine is given back. A journal that cannot be written stops the
+// run before the change it would announce (here: the log's creation).
+TEST_F(RollbackTest, AFullDiskAnywhereInTheRunGivesTheMachineBack) {
+    struct Case {
+        const char* where;
+        std::uint64_t room;  // bytes free on D: when the run starts
+        const char* report;  // in the /noprompt report
+    };
+    const Case cases[] = {
+        {"the journal's first line", 0,
+         "error: T66 The journal of the installation \"D:\\Tidy\\Harbex.journal\" cannot be written. There is not "
+         "enough space on the disk."},
+        {"the first file", 50000, "The file D:\\Tidy\\tidy.txt could not be written. T70 T67 [answered No]"},
+        {"the middle of the large file", 250000,
+         "The file D:\\Tidy\\data.txt could not be written. T70 T67 [answered No]"},
+    };
+    fake.Files().AddDrive('D');
+    package::PackageSpec release = Release("2.1", true);
+    release.storedFiles[0].content = Noise(100000, 7);
+    release.storedFiles[1].content = Noise(300000, 9);
+    release.texts[73] = "The file %s could not be written.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const Machine before = Now();
+        fake.Files().SetQuota('D', fake.Files().Store()->UsedBytes('D') + c.room);
+        EXPECT_EQ(Run(release, {"/dir=D:\\Tidy"}), kExitInstallFailure) << errors.str();
+        EXPECT_NE(errors.str().find(c.report), std::string::npos) << errors.str();
+        fake.Files().SetQuota('D', std::nullopt);
+        ExpectSame(before, c.where);
+    }
+}
+
+}  // namespace
+}  // namespace harbex::session::testing
