@@ -8,6 +8,10 @@
 #
 #   first      rollback on, a first installation: the machine (drive V:,
 #              drive C: and the registry) is as before the run
+#   journal    rollback on, a first installation on a disk that is full
+#              from the start: the journal's first line cannot be written,
+#              so the run stops before its log is made, with the journal's
+#              error, and the machine is as before
 #   update     rollback on, an update each of whose files fits the disk's
 #              free room, but not beside all the previous release's copies,
 #              which wait until the run ends: the previous release as it
@@ -35,6 +39,8 @@ index='HKLM\Software\Ulverin\Harbex'
 native=$bin/../../native/bin
 [ -x "$native/harbex-build" ] || fail "no native builder in $native"
 
+# A run that was killed may have left its small file system mounted.
+if mountpoint -q "$work/v" 2>/dev/null; then umount -l "$work/v"; fi
 rm -rf "$work"
 mkdir -p "$work/engine" "$work/v"
 cp "$bin/HarbexSetup.exe" "$mountdrive" "$work/engine/"
@@ -52,6 +58,7 @@ if ! mount -t tmpfs -o "size=${disk_kb}k,mode=0777" harbex-full-disk "$disk" 2>"
   exit $skipped
 fi
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 mountdrive v fixed "$disk" || fail "drive V: could not be mapped to the small file system"
 app='V:\Full Disk'
 [ "$(readlink -f "$(unix_of 'V:\')")" = "$(readlink -f "$disk")" ] ||
@@ -182,6 +189,16 @@ code=$(install first)
 expect_write_error first
 same_machine "$before" "the first installation on a full disk"
 echo "first: 1603, the machine as it was"
+
+head -c $((disk_kb * 1024)) /dev/zero >"$disk/filler" 2>/dev/null || true
+full=$(machine)
+code=$(install first)
+[ "$code" = "$failed" ] || { cat "$work/first.err" >&2; fail "the run on a full disk ended with $code, not 1603"; }
+report first | grep -q '^error: .*The journal of the installation "V:\\Full Disk\\Harbex.journal" cannot be written\.' ||
+  { report first >&2; fail "journal: the journal's error was not reported"; }
+same_machine "$full" "the run whose journal met a full disk"
+rm "$disk/filler"
+echo "journal: 1603, stopped by its journal, the machine as it was"
 
 code=$(install release)
 [ "$code" = 0 ] || { cat "$work/release.err" >&2; fail "release 1.0 ended with $code"; }
