@@ -241,8 +241,7 @@ void RunJournal::RequireOnDisk() {
     // lines wait in memory for it.
     const std::string path = file_ ? path_ : pathOf_ ? pathOf_() : std::string();
     if (path.empty() || !inner_.Files().DirectoryExists(StripTrailingBackslash(FolderPart(path)))) return;
-    throw EHarbex("The journal of the installation \"" + path + "\" cannot be written. " + failure_,
-                  ErrorKind::InOut);
+    throw EHarbex("The journal of the installation \"" + path + "\" cannot be written. " + failure_, ErrorKind::InOut);
 }
 
 bool RunJournal::HoldsJournal(const Entry& entry) const {

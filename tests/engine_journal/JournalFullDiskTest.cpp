@@ -78,7 +78,8 @@ TEST(JournalFullDiskTest, NoChangeIsMadeUntilTheJournalOnDiskAnnouncesIt) {
          oldFileInPlace},
         {"a folder", [](platform::Platform& p) { p.Files().CreateDirectory("C:\\App\\Other"); },
          [](platform::fake::FakePlatform& fake) { return !fake.Files().DirectoryExists("C:\\App\\Other"); }},
-        {"a value", [](platform::Platform& p) { p.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Value", "new"); },
+        {"a value",
+         [](platform::Platform& p) { p.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Value", "new"); },
          oldValue},
         {"a key", [](platform::Platform& p) { p.Reg().CreateKey(RegRoot::LocalMachine, "Software\\Tidy\\New"); },
          [](platform::fake::FakePlatform& fake) {
