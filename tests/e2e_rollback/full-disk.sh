@@ -21,7 +21,8 @@
 #              lists them, the index names the log, and the uninstaller
 #              gives the machine back
 #
-# Mounting needs root; without it the test is skipped (exit code 77).
+# Mounting needs root (or sudo without a password); where it cannot be done
+# the test is skipped (exit code 77).
 # Exit codes arrive as their low byte: 1603 as 67.
 #
 # usage: full-disk.sh WINE_RUN WIN32_BIN_DIR MOUNTDRIVE.exe WORK_DIR
@@ -39,8 +40,15 @@ index='HKLM\Software\Ulverin\Harbex'
 native=$bin/../../native/bin
 [ -x "$native/harbex-build" ] || fail "no native builder in $native"
 
+# Mounting is root's: the test's own user, or sudo without a password.
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; elif sudo -n true 2>/dev/null; then sudo -n "$@"; else
+    echo "neither root nor sudo without a password" >&2
+    return 1
+  fi
+}
 # A run that was killed may have left its small file system mounted.
-if mountpoint -q "$work/v" 2>/dev/null; then umount -l "$work/v"; fi
+if mountpoint -q "$work/v" 2>/dev/null; then as_root umount -l "$work/v"; fi
 rm -rf "$work"
 mkdir -p "$work/engine" "$work/v"
 cp "$bin/HarbexSetup.exe" "$mountdrive" "$work/engine/"
@@ -51,10 +59,10 @@ mountdrive() { "$wine_run" "$work/engine/$(basename "$mountdrive")" "$@"; }
 cleanup() {
   uninstall_product "$product"
   mountdrive v - >/dev/null 2>&1 || true
-  if mountpoint -q "$disk"; then umount "$disk" 2>/dev/null || umount -l "$disk" || true; fi
+  if mountpoint -q "$disk"; then as_root umount "$disk" 2>/dev/null || as_root umount -l "$disk" || true; fi
 }
-if ! mount -t tmpfs -o "size=${disk_kb}k,mode=0777" harbex-full-disk "$disk" 2>"$work/mount.err"; then
-  echo "SKIP: a small file system cannot be mounted here ($(tr '\n' ' ' <"$work/mount.err")); the full-disk run needs root" >&2
+if ! as_root mount -t tmpfs -o "size=${disk_kb}k,uid=$(id -u),gid=$(id -g)" harbex-full-disk "$disk" 2>"$work/mount.err"; then
+  echo "SKIP: a small file system cannot be mounted here: $(tr '\n' ' ' <"$work/mount.err")" >&2
   exit $skipped
 fi
 trap cleanup EXIT
