@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Paths.h"
+#include "engine/InstallPlaces.h"
 #include "engine/RunInstallation.h"
 #include "package/PackageMessages.h"
 #include "package/extraction/ScheduleAtRestart.h"
@@ -163,7 +164,7 @@ void SetupSession::Install() {
     const bool transactional = state_.Update.Rollback();
     if (transactional) {
         journaling_.Journal().Begin();
-        journaling_.Journal().KeepOnDisk(state_.Product.ProductName, [this] {
+        journaling_.Journal().KeepOnDisk(state_.Product.ProductName, engine::RegistrationRoot(state_.Target), [this] {
             return state_.LogFileName.empty() ? std::string() : engine::JournalPathFor(state_.LogFileName);
         });
     }
@@ -191,7 +192,9 @@ void SetupSession::EndTransaction(bool succeeded) {
 
 void SetupSession::RecoverInterruptedRun() {
     if (state_.Product.ProductName.empty()) return;
-    if (auto left = journaling_.Journal().RecoverInterrupted(state_.Product.ProductName)) ReportNotUndone(*left);
+    if (auto left = journaling_.Journal().RecoverInterrupted(state_.Product.ProductName,
+                                                             engine::RegistrationRoot(state_.Target)))
+        ReportNotUndone(*left);
 }
 
 void SetupSession::ReportNotUndone(const std::vector<std::string>& left) {

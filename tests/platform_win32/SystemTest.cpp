@@ -93,12 +93,12 @@ TEST(SystemTest, TheSessionLockCannotBeHeldByMakingItsNameFirst) {
     ASSERT_EQ(WaitForSingleObject(owned, 5000), WAIT_OBJECT_0);
 
     {
-        SessionLockAttempt first = platform->Sys().TryTakeSessionLock();
+        SessionLockAttempt first = platform->Sys().TryTakeSessionLock(SessionScope::Machine);
         EXPECT_TRUE(first.lock);
         // The lock is one at a time all the same.
-        EXPECT_FALSE(platform->Sys().TryTakeSessionLock().lock);
+        EXPECT_FALSE(platform->Sys().TryTakeSessionLock(SessionScope::Machine).lock);
     }
-    EXPECT_TRUE(platform->Sys().TryTakeSessionLock().lock);
+    EXPECT_TRUE(platform->Sys().TryTakeSessionLock(SessionScope::Machine).lock);
 
     SetEvent(stop);
     squatter.join();
