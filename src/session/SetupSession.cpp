@@ -75,6 +75,9 @@ void SetupSession::FormCreate() {
     package::LeadingSections leading = package::ReadLeadingSections(*sections_);
     state_.Texts = std::move(leading.texts);
     info_ = std::move(leading.info);
+    // Known before anything else is read: the session's lock and the
+    // records it reads follow whom the product is installed for.
+    state_.Target = package::ReadInstallTarget(info_);
     state_.IdentityFlags = info_.IdentityFlags();
     state_.IdentityKeyPath = leading.identityKeyPath.value_or(std::string());
     settings_ = leading.settings;

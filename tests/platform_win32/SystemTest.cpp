@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <string>
 #include <thread>
@@ -103,6 +105,41 @@ TEST(SystemTest, TheSessionLockCannotBeHeldByMakingItsNameFirst) {
     SetEvent(stop);
     squatter.join();
     for (HANDLE h : {owned, stop}) CloseHandle(h);
+}
+
+// One user's sessions keep each other out through a file of the user's
+// own, beside the machine's lock and apart from it: holding one keeps no
+// session of the other scope out. The folder goes with the last lock.
+TEST(SystemTest, TheUsersLockIsAFileOfTheUsersOwnApartFromTheMachines) {
+    auto platform = CreateWin32Platform();
+    char local[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)));
+    const std::string folder = std::string(local) + "\\Harbex";
+    {
+        SessionLockAttempt user = platform->Sys().TryTakeSessionLock(SessionScope::User);
+        ASSERT_TRUE(user.lock);
+        EXPECT_NE(GetFileAttributesA((folder + "\\Session.lock").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_FALSE(platform->Sys().TryTakeSessionLock(SessionScope::User).lock) << "a second holder";
+        SessionLockAttempt machine = platform->Sys().TryTakeSessionLock(SessionScope::Machine);
+        EXPECT_TRUE(machine.lock) << "the machine's lock is another";
+
+        // Only the user may open the folder: its rules are its own, one
+        // rule for the user's SID, and nothing inherited.
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        PACL dacl = nullptr;
+        ASSERT_EQ(GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        &dacl, nullptr, &descriptor),
+                  ERROR_SUCCESS);
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorControl(descriptor, &control, &revision);
+        EXPECT_TRUE(control & SE_DACL_PROTECTED);
+        ASSERT_TRUE(dacl);
+        EXPECT_EQ(dacl->AceCount, 1);
+        LocalFree(descriptor);
+    }
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << folder << " stays";
+    EXPECT_TRUE(platform->Sys().TryTakeSessionLock(SessionScope::User).lock) << "given back";
 }
 
 }  // namespace

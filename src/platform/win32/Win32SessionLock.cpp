@@ -15,6 +15,9 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/win32/Win32Parts.h"
 
 namespace harbex::platform::win32 {
@@ -32,10 +35,15 @@ constexpr const char* kSessionMutexName9x = "UlverinHarbexSession";
 
 class HandleLock : public SessionLock {
 public:
-    HandleLock(HANDLE handle, bool mutex) : handle_(handle), mutex_(mutex) {}
+    HandleLock(HANDLE handle, bool mutex, std::string folder = {})
+        : handle_(handle), mutex_(mutex), folder_(std::move(folder)) {}
     ~HandleLock() override {
         if (mutex_) ReleaseMutex(handle_);
         CloseHandle(handle_);
+        // The user's lock folder goes with its last lock, so that nothing
+        // of a removed product stays in the profile; one that holds another
+        // session's lock stays.
+        if (!folder_.empty()) RemoveDirectoryA(folder_.c_str());
     }
     HandleLock(const HandleLock&) = delete;
     HandleLock& operator=(const HandleLock&) = delete;
@@ -43,7 +51,13 @@ public:
 private:
     HANDLE handle_;
     bool mutex_;
+    std::string folder_;
 };
+
+std::string StripSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
 
 // The Windows folder that all users share, also under a terminal server.
 std::string SharedWindowsFolder() {
@@ -84,7 +98,10 @@ std::string UserLockFolder() {
     return folder + '\\';
 }
 
-SessionLockAttempt TakeLockFile(const std::string& folder, const char* name, const char* security) {
+// folderGoes: the folder is removed with the lock when it is empty then.
+// The open's failure is left in *failure.
+SessionLockAttempt TakeLockFile(const std::string& folder, const char* name, const char* security, bool folderGoes,
+                                DWORD* failure = nullptr) {
     SessionLockAttempt attempt;
     // Without the folder no session can be told apart from another: the
     // session goes on as before the lock existed.
@@ -101,8 +118,9 @@ SessionLockAttempt TakeLockFile(const std::string& folder, const char* name, con
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     const DWORD error = GetLastError();
     if (descriptor) LocalFree(descriptor);
+    if (failure) *failure = error;
     if (file != INVALID_HANDLE_VALUE) {
-        attempt.lock = std::make_unique<HandleLock>(file, false);
+        attempt.lock = std::make_unique<HandleLock>(file, false, folderGoes ? StripSeparator(folder) : std::string());
         return attempt;
     }
     // A lock that is there but cannot be opened is another session's (or
@@ -137,8 +155,18 @@ SessionLockAttempt TakeMutex9x() {
 SessionLockAttempt TakeSessionLockOf(SessionScope scope, bool nt) {
     // The 9x family has one user and one namespace: one lock for both.
     if (!nt) return TakeMutex9x();
-    if (scope == SessionScope::User) return TakeLockFile(UserLockFolder(), kUserLockFileName, nullptr);
-    return TakeLockFile(SharedWindowsFolder(), kLockFileName, kLockFileSecurity);
+    if (scope == SessionScope::User) {
+        // Another session's lock may take the folder with it between its
+        // making and the file's: made again then.
+        SessionLockAttempt attempt;
+        for (int tries = 0; tries < 3; ++tries) {
+            DWORD failure = ERROR_SUCCESS;
+            attempt = TakeLockFile(UserLockFolder(), kUserLockFileName, nullptr, true, &failure);
+            if (failure != ERROR_PATH_NOT_FOUND) break;
+        }
+        return attempt;
+    }
+    return TakeLockFile(SharedWindowsFolder(), kLockFileName, kLockFileSecurity, false);
 }
 
 }  // namespace harbex::platform::win32
