@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/probe/Win32Probe.h"
 
 namespace harbex::platform::win32 {
 namespace {
@@ -124,19 +125,21 @@ TEST(SystemTest, TheUsersLockIsAFileOfTheUsersOwnApartFromTheMachines) {
         EXPECT_TRUE(machine.lock) << "the machine's lock is another";
 
         // Only the user may open the folder: its rules are its own, one
-        // rule for the user's SID, and nothing inherited.
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        PACL dacl = nullptr;
-        ASSERT_EQ(GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                        &dacl, nullptr, &descriptor),
-                  ERROR_SUCCESS);
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        DWORD revision = 0;
-        GetSecurityDescriptorControl(descriptor, &control, &revision);
-        EXPECT_TRUE(control & SE_DACL_PROTECTED);
-        ASSERT_TRUE(dacl);
-        EXPECT_EQ(dacl->AceCount, 1);
-        LocalFree(descriptor);
+        // rule for the user's SID, and nothing inherited. Wine gives the
+        // rules of the file's mode instead of those it was made with.
+        if (!probe::UnderWine()) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            PACL dacl = nullptr;
+            ASSERT_EQ(GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                            nullptr, &dacl, nullptr, &descriptor),
+                      ERROR_SUCCESS);
+            SECURITY_DESCRIPTOR_CONTROL control = 0;
+            DWORD revision = 0;
+            GetSecurityDescriptorControl(descriptor, &control, &revision);
+            EXPECT_TRUE(control & SE_DACL_PROTECTED);
+            EXPECT_TRUE(dacl && dacl->AceCount == 1);
+            LocalFree(descriptor);
+        }
     }
     EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << folder << " stays";
     EXPECT_TRUE(platform->Sys().TryTakeSessionLock(SessionScope::User).lock) << "given back";
