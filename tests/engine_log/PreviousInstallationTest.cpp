@@ -159,6 +159,19 @@ TEST(PreviousInstallation, FindsNoneWithoutAUsableIndexValueOrLog) {
          },
          ""},
         {"the log was deleted", [](Detection& f) { f.IndexLog(kLog); }, ""},
+        // The same product installed the other way is another installation.
+        {"installed for the user only, installing for the machine",
+         [](Detection& f) {
+             f.PutLog(kLog, With(HeaderOf(2003, 4, 9), kEmptyBody));
+             f.fake.Reg().WriteString(RegRoot::CurrentUser, "Software\\Ulverin\\Harbex", "Quill", kLog);
+         },
+         ""},
+        {"installed for the machine only, installing for the user",
+         [](Detection& f) {
+             f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
+             f.state.Target.scope = package::InstallScope::User;
+         },
+         ""},
         {"index key not writable",
          [](Detection& f) {
              f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
