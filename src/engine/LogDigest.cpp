@@ -46,7 +46,8 @@ std::optional<IndexedLog> ProductOfLog(platform::Platform& platform, const std::
             if (!value) continue;
             std::string indexed = value->data;
             if (const auto zero = indexed.find('\0'); zero != std::string::npos) indexed.resize(zero);
-            if (!indexed.empty() && CanonicalLogPath(platform.Files(), indexed) == log) return IndexedLog{product, root};
+            if (!indexed.empty() && CanonicalLogPath(platform.Files(), indexed) == log)
+                return IndexedLog{product, root};
         }
     }
     return std::nullopt;
@@ -120,8 +121,7 @@ LogDigestCheck DigestedLogInput::Check() {
     return !digest.empty() && AnsiSameText(digest, *recorded) ? LogDigestCheck::Matches : LogDigestCheck::Changed;
 }
 
-LogDigestRecorder::LogDigestRecorder(platform::Platform& platform, RegRoot root, std::string product,
-                                     std::string path)
+LogDigestRecorder::LogDigestRecorder(platform::Platform& platform, RegRoot root, std::string product, std::string path)
     : platform_(platform),
       root_(root),
       product_(std::move(product)),

@@ -237,8 +237,7 @@ bool RunJournal::HoldsJournal(const Entry& entry) const {
                AnsiSameText(inner.substr(0, outer.size()), outer);
     };
     if (entry.kind == Kind::FolderCreated) return !path_.empty() && within(path_, entry.path, '\\');
-    return entry.kind == Kind::KeyCreated && entry.root == recordRoot_ &&
-           within(kJournalDigestsKey, entry.path, '\\');
+    return entry.kind == Kind::KeyCreated && entry.root == recordRoot_ && within(kJournalDigestsKey, entry.path, '\\');
 }
 
 std::optional<std::vector<std::string>> RunJournal::RecoverInterrupted(const std::string& product, RegRoot root) {

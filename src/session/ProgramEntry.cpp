@@ -80,8 +80,9 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         // Once the package has said whom it installs for, before anything
         // reads the installation index or a log of that scope, or writes
         // the machine's state.
-        lock = prompts::TakeSessionLock(platform, engine::SessionScopeOf(engine::RegistrationRoot(session.State().Target)),
-                                        !silent || noPrompt, kEngineCaption);
+        lock =
+            prompts::TakeSessionLock(platform, engine::SessionScopeOf(engine::RegistrationRoot(session.State().Target)),
+                                     !silent || noPrompt, kEngineCaption);
         if (!lock) return kExitInstallAlreadyRunning;
         try {
             if (silent) session.RunSilent();

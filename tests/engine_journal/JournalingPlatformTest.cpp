@@ -217,7 +217,8 @@ TEST_F(InterruptedRunTest, TheNextRunGivesEverythingBackFromTheJournalOnDisk) {
     fake.Files().DeleteFile("C:\\App\\notes.txt");
     EXPECT_EQ(Files(), files0);
     EXPECT_EQ(fake.Reg().Dump(), values0);
-    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine)) << "the journal is done with";
+    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine))
+        << "the journal is done with";
 }
 
 TEST_F(InterruptedRunTest, NoJournalNoRecovery) {

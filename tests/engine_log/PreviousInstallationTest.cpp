@@ -188,7 +188,8 @@ TEST(PreviousInstallation, FindsNoneWithoutAUsableIndexValueOrLog) {
         {"log changed since the run wrote it",
          [](Detection& f) {
              f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
-             RecordLogDigest(f.fake, platform::RegRoot::LocalMachine, "Quill", DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
+             RecordLogDigest(f.fake, platform::RegRoot::LocalMachine, "Quill",
+                             DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
              f.PutLog(kLog,
                       With(HeaderOf(2003, 4, 9), {"0", "0", "C:\\Users\\Me\\Letter.doc", "%%%", "%%%", "%%%", "%%%"}));
              f.fake.Files().PutFile("C:\\Users\\Me\\Letter.doc", "mine");
@@ -334,7 +335,9 @@ TEST(PreviousInstallation, TakesOverExistingFilesAndRegistryLines) {
             {"0", "0", "C:\\Quill\\Quill.hlp", "C:\\Quill\\Deleted.txt", "C:\\Quill\\Quill.exe", "c:\\quill\\quill.exe",
              "C:\\Quill", "", "%%%", "HKEY_LOCAL_MACHINE\\Software\\Quill\t*", "hkey_local_machine\\software\\quill\t*",
              "HKEY_CURRENT_USER\\Software\\Quill\tName", "%%%", "%%%", "%%%"}));
-        if (recorded) RecordLogDigest(f.fake, platform::RegRoot::LocalMachine, "Quill", DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
+        if (recorded)
+            RecordLogDigest(f.fake, platform::RegRoot::LocalMachine, "Quill",
+                            DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
         PreviousInstallation(f.state, f.fake, true);
         ASSERT_TRUE(f.state.ObsoleteFiles);
         EXPECT_EQ(f.state.ObsoleteFiles->Items(),

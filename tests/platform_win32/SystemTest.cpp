@@ -130,8 +130,8 @@ TEST(SystemTest, TheUsersLockIsAFileOfTheUsersOwnApartFromTheMachines) {
         if (!probe::UnderWine()) {
             PSECURITY_DESCRIPTOR descriptor = nullptr;
             PACL dacl = nullptr;
-            ASSERT_EQ(GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                            nullptr, &dacl, nullptr, &descriptor),
+            ASSERT_EQ(GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                            &dacl, nullptr, &descriptor),
                       ERROR_SUCCESS);
             SECURITY_DESCRIPTOR_CONTROL control = 0;
             DWORD revision = 0;

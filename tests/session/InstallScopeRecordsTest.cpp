@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstallScopeApartTest,
 // session of that scope keeps it out, one of the other scope does not.
 struct LockCase {
     const char* name;
-    bool perUser;          // the installation's scope
-    bool uninstall;        // the session: the uninstaller, else setup
+    bool perUser;            // the installation's scope
+    bool uninstall;          // the session: the uninstaller, else setup
     bool userLockElsewhere;  // else the machine's is held elsewhere
     int exitCode;
 };
