@@ -1,5 +1,5 @@
-// The digest of every installation log, kept where only the log's owners
-// may write.
+// The digest of every installation log, kept where only those the
+// installation is for may write: the machine's administrators, or the user.
 //
 // The log lives in the application folder. Where ordinary users may write
 // there (a product installed outside Program Files), anyone could add a
@@ -103,10 +103,10 @@ private:
 
 // Keeps the digest of a log as it is written; the log's owner records it
 // below root (the installation's, RegistrationRoot) once the file is
-// closed, in the place of the old log's record. Until
-// then the product keeps a record that the new log does not match (the old
-// log's, or kLogBeingWritten where there was none), so that a run that
-// never gets to the end leaves no log that is trusted for want of a record.
+// closed, in the place of the old log's record. Until then the product
+// keeps a record that the new log does not match (the old log's, or
+// kLogBeingWritten where there was none), so that a run that never gets to
+// the end leaves no log that is trusted for want of a record.
 class LogDigestRecorder {
 public:
     LogDigestRecorder(platform::Platform& platform, platform::RegRoot root, std::string product, std::string path);
