@@ -49,8 +49,13 @@ void RecordDigestFor(platform::Platform& platform, const std::string& logPath, s
     const std::string name = engine::CanonicalLogPath(platform.Files(), logPath);
     switch (input.size() % 3) {
         case 0: break;
-        case 1: engine::RecordLogDigest(platform, name, engine::DigestOf(platform.Sys(), std::string(input))); break;
-        default: engine::RecordLogDigest(platform, name, engine::DigestOf(platform.Sys(), std::string(input) + "\n"));
+        case 1:
+            engine::RecordLogDigest(platform, platform::RegRoot::LocalMachine, name,
+                                    engine::DigestOf(platform.Sys(), std::string(input)));
+            break;
+        default:
+            engine::RecordLogDigest(platform, platform::RegRoot::LocalMachine, name,
+                                    engine::DigestOf(platform.Sys(), std::string(input) + "\n"));
     }
 }
 

@@ -32,7 +32,7 @@ void ReadUninstallLog(std::string_view input) {
     // removal can read.
     const std::string remaining = uninstall::FormatRemainingLog(log.Model, left);
     fake.Files().PutFile(kLogPath, remaining);
-    engine::RecordLogDigest(fake, engine::CanonicalLogPath(fake.Files(), kLogPath),
+    engine::RecordLogDigest(fake, platform::RegRoot::LocalMachine, engine::CanonicalLogPath(fake.Files(), kLogPath),
                             engine::DigestOf(fake.Sys(), remaining));
     try {
         uninstall::LoadUninstallLog(fake, kLogPath);

@@ -36,6 +36,10 @@ RegRoot RegistrationRoot(const package::InstallTarget& target) {
     return target.PerUser() ? RegRoot::CurrentUser : RegRoot::LocalMachine;
 }
 
+platform::SessionScope SessionScopeOf(RegRoot root) {
+    return root == RegRoot::CurrentUser ? platform::SessionScope::User : platform::SessionScope::Machine;
+}
+
 platform::Registry& ProductView(const package::InstallTarget& target, platform::Registry& registry) {
     return target.x64 ? registry.View64() : registry;
 }

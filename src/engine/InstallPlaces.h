@@ -7,12 +7,17 @@
 
 #include "engine/InstallationState.h"
 #include "platform/Registry.h"
+#include "platform/System.h"
 
 namespace harbex::engine {
 
 // The root of the installation index, the uninstall entry and the identity
 // key: HKEY_CURRENT_USER for a per-user installation, else HKEY_LOCAL_MACHINE.
 platform::RegRoot RegistrationRoot(const package::InstallTarget& target);
+// The session lock of the installations registered below root: the user's
+// own for HKEY_CURRENT_USER, so that such a session never needs the rights
+// that the machine's lock asks for.
+platform::SessionScope SessionScopeOf(platform::RegRoot root);
 
 // The view the package's registry data and the uninstall entry go to: the
 // 64-bit one for a 64-bit product. The installation index stays in the

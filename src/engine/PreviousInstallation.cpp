@@ -40,9 +40,11 @@ InstallationLogModel UnreadableLog() {
     return empty;
 }
 
-std::optional<InstallationLogModel> ReadLogFile(platform::Platform& platform, const std::string& path) {
+std::optional<InstallationLogModel> ReadLogFile(platform::Platform& platform, const std::string& path,
+                                                platform::RegRoot root) {
     try {
-        DigestedLogInput file(platform, path, platform.Files().OpenRead(path));
+        // Checked against the record of this scope's installation only.
+        DigestedLogInput file(platform, path, platform.Files().OpenRead(path), root);
         InstallationLogModel model = ReadInstallationLog(file);
         if (file.Check() == LogDigestCheck::Changed) return UnreadableLog();
         return model;
@@ -107,11 +109,11 @@ PreviousInstallationOutcome PreviousInstallation(InstallationState& state, platf
     state.InstallBlocked = state.Update.UpdateOnly();
     state.LogFileName.clear();
 
-    if (auto path = ReadIndexValue(platform.Reg(), RegistrationRoot(state.Target), state.Product.ProductName);
-        path && !path->empty()) {
+    const platform::RegRoot root = RegistrationRoot(state.Target);
+    if (auto path = ReadIndexValue(platform.Reg(), root, state.Product.ProductName); path && !path->empty()) {
         if (platform.Files().FileExists(*path)) {
             state.LogFileName = *path;
-            outcome.PreviousLog = ReadLogFile(platform, *path);
+            outcome.PreviousLog = ReadLogFile(platform, *path, root);
             try {
                 ApplyPreviousRelease(state, outcome.PreviousLog->Header, componentsAvailable, outcome);
             } catch (const EHarbex&) {

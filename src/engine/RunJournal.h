@@ -10,8 +10,10 @@
 // Kept on disk as well, beside the operation log, one line per entry as it
 // is recorded, so that a run cut short by a crash is undone by the next run
 // of the engine or the uninstaller for that product. A chained digest of
-// the lines, under HKEY_LOCAL_MACHINE beside the logs' digests, tells the
-// journal that run wrote from one changed since: only that is acted on.
+// the lines, beside the logs' digests under the installation's root
+// (HKEY_LOCAL_MACHINE for the machine, HKEY_CURRENT_USER for the user's
+// own), tells the journal that run wrote from one changed since: only that
+// is acted on.
 #pragma once
 
 #include <functional>
@@ -43,13 +45,14 @@ public:
     bool Active() const { return active_; }
 
     // Writes the journal to disk for product, at the path pathOf gives once
-    // that path's folder exists; until then entries wait in memory.
-    void KeepOnDisk(std::string product, std::function<std::string()> pathOf);
-    // Undoes what a run of product that never ended left in its journal on
-    // disk; nullopt when there is none. Returns what could not be given
-    // back, and names a journal that does not match its record (it is then
-    // not acted on).
-    std::optional<std::vector<std::string>> RecoverInterrupted(const std::string& product);
+    // that path's folder exists, with its record below root (the
+    // installation's, RegistrationRoot); until then entries wait in memory.
+    void KeepOnDisk(std::string product, platform::RegRoot root, std::function<std::string()> pathOf);
+    // Undoes what a run of product whose record lies below root never ended
+    // and left in its journal on disk; nullopt when there is none. Returns
+    // what could not be given back, and names a journal that does not match
+    // its record (it is then not acted on).
+    std::optional<std::vector<std::string>> RecoverInterrupted(const std::string& product, platform::RegRoot root);
     // Throws EHarbex(InOut) naming the journal when entries recorded so far
     // could not be written to its file (a full disk) although its folder is
     // there: the change the last one announces must not be made, or a run
@@ -149,6 +152,7 @@ private:
     std::set<std::string, AnsiLessText> touchedKeys_;  // "root\key" and "root\key\tname"
 
     std::string product_;  // empty: memory only
+    platform::RegRoot recordRoot_ = platform::RegRoot::LocalMachine;
     std::function<std::string()> pathOf_;
     std::string path_;
     std::unique_ptr<platform::OutputFile> file_;

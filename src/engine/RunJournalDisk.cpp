@@ -162,8 +162,9 @@ bool RunJournal::Decode(const std::string& line) {
     return true;
 }
 
-void RunJournal::KeepOnDisk(std::string product, std::function<std::string()> pathOf) {
+void RunJournal::KeepOnDisk(std::string product, RegRoot root, std::function<std::string()> pathOf) {
     product_ = std::move(product);
+    recordRoot_ = root;
     pathOf_ = std::move(pathOf);
     for (const Entry& entry : entries_) pending_.push_back(Encode(entry));
     WritePending();
@@ -208,7 +209,7 @@ void RunJournal::WritePending() {
     chain_ = chain;
     // The file's lines are written before the record that vouches for them.
     if (!chain_.empty())
-        inner_.Reg().WriteString(RegRoot::LocalMachine, kJournalDigestsKey, product_,
+        inner_.Reg().WriteString(recordRoot_, kJournalDigestsKey, product_,
                                  std::to_string(lines_) + "\t" + chain_ + "\t" + path_);
 }
 
@@ -216,11 +217,10 @@ void RunJournal::DropFromDisk() {
     pending_.clear();
     if (product_.empty()) return;
     auto& reg = inner_.Reg();
-    reg.DeleteValue(RegRoot::LocalMachine, kJournalDigestsKey, product_);
-    if (reg.KeyExists(RegRoot::LocalMachine, kJournalDigestsKey) &&
-        reg.ValueNames(RegRoot::LocalMachine, kJournalDigestsKey).empty() &&
-        reg.SubKeys(RegRoot::LocalMachine, kJournalDigestsKey).empty())
-        reg.DeleteKey(RegRoot::LocalMachine, kJournalDigestsKey);
+    reg.DeleteValue(recordRoot_, kJournalDigestsKey, product_);
+    if (reg.KeyExists(recordRoot_, kJournalDigestsKey) && reg.ValueNames(recordRoot_, kJournalDigestsKey).empty() &&
+        reg.SubKeys(recordRoot_, kJournalDigestsKey).empty())
+        reg.DeleteKey(recordRoot_, kJournalDigestsKey);
     if (file_) {
         try {
             file_->Close();
@@ -251,13 +251,13 @@ bool RunJournal::HoldsJournal(const Entry& entry) const {
                AnsiSameText(inner.substr(0, outer.size()), outer);
     };
     if (entry.kind == Kind::FolderCreated) return !path_.empty() && within(path_, entry.path, '\\');
-    return entry.kind == Kind::KeyCreated && entry.root == RegRoot::LocalMachine &&
-           within(kJournalDigestsKey, entry.path, '\\');
+    return entry.kind == Kind::KeyCreated && entry.root == recordRoot_ && within(kJournalDigestsKey, entry.path, '\\');
 }
 
-std::optional<std::vector<std::string>> RunJournal::RecoverInterrupted(const std::string& product) {
-    auto record = inner_.Reg().ReadValue(RegRoot::LocalMachine, kJournalDigestsKey, product);
+std::optional<std::vector<std::string>> RunJournal::RecoverInterrupted(const std::string& product, RegRoot root) {
+    auto record = inner_.Reg().ReadValue(root, kJournalDigestsKey, product);
     if (!record) return std::nullopt;
+    recordRoot_ = root;
     std::string text = record->data.substr(0, record->data.find('\0'));
     const std::vector<std::string> f = Fields(text);
     std::size_t lines = 0;

@@ -21,7 +21,8 @@ public:
     std::unique_ptr<LogSink> CreateLog(InstallationState& state) override {
         auto log = std::make_unique<LogWriter>(
             platform_.Files(), state.LogFileName,
-            std::make_unique<LogDigestRecorder>(platform_, state.Product.ProductName, state.LogFileName));
+            std::make_unique<LogDigestRecorder>(platform_, RegistrationRoot(state.Target), state.Product.ProductName,
+                                                state.LogFileName));
         WriteLogHeader(*log, state);
         return log;
     }

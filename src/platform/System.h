@@ -15,10 +15,15 @@ namespace harbex::platform {
 
 enum class OsFamily { Win9x, WinNT };
 
-// The one lock that every setup and removal session on the computer takes
-// before it reads or changes anything the products share (the installation
-// index, logs, shared-library counts, the uninstaller), for every user and
-// every logon session. Released when the object goes.
+// Whom a session installs or removes for: the machine's lock keeps every
+// machine session of every user and logon session apart; a user's lock
+// keeps that user's own sessions apart, and the user can always make it.
+enum class SessionScope { Machine, User };
+
+// The lock that a setup or removal session takes before it reads or
+// changes anything the products of its scope share (the installation
+// index, logs, their digests, journals, shared-library counts, the
+// uninstaller). Released when the object goes.
 class SessionLock {
 public:
     virtual ~SessionLock() = default;
@@ -66,8 +71,8 @@ public:
     virtual bool IsLeadByte(char c) = 0;
     // Restarts the computer (with the shutdown privilege on the NT family).
     virtual bool RestartComputer() = 0;
-    // Takes the session lock if it is free, without waiting.
-    virtual SessionLockAttempt TryTakeSessionLock() = 0;
+    // Takes the session lock of the scope if it is free, without waiting.
+    virtual SessionLockAttempt TryTakeSessionLock(SessionScope scope) = 0;
     // nullptr where the system offers no SHA-256 (the 9x family, Windows XP
     // before its third service pack).
     virtual std::unique_ptr<Sha256> NewSha256() = 0;

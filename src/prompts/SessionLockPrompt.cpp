@@ -2,10 +2,10 @@
 
 namespace harbex::prompts {
 
-std::unique_ptr<platform::SessionLock> TakeSessionLock(platform::Platform& platform, bool mayAsk,
-                                                       const std::string& caption) {
+std::unique_ptr<platform::SessionLock> TakeSessionLock(platform::Platform& platform, platform::SessionScope scope,
+                                                       bool mayAsk, const std::string& caption) {
     for (;;) {
-        platform::SessionLockAttempt attempt = platform.Sys().TryTakeSessionLock();
+        platform::SessionLockAttempt attempt = platform.Sys().TryTakeSessionLock(scope);
         if (attempt.lock) return std::move(attempt.lock);
         if (!mayAsk) return nullptr;
         platform::MessageBoxSpec box;

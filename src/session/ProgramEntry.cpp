@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/AnsiCase.h"
+#include "engine/InstallPlaces.h"
 #include "prompts/SessionLockPrompt.h"
 #include "session/LoggingPlatform.h"
 #include "session/NoPrompt.h"
@@ -45,10 +46,6 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
 
     // Only the second argument can ask for silence; later ones are ignored.
     const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
-    // Before anything reads the installation index or a log, or writes the
-    // machine's state: held until the session has cleaned up.
-    auto lock = prompts::TakeSessionLock(platform, !silent || noPrompt, kEngineCaption);
-    if (!lock) return kExitInstallAlreadyRunning;
 
     ui::TApplication app(backend);
     if (noPrompt) {
@@ -57,6 +54,8 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
     if (decisions)
         app.OnErrorReported = [decisions](const std::string& message) { decisions->Line("error: " + message); };
     int exitCode = kExitInstallFailure;
+    // Before the session: it is given back only once the session has cleaned up.
+    std::unique_ptr<platform::SessionLock> lock;
     std::unique_ptr<SetupSession> created;
     try {
         created = std::make_unique<SetupSession>(platform, app, args[0]);
@@ -78,6 +77,13 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
             app.HandleException(AsPackageError(std::current_exception()));
             return kExitInstallFailure;
         }
+        // Once the package has said whom it installs for, before anything
+        // reads the installation index or a log of that scope, or writes
+        // the machine's state.
+        lock =
+            prompts::TakeSessionLock(platform, engine::SessionScopeOf(engine::RegistrationRoot(session.State().Target)),
+                                     !silent || noPrompt, kEngineCaption);
+        if (!lock) return kExitInstallAlreadyRunning;
         try {
             if (silent) session.RunSilent();
             else session.RunInteractive();

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/Paths.h"
+#include "engine/InstallPlaces.h"
 #include "engine/RunInstallation.h"
 #include "package/PackageMessages.h"
 #include "package/extraction/ScheduleAtRestart.h"
@@ -74,6 +75,9 @@ void SetupSession::FormCreate() {
     package::LeadingSections leading = package::ReadLeadingSections(*sections_);
     state_.Texts = std::move(leading.texts);
     info_ = std::move(leading.info);
+    // Known before anything else is read: the session's lock and the
+    // records it reads follow whom the product is installed for.
+    state_.Target = package::ReadInstallTarget(info_);
     state_.IdentityFlags = info_.IdentityFlags();
     state_.IdentityKeyPath = leading.identityKeyPath.value_or(std::string());
     settings_ = leading.settings;
@@ -163,7 +167,7 @@ void SetupSession::Install() {
     const bool transactional = state_.Update.Rollback();
     if (transactional) {
         journaling_.Journal().Begin();
-        journaling_.Journal().KeepOnDisk(state_.Product.ProductName, [this] {
+        journaling_.Journal().KeepOnDisk(state_.Product.ProductName, engine::RegistrationRoot(state_.Target), [this] {
             return state_.LogFileName.empty() ? std::string() : engine::JournalPathFor(state_.LogFileName);
         });
     }
@@ -191,7 +195,9 @@ void SetupSession::EndTransaction(bool succeeded) {
 
 void SetupSession::RecoverInterruptedRun() {
     if (state_.Product.ProductName.empty()) return;
-    if (auto left = journaling_.Journal().RecoverInterrupted(state_.Product.ProductName)) ReportNotUndone(*left);
+    if (auto left = journaling_.Journal().RecoverInterrupted(state_.Product.ProductName,
+                                                             engine::RegistrationRoot(state_.Target)))
+        ReportNotUndone(*left);
 }
 
 void SetupSession::ReportNotUndone(const std::vector<std::string>& left) {

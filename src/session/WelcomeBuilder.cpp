@@ -46,7 +46,6 @@ void SetupSession::BuildWelcomeScreen() {
     product.ProductVersion = info_.NextInfoField();
     product.ReleaseDate = ParseDayNumber(info_.NextInfoField());
     state_.Extraction.PublisherContact = package::PublisherContact(product.PublisherName, product.PublisherUrl);
-    state_.Target = package::ReadInstallTarget(info_);
 
     wizard::WelcomeProduct shown{product.PublisherName, product.PublisherUrl, product.ProductName, product.ProductUrl,
                                  product.ProductVersion};

@@ -624,15 +624,47 @@ bool IsTheUsers(const StateChange& change, const std::string& profile) {
     return isPath && Upper(PathOf(entry) + "\\").rfind(Upper(profile + "\\"), 0) == 0;
 }
 
+// The same product for the machine: another installation of the same name.
+const char* const kOwnMachineProject = R"(
+[product]
+publisher = "Ulverin Proving"
+name = "Round Trip Own"
+version = "1.0"
+release_date = 2025-05-01
+
+[folders]
+app = "%PROGRAMFILES%\\Round Trip Own"
+
+[[components]]
+name = "Core"
+description = "Everything."
+selectable = false
+
+  [[components.folders]]
+  path = "%APPFOLDER%"
+  files = ["files/Own.exe", "files/own.txt"]
+
+[[registry]]
+key = "HKEY_LOCAL_MACHINE\\Software\\Ulverin Round Trip Own"
+remove_whole_key = true
+values = [{ name = "Folder", text = "%APPFOLDER%" }]
+)";
+
 // Installed for the current user by a user who may write the machine's
-// places (as every user in Wine may), the product still keeps to that
-// user's: files below the profile, keys of HKEY_USERS, its uninstaller in
-// its own folder, its entry in the user's list of programs.
+// places (as every user in Wine may), beside the same product installed
+// for the machine, the product still keeps to that user's: files below the
+// profile, keys of HKEY_USERS (its log's digest and the session lock
+// included), its uninstaller in its own folder, its entry in the user's
+// list of programs. Neither its installation nor its removal touches the
+// machine's installation, which is then removed as if alone.
 TEST_F(RoundTrip, OneUsersProductKeepsToThatUser) {
     const std::string product = "Round Trip Own";
     RemoveIfInstalled(product, HKEY_CURRENT_USER);
+    RemoveIfInstalled(product);
     const auto package =
         BuildPackage(WriteProject("own", kOwnProject, {{"Own.exe", "own"}, {"own.txt", "text"}}), "own");
+    const auto machinePackage = BuildPackage(
+        WriteProject("ownmachine", kOwnMachineProject, {{"Own.exe", "everyone's"}, {"own.txt", "text"}}), "ownmachine");
     std::string profile, local;
     ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Volatile Environment", "USERPROFILE", profile));
     ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
@@ -648,28 +680,31 @@ TEST_F(RoundTrip, OneUsersProductKeepsToThatUser) {
     ForgetIndexWithoutProducts();
     ForgetIndexWithoutProducts(HKEY_CURRENT_USER);
     const auto before = ReadMachineState();
+    ASSERT_NO_FATAL_FAILURE(Install(machinePackage));
+    const std::string machineCommand = UninstallString(product);
+    ASSERT_FALSE(machineCommand.empty());
+    const auto withMachine = ReadMachineState();
     ASSERT_NO_FATAL_FAILURE(Install(package));
 
     const std::string command = UninstallString(product, HKEY_CURRENT_USER);
     EXPECT_EQ(command.substr(0, command.find(" \"")), local + "\\Programs\\" + product + "\\UnHarbex.exe");
-    EXPECT_TRUE(UninstallString(product).empty()) << "listed for the machine too";
+    EXPECT_EQ(UninstallString(product), machineCommand) << "the machine's entry";
     std::string cls;
     EXPECT_TRUE(ReadString(HKEY_CURRENT_USER, "Software\\Classes\\.hbxown", "", cls) && cls == "hbxownfile") << cls;
     std::vector<StateChange> machine;
-    for (const auto& change : Compare(before, ReadMachineState())) {
+    for (const auto& change : Compare(withMachine, ReadMachineState())) {
         if (IsTheUsers(change, profile)) continue;
         if (change.entry.find("\\Control\\Session Manager\tPendingFileRenameOperations") != std::string::npos) continue;
-        // The digest of the log stays with the machine for now, whoever the
-        // installation is for.
-        if (change.entry.find("\\Ulverin\\Harbex\\LogDigests") != std::string::npos ||
-            change.entry == "key HKLM\\Software\\Wow6432Node\\Ulverin\\Harbex" ||
-            change.entry == "key HKLM\\Software\\Wow6432Node\\Ulverin")
-            continue;
         machine.push_back(change);
     }
     EXPECT_TRUE(machine.empty()) << "the installation changed the machine's places:\n" << Describe(machine);
 
     ASSERT_NO_FATAL_FAILURE(Uninstall(product, HKEY_CURRENT_USER));
+    {
+        SCOPED_TRACE("the user's product removed, the machine's still there");
+        ExpectRestored(withMachine, ReadMachineState());
+    }
+    ASSERT_NO_FATAL_FAILURE(Uninstall(product));
     ExpectRestored(before, ReadMachineState());
 }
 

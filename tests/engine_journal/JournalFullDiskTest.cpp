@@ -28,7 +28,7 @@ struct Machine {
         files0 = Files();
         values0 = fake.Reg().Dump();
         journaling.Journal().Begin();
-        journaling.Journal().KeepOnDisk("Tidy", [] { return std::string(kJournal); });
+        journaling.Journal().KeepOnDisk("Tidy", platform::RegRoot::LocalMachine, [] { return std::string(kJournal); });
         journaling.Files().CreateDirectory("C:\\App\\Made");
     }
 

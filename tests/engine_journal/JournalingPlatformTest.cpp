@@ -192,7 +192,7 @@ protected:
     void CutRun() {
         JournalingPlatform cut(fake);
         cut.Journal().Begin();
-        cut.Journal().KeepOnDisk("Tidy", [] { return std::string(kJournal); });
+        cut.Journal().KeepOnDisk("Tidy", platform::RegRoot::LocalMachine, [] { return std::string(kJournal); });
         Change(cut);
         auto notes = cut.Files().CreateNewFile("C:\\App\\notes.txt");
         notes->Write("run", 3);
@@ -210,25 +210,26 @@ TEST_F(InterruptedRunTest, TheNextRunGivesEverythingBackFromTheJournalOnDisk) {
     EXPECT_NE(Files(), files0);
     // Edited by the user between the crash and the next run.
     fake.Files().PutFile("C:\\App\\notes.txt", "the user's notes");
-    const auto left = RunJournal(fake).RecoverInterrupted("Tidy");
+    const auto left = RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine);
     ASSERT_TRUE(left);
     ASSERT_EQ(left->size(), 1u);
     EXPECT_NE((*left)[0].find("C:\\App\\notes.txt (changed since"), std::string::npos) << (*left)[0];
     fake.Files().DeleteFile("C:\\App\\notes.txt");
     EXPECT_EQ(Files(), files0);
     EXPECT_EQ(fake.Reg().Dump(), values0);
-    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy")) << "the journal is done with";
+    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine))
+        << "the journal is done with";
 }
 
 TEST_F(InterruptedRunTest, NoJournalNoRecovery) {
-    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy"));
+    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine));
     journaling.Journal().Begin();
-    journaling.Journal().KeepOnDisk("Tidy", [] { return std::string(kJournal); });
+    journaling.Journal().KeepOnDisk("Tidy", platform::RegRoot::LocalMachine, [] { return std::string(kJournal); });
     Change(journaling);
     journaling.Journal().Commit();
     EXPECT_FALSE(fake.Files().FileExists(kJournal));
     EXPECT_FALSE(Record());
-    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy"));
+    EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine));
 }
 
 struct Damage {
@@ -266,7 +267,7 @@ TEST_P(DamagedJournalTest, IsNotActedOn) {
     SCOPED_TRACE(c.what);
     CutRun();
     c.damage(fake);
-    const auto left = RunJournal(fake).RecoverInterrupted("Tidy");
+    const auto left = RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine);
     ASSERT_TRUE(left);
     ASSERT_EQ(left->size(), 1u);
     EXPECT_NE((*left)[0].find("not acted on"), std::string::npos) << (*left)[0];
@@ -283,7 +284,7 @@ TEST_F(InterruptedRunTest, LinesPastTheRecordAreNotActedOn) {
     const std::string line = "E\t0\t2\t0\tC:\\App\\kept.txt\t\t\t-\t-\n";
     fake.Files().PutFile(kJournal, *fake.Files().Content(kJournal) + line);
     fake.Files().DeleteFile("C:\\App\\notes.txt");
-    const auto left = RunJournal(fake).RecoverInterrupted("Tidy");
+    const auto left = RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine);
     ASSERT_TRUE(left);
     EXPECT_TRUE(left->empty());
     EXPECT_EQ(Files(), files0);

@@ -88,9 +88,10 @@ TEST(LogWriter, RecordsTheDigestOfTheClosedLogInThePlaceOfTheOldOne) {
     fake.Files().MakeFolders("C:\\App");
     fake.Files().PutFile(path, "the old log");
     Index(fake, path);
-    RecordLogDigest(fake, "Tool", DigestOf(fake.Sys(), "the old log"));
+    RecordLogDigest(fake, platform::RegRoot::LocalMachine, "Tool", DigestOf(fake.Sys(), "the old log"));
     {
-        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, "Tool", path));
+        LogWriter log(fake.Files(), path,
+                      std::make_unique<LogDigestRecorder>(fake, platform::RegRoot::LocalMachine, "Tool", path));
         // Until the new log is whole, the old record stands against it.
         EXPECT_EQ(ReadBack(fake, path), LogDigestCheck::Changed);
         log.WriteLine("; first");
@@ -123,7 +124,8 @@ TEST(LogWriter, ALogNotWrittenWholeIsNeverTrusted) {
     fake.Files().SetQuota('D', 12);
     Index(fake, path);
     {
-        LogWriter log(fake.Files(), path, std::make_unique<LogDigestRecorder>(fake, "Tool", path));
+        LogWriter log(fake.Files(), path,
+                      std::make_unique<LogDigestRecorder>(fake, platform::RegRoot::LocalMachine, "Tool", path));
         log.WriteLine("0123456789");
         EXPECT_THROW(log.WriteLine("one line too many"), EHarbex);
     }

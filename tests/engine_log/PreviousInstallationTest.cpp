@@ -159,6 +159,19 @@ TEST(PreviousInstallation, FindsNoneWithoutAUsableIndexValueOrLog) {
          },
          ""},
         {"the log was deleted", [](Detection& f) { f.IndexLog(kLog); }, ""},
+        // The same product installed the other way is another installation.
+        {"installed for the user only, installing for the machine",
+         [](Detection& f) {
+             f.PutLog(kLog, With(HeaderOf(2003, 4, 9), kEmptyBody));
+             f.fake.Reg().WriteString(RegRoot::CurrentUser, "Software\\Ulverin\\Harbex", "Quill", kLog);
+         },
+         ""},
+        {"installed for the machine only, installing for the user",
+         [](Detection& f) {
+             f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
+             f.state.Target.scope = package::InstallScope::User;
+         },
+         ""},
         {"index key not writable",
          [](Detection& f) {
              f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
@@ -175,7 +188,8 @@ TEST(PreviousInstallation, FindsNoneWithoutAUsableIndexValueOrLog) {
         {"log changed since the run wrote it",
          [](Detection& f) {
              f.Previous(With(HeaderOf(2003, 4, 9), kEmptyBody));
-             RecordLogDigest(f.fake, "Quill", DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
+             RecordLogDigest(f.fake, platform::RegRoot::LocalMachine, "Quill",
+                             DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
              f.PutLog(kLog,
                       With(HeaderOf(2003, 4, 9), {"0", "0", "C:\\Users\\Me\\Letter.doc", "%%%", "%%%", "%%%", "%%%"}));
              f.fake.Files().PutFile("C:\\Users\\Me\\Letter.doc", "mine");
@@ -321,7 +335,9 @@ TEST(PreviousInstallation, TakesOverExistingFilesAndRegistryLines) {
             {"0", "0", "C:\\Quill\\Quill.hlp", "C:\\Quill\\Deleted.txt", "C:\\Quill\\Quill.exe", "c:\\quill\\quill.exe",
              "C:\\Quill", "", "%%%", "HKEY_LOCAL_MACHINE\\Software\\Quill\t*", "hkey_local_machine\\software\\quill\t*",
              "HKEY_CURRENT_USER\\Software\\Quill\tName", "%%%", "%%%", "%%%"}));
-        if (recorded) RecordLogDigest(f.fake, "Quill", DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
+        if (recorded)
+            RecordLogDigest(f.fake, platform::RegRoot::LocalMachine, "Quill",
+                            DigestOf(f.fake.Sys(), *f.fake.Files().Content(kLog)));
         PreviousInstallation(f.state, f.fake, true);
         ASSERT_TRUE(f.state.ObsoleteFiles);
         EXPECT_EQ(f.state.ObsoleteFiles->Items(),

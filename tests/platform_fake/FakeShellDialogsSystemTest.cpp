@@ -78,6 +78,27 @@ TEST(FakeSystem, Sha256WhereTheBuildHasIt) {
 #endif
 }
 
+// As strict as the system's: one holder per lock, the machine's and the
+// user's apart on the NT family, one lock for both on the 9x family.
+TEST(FakeSystem, SessionLocksHaveOneHolderEachScope) {
+    for (const OsFamily family : {OsFamily::WinNT, OsFamily::Win9x}) {
+        SCOPED_TRACE(family == OsFamily::WinNT ? "NT" : "9x");
+        FakePlatform fake;
+        fake.Sys().family = family;
+        auto machine = fake.Sys().TryTakeSessionLock(SessionScope::Machine);
+        ASSERT_TRUE(machine.lock);
+        EXPECT_FALSE(fake.Sys().TryTakeSessionLock(SessionScope::Machine).lock) << "a second holder";
+        auto user = fake.Sys().TryTakeSessionLock(SessionScope::User);
+        EXPECT_EQ(static_cast<bool>(user.lock), family == OsFamily::WinNT);
+        EXPECT_EQ(fake.Sys().TryTakeSessionLock(SessionScope::User).lock, nullptr);
+        machine.lock.reset();
+        EXPECT_EQ(fake.Sys().LockHeldByUs(SessionScope::User), family == OsFamily::WinNT);
+        EXPECT_FALSE(fake.Sys().LockHeldByUs(SessionScope::Machine));
+        user.lock.reset();
+        EXPECT_TRUE(fake.Sys().TryTakeSessionLock(SessionScope::User).lock) << "given back";
+    }
+}
+
 TEST(FakeShell, LinksAreWrittenAndFailuresScripted) {
     FakePlatform fake;
     ShellLinkSpec link;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/probe/Win32Probe.h"
 
 namespace harbex::platform::win32 {
 namespace {
@@ -93,16 +96,53 @@ TEST(SystemTest, TheSessionLockCannotBeHeldByMakingItsNameFirst) {
     ASSERT_EQ(WaitForSingleObject(owned, 5000), WAIT_OBJECT_0);
 
     {
-        SessionLockAttempt first = platform->Sys().TryTakeSessionLock();
+        SessionLockAttempt first = platform->Sys().TryTakeSessionLock(SessionScope::Machine);
         EXPECT_TRUE(first.lock);
         // The lock is one at a time all the same.
-        EXPECT_FALSE(platform->Sys().TryTakeSessionLock().lock);
+        EXPECT_FALSE(platform->Sys().TryTakeSessionLock(SessionScope::Machine).lock);
     }
-    EXPECT_TRUE(platform->Sys().TryTakeSessionLock().lock);
+    EXPECT_TRUE(platform->Sys().TryTakeSessionLock(SessionScope::Machine).lock);
 
     SetEvent(stop);
     squatter.join();
     for (HANDLE h : {owned, stop}) CloseHandle(h);
+}
+
+// One user's sessions keep each other out through a file of the user's
+// own, beside the machine's lock and apart from it: holding one keeps no
+// session of the other scope out. The folder goes with the last lock.
+TEST(SystemTest, TheUsersLockIsAFileOfTheUsersOwnApartFromTheMachines) {
+    auto platform = CreateWin32Platform();
+    char local[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)));
+    const std::string folder = std::string(local) + "\\Harbex";
+    {
+        SessionLockAttempt user = platform->Sys().TryTakeSessionLock(SessionScope::User);
+        ASSERT_TRUE(user.lock);
+        EXPECT_NE(GetFileAttributesA((folder + "\\Session.lock").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_FALSE(platform->Sys().TryTakeSessionLock(SessionScope::User).lock) << "a second holder";
+        SessionLockAttempt machine = platform->Sys().TryTakeSessionLock(SessionScope::Machine);
+        EXPECT_TRUE(machine.lock) << "the machine's lock is another";
+
+        // Only the user may open the folder: its rules are its own, one
+        // rule for the user's SID, and nothing inherited. Wine gives the
+        // rules of the file's mode instead of those it was made with.
+        if (!probe::UnderWine()) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            PACL dacl = nullptr;
+            ASSERT_EQ(GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                            &dacl, nullptr, &descriptor),
+                      ERROR_SUCCESS);
+            SECURITY_DESCRIPTOR_CONTROL control = 0;
+            DWORD revision = 0;
+            GetSecurityDescriptorControl(descriptor, &control, &revision);
+            EXPECT_TRUE(control & SE_DACL_PROTECTED);
+            EXPECT_TRUE(dacl && dacl->AceCount == 1);
+            LocalFree(descriptor);
+        }
+    }
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << folder << " stays";
+    EXPECT_TRUE(platform->Sys().TryTakeSessionLock(SessionScope::User).lock) << "given back";
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ protected:
     void CutUpdate() {
         engine::JournalingPlatform cut(fake);
         cut.Journal().Begin();
-        cut.Journal().KeepOnDisk("Tidy", [] { return engine::JournalPathFor(std::string(kApp) + "\\Harbex.log"); });
+        cut.Journal().KeepOnDisk("Tidy", platform::RegRoot::LocalMachine,
+                                 [] { return engine::JournalPathFor(std::string(kApp) + "\\Harbex.log"); });
         cut.Files().CreateFile(std::string(kApp) + "\\tidy.txt")->Write("half", 4);
         cut.Files().CreateNewFile(std::string(kApp) + "\\extra.txt")->Write("new", 3);
         cut.Reg().WriteString(platform::RegRoot::LocalMachine, "Software\\Tidy", "Cut", "yes");

@@ -23,7 +23,8 @@ protected:
     void InstallRecorded(const LogSpec& spec) {
         Install(spec);
         Put(kFile);
-        engine::RecordLogDigest(fake, "Tool", engine::DigestOf(fake.Sys(), LogText(spec)));
+        engine::RecordLogDigest(fake, platform::RegRoot::LocalMachine, "Tool",
+                                engine::DigestOf(fake.Sys(), LogText(spec)));
     }
     bool Recorded() { return fake.Reg().ReadValue(RegRoot::LocalMachine, engine::kLogDigestsKey, "Tool").has_value(); }
     // The log as someone who may write the application folder extends it.

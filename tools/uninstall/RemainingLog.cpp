@@ -69,7 +69,8 @@ std::string FormatRemainingLog(const engine::InstallationLogModel& model, const 
     return out;
 }
 
-bool ReplaceLog(platform::Platform& platform, const std::string& logPath, const std::string& text) {
+bool ReplaceLog(platform::Platform& platform, platform::RegRoot root, const std::string& logPath,
+                const std::string& text) {
     auto& files = platform.Files();
     auto temp = files.CreateTempFile(FolderPart(logPath), "hbx");
     if (!temp) return false;
@@ -87,8 +88,9 @@ bool ReplaceLog(platform::Platform& platform, const std::string& logPath, const 
     }
     // The record the log was checked against: its product's, or, for a log
     // that no index names, one by its path as earlier releases kept it.
-    const auto product = engine::ProductOfLog(platform, logPath);
-    engine::RecordLogDigest(platform, product ? *product : engine::CanonicalLogPath(platform.Files(), logPath),
+    const auto indexed = engine::ProductOfLog(platform, logPath, root);
+    engine::RecordLogDigest(platform, root,
+                            indexed ? indexed->Product : engine::CanonicalLogPath(platform.Files(), logPath),
                             engine::DigestOf(platform.Sys(), text));
     return true;
 }

@@ -21,8 +21,9 @@ struct RemainingEntries {
 std::string FormatRemainingLog(const engine::InstallationLogModel& model, const RemainingEntries& left);
 
 // Writes beside the log and then replaces it, so that a failed write never
-// leaves a log shorter than the truth, and records the new log's digest.
-// False when the log stays as it was.
-bool ReplaceLog(platform::Platform& platform, const std::string& logPath, const std::string& text);
+// leaves a log shorter than the truth, and records the new log's digest
+// below root, the installation's. False when the log stays as it was.
+bool ReplaceLog(platform::Platform& platform, platform::RegRoot root, const std::string& logPath,
+                const std::string& text);
 
 }  // namespace harbex::uninstall

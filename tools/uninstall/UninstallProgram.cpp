@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "common/Paths.h"
 #include "engine/EndOfRun.h"
+#include "engine/InstallPlaces.h"
 #include "engine/LogDigest.h"
 #include "engine/RunJournal.h"
 #include "prompts/SessionLockPrompt.h"
@@ -119,7 +120,11 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
     // product, or another product's session counting the same shared files,
     // never runs at the same time.
     const bool mayAsk = !options->Silent && !options->NoPrompt;
-    auto lock = prompts::TakeSessionLock(platform, mayAsk, report.caption);
+    // The scope's lock: the index that names the log tells whom it was
+    // installed for (the machine when none does). Read again under the lock.
+    const auto indexed = engine::ProductOfLog(platform, options->LogPath);
+    const platform::RegRoot root = indexed ? indexed->Root : platform::RegRoot::LocalMachine;
+    auto lock = prompts::TakeSessionLock(platform, engine::SessionScopeOf(root), mayAsk, report.caption);
     if (!lock) {
         // No report beside the log: the folder may be another session's now.
         // The line is the one the setup program writes for the same box.
@@ -134,8 +139,9 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
     try {
         // An installation of the product that a crash cut short is undone
         // first: what it changed is not what the log describes.
-        if (const auto product = engine::ProductOfLog(platform, options->LogPath))
-            if (const auto left = engine::RunJournal(platform).RecoverInterrupted(*product); left && !left->empty()) {
+        if (const auto product = engine::ProductOfLog(platform, options->LogPath, root))
+            if (const auto left = engine::RunJournal(platform).RecoverInterrupted(product->Product, root);
+                left && !left->empty()) {
                 std::string text = "Setup could not undo everything the installation changed:";
                 for (const std::string& line : *left) text += "\r\n" + line;
                 report.Error(text, platform::MsgIcon::Warning);

@@ -37,10 +37,11 @@ UninstallTexts TextsFromLog(const engine::LogHeaderFields& header) {
 
 std::string TitleOfLog(platform::Platform& platform, const std::string& logPath) {
     if (logPath.empty()) return kUntitledCaption;
-    const auto product = engine::ProductOfLog(platform, logPath);
-    if (!product || product->empty()) return kUntitledCaption;
+    const auto indexed = engine::ProductOfLog(platform, logPath);
+    if (!indexed || indexed->Product.empty()) return kUntitledCaption;
+    // The entry of the same scope as the index that names the log.
     const auto title =
-        platform.Reg().ReadString(platform::RegRoot::LocalMachine, engine::kUninstallListKey + *product, "DisplayName");
+        platform.Reg().ReadString(indexed->Root, engine::kUninstallListKey + indexed->Product, "DisplayName");
     return title ? *title : kUntitledCaption;
 }
 

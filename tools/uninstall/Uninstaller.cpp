@@ -184,7 +184,7 @@ void Uninstaller::UndoListing(UninstallResult& result) {
     // name another log.
     const RegRoot root = listingRoot_;
     auto indexed = ReadText(registry, root, kIndexKey, product);
-    if (indexed && indexedProduct_ && AnsiSameText(*indexedProduct_, product)) {
+    if (indexed && indexedProduct_ && AnsiSameText(indexedProduct_->Product, product)) {
         if (!RemoveValue(registry, root, kIndexKey, product))
             result.NotRemoved.push_back(engine::LogRootName(root, false) + "\\" + kIndexKey + "\\" + product);
     }
@@ -221,9 +221,6 @@ void Uninstaller::TidyIndex() {
         registry.SubKeys(listingRoot_, kIndexKey).empty())
         registry.DeleteValue(listingRoot_, kIndexKey, names.front());
     RemoveEmptyKeys(registry, listingRoot_, kIndexKey);
-    // The digests of logs stay with the machine for every installation; a
-    // per-user one's may have been the last thing there.
-    if (listingRoot_ != RegRoot::LocalMachine) RemoveEmptyKeys(registry, RegRoot::LocalMachine, kIndexKey);
 }
 
 void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {
@@ -234,7 +231,7 @@ void Uninstaller::RewriteLog(const Left& left, UninstallResult& result) {
         if (IsListingLine(line)) entries.RegistryLines.push_back(line.Text);
     for (const auto& path : log_.Files)
         if (IsOwnFile(path)) entries.Files.insert(entries.Files.begin(), path);
-    if (!ReplaceLog(platform_, log_.Path, FormatRemainingLog(log_.Model, entries)))
+    if (!ReplaceLog(platform_, listingRoot_, log_.Path, FormatRemainingLog(log_.Model, entries)))
         result.NotRemoved.push_back(log_.Path + " (could not be updated to list what is left)");
 }
 
@@ -242,7 +239,9 @@ UninstallResult Uninstaller::Run() {
     UninstallResult result;
     Left left;
     // Asked before anything goes: the index value goes with the listing.
-    indexedProduct_ = engine::ProductOfLog(platform_, log_.Path);
+    // Only the index of the log's own scope counts: the same product
+    // installed the other way is another installation.
+    indexedProduct_ = engine::ProductOfLog(platform_, log_.Path, listingRoot_);
     FileRemover remover(platform_, FoldersToKeep(platform_, log_), LogFolders(log_));
     UndoRegistrations(result, left, remover);
     UndoFileTypes(result, left);
@@ -271,7 +270,8 @@ UninstallResult Uninstaller::Run() {
         default: break;
     }
     // A log that stays keeps its record: it may still be read.
-    if (logRemoved != FileOutcome::Failed) engine::ForgetLogDigest(platform_, indexedProduct_.value_or(""), log_.Path);
+    if (logRemoved != FileOutcome::Failed)
+        engine::ForgetLogDigest(platform_, listingRoot_, indexedProduct_ ? indexedProduct_->Product : "", log_.Path);
     TidyIndex();
     for (const auto& path : log_.Files) {
         if (!IsOwnFile(path)) continue;

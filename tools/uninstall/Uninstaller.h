@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/LogDigest.h"
 #include "platform/Platform.h"
 #include "tools/uninstall/UninstallLog.h"
 
@@ -65,7 +66,7 @@ private:
     const UninstallLog& log_;
     std::string ownFile_;
     // The product whose installation index names this log.
-    std::optional<std::string> indexedProduct_;
+    std::optional<engine::IndexedLog> indexedProduct_;
     // Where the installation was listed, as its log says: the index line's
     // root (the current user's for a per-user installation) and the view of
     // the uninstall entry's lines.

@@ -29,14 +29,17 @@ private:
 
 }  // namespace
 
-SessionLockAttempt FakeSystem::TryTakeSessionLock() {
+SessionLockAttempt FakeSystem::TryTakeSessionLock(SessionScope scope) {
     ++lockAttempts;
+    lockScopesAsked.push_back(scope);
     if (onLockAttempt) onLockAttempt();
     SessionLockAttempt attempt;
-    if (lockHeldElsewhere || *lockHeld_) return attempt;
+    const std::size_t index = LockIndex(scope);
+    const bool elsewhere = index == 0 ? lockHeldElsewhere : userLockHeldElsewhere;
+    if (elsewhere || *lockHeld_[index]) return attempt;
     attempt.abandoned = lockAbandoned;
     lockAbandoned = false;
-    attempt.lock = std::make_unique<FakeSessionLock>(lockHeld_);
+    attempt.lock = std::make_unique<FakeSessionLock>(lockHeld_[index]);
     return attempt;
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace harbex::platform::fake {
 
@@ -43,7 +44,7 @@ public:
         ++restarts;
         return restartSucceeds;
     }
-    SessionLockAttempt TryTakeSessionLock() override;
+    SessionLockAttempt TryTakeSessionLock(SessionScope scope) override;
     // OpenSSL's SHA-256 where the build has it (the native one); nullptr
     // otherwise, and while hasSha256 is cleared, as on an old system.
     std::unique_ptr<Sha256> NewSha256() override;
@@ -70,14 +71,18 @@ public:
     bool hasSha256 = true;
     int restarts = 0;
 
-    // The session lock. Another program holds it while heldElsewhere is
-    // set; abandoned: the last holder ended without releasing it. Before
-    // every attempt onLockAttempt runs (a test may let the other go).
+    // The session locks, the machine's and the user's, each with one holder
+    // at a time. Another program holds one while its heldElsewhere is set;
+    // abandoned: the last holder of the next lock taken ended without
+    // releasing it. Before every attempt onLockAttempt runs (a test may let
+    // the other go). The 9x family has one lock for both scopes.
     bool lockHeldElsewhere = false;
+    bool userLockHeldElsewhere = false;
     bool lockAbandoned = false;
     std::function<void()> onLockAttempt;
     int lockAttempts = 0;
-    bool LockHeldByUs() const { return *lockHeld_; }
+    std::vector<SessionScope> lockScopesAsked;
+    bool LockHeldByUs(SessionScope scope = SessionScope::Machine) const { return *lockHeld_[LockIndex(scope)]; }
 
     void RegisterSupportLibrary(const std::string& path, FakeSupportLibrary hooks);
     const LibraryLog& Libraries() const { return *libraryLog_; }
@@ -86,7 +91,10 @@ public:
 private:
     FakeFileSystem& files_;
     std::map<std::string, FakeSupportLibrary> libraries_;  // by upper-case normalised path
-    std::shared_ptr<bool> lockHeld_ = std::make_shared<bool>(false);
+    std::size_t LockIndex(SessionScope scope) const {
+        return family == OsFamily::WinNT && scope == SessionScope::User ? 1 : 0;
+    }
+    std::shared_ptr<bool> lockHeld_[2] = {std::make_shared<bool>(false), std::make_shared<bool>(false)};
     std::shared_ptr<LibraryLog> libraryLog_ = std::make_shared<LibraryLog>();
     int loadAttempts_ = 0;
 };

@@ -31,8 +31,10 @@ bool ShellExecuteAsDesktopUser(const std::string& verb, const std::string& file,
 // A folder whose access rules give full control to the current user only,
 // or, elevated, to the administrators and the system only.
 bool CreateUserOnlyFolder(const std::string& path);
-// The computer's one lock of setup and removal sessions.
-SessionLockAttempt TakeMachineSessionLock(bool nt);
+// The session lock of the computer's or of the current user's sessions.
+SessionLockAttempt TakeSessionLockOf(SessionScope scope, bool nt);
+// The current user's SID in its string form; empty when it cannot be told.
+std::string CurrentUserSid();
 // The system's own SHA-256 (CryptoAPI); nullptr where it has none.
 std::unique_ptr<Sha256> CreateSha256();
 

@@ -14,9 +14,7 @@
 #include "platform/win32/Win32Parts.h"
 
 namespace harbex::platform::win32 {
-namespace {
 
-// The current user's SID in its string form; empty when it cannot be told.
 std::string CurrentUserSid() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
@@ -34,8 +32,6 @@ std::string CurrentUserSid() {
     CloseHandle(token);
     return result;
 }
-
-}  // namespace
 
 // The process runs with an elevated token (administrator rights granted
 // through the consent prompt, or an account that is never filtered). False

@@ -1,18 +1,22 @@
-// The lock of setup and removal sessions, for the whole computer.
+// The locks of setup and removal sessions: the computer's, and each user's.
 //
-// On the NT family it is a file in the system's Windows folder, open to
-// one handle at a time and deleted when that handle closes. Only
-// administrators may create a file there, so no one else can make the lock
-// first and hold it (a named mutex can be made first by anyone, with an
-// access list of their own, and be held that way for ever). The file's own
-// access list grants the system and administrators alone, so a lock that
-// someone else could open cannot stay behind either.
-//
-// A lock of one user's own installations would be the same file in a
-// folder of that user's.
+// On the NT family each is a file, open to one handle at a time and deleted
+// when that handle closes. The computer's lies in the system's Windows
+// folder: only administrators may create a file there, so no one else can
+// make the lock first and hold it (a named mutex can be made first by
+// anyone, with an access list of their own, and be held that way for
+// ever). The file's own access list grants the system and administrators
+// alone, so a lock that someone else could open cannot stay behind either.
+// A user's lies in a folder of that user's local application data that
+// only the user may open, so other users can neither make nor hold it, and
+// a session without administrator rights can always make it.
 #include "platform/win32/Win32Api.h"
 
 #include <sddl.h>
+#include <shlobj.h>
+
+#include <string>
+#include <utility>
 
 #include "platform/win32/Win32Parts.h"
 
@@ -22,16 +26,24 @@ namespace {
 
 constexpr const char* kLockFileName = "UlverinHarbexSession.lock";
 constexpr const char* kLockFileSecurity = "D:P(A;;FA;;;SY)(A;;FA;;;BA)";
+// Below the user's local application data.
+constexpr const char* kUserLockFolder = "Harbex";
+constexpr const char* kUserLockFileName = "Session.lock";
 // The 9x family has no users to keep out and no deletion on close: a mutex
 // of its one namespace.
 constexpr const char* kSessionMutexName9x = "UlverinHarbexSession";
 
 class HandleLock : public SessionLock {
 public:
-    HandleLock(HANDLE handle, bool mutex) : handle_(handle), mutex_(mutex) {}
+    HandleLock(HANDLE handle, bool mutex, std::string folder = {})
+        : handle_(handle), mutex_(mutex), folder_(std::move(folder)) {}
     ~HandleLock() override {
         if (mutex_) ReleaseMutex(handle_);
         CloseHandle(handle_);
+        // The user's lock folder goes with its last lock, so that nothing
+        // of a removed product stays in the profile; one that holds another
+        // session's lock stays.
+        if (!folder_.empty()) RemoveDirectoryA(folder_.c_str());
     }
     HandleLock(const HandleLock&) = delete;
     HandleLock& operator=(const HandleLock&) = delete;
@@ -39,7 +51,13 @@ public:
 private:
     HANDLE handle_;
     bool mutex_;
+    std::string folder_;
 };
+
+std::string StripSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
 
 // The Windows folder that all users share, also under a terminal server.
 std::string SharedWindowsFolder() {
@@ -54,26 +72,56 @@ std::string SharedWindowsFolder() {
     return folder;
 }
 
-SessionLockAttempt TakeLockFile() {
+// The user's own folder for the lock, made when missing with one rule,
+// full control for the user (also when elevated: the user's later sessions
+// without elevation must be able to make the lock there); empty when there
+// is none.
+std::string UserLockFolder() {
+    char buffer[MAX_PATH];
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+        return std::string();
+    std::string folder = buffer;
+    if (folder.empty()) return folder;
+    if (folder.back() != '\\') folder += '\\';
+    folder += kUserLockFolder;
+    const std::string sid = CurrentUserSid();
+    if (sid.empty()) return std::string();
+    const std::string rules = "D:P(A;OICI;FA;;;" + sid + ")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(rules.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return std::string();
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const bool made = CreateDirectoryA(folder.c_str(), &attributes) || GetLastError() == ERROR_ALREADY_EXISTS;
+    LocalFree(descriptor);
+    const DWORD kind = GetFileAttributesA(folder.c_str());
+    if (!made || kind == INVALID_FILE_ATTRIBUTES || !(kind & FILE_ATTRIBUTE_DIRECTORY)) return std::string();
+    return folder + '\\';
+}
+
+// folderGoes: the folder is removed with the lock when it is empty then.
+// The open's failure is left in *failure.
+SessionLockAttempt TakeLockFile(const std::string& folder, const char* name, const char* security, bool folderGoes,
+                                DWORD* failure = nullptr) {
     SessionLockAttempt attempt;
-    const std::string folder = SharedWindowsFolder();
     // Without the folder no session can be told apart from another: the
     // session goes on as before the lock existed.
     if (folder.empty()) {
         attempt.lock = std::make_unique<SessionLock>();
         return attempt;
     }
-    const std::string path = folder + kLockFileName;
+    const std::string path = folder + name;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (ConvertStringSecurityDescriptorToSecurityDescriptorA(kLockFileSecurity, SDDL_REVISION_1, &descriptor, nullptr))
+    if (security &&
+        ConvertStringSecurityDescriptorToSecurityDescriptorA(security, SDDL_REVISION_1, &descriptor, nullptr))
         attributes.lpSecurityDescriptor = descriptor;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, &attributes, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     const DWORD error = GetLastError();
     if (descriptor) LocalFree(descriptor);
+    if (failure) *failure = error;
     if (file != INVALID_HANDLE_VALUE) {
-        attempt.lock = std::make_unique<HandleLock>(file, false);
+        attempt.lock = std::make_unique<HandleLock>(file, false, folderGoes ? StripSeparator(folder) : std::string());
         return attempt;
     }
     // A lock that is there but cannot be opened is another session's (or
@@ -105,6 +153,21 @@ SessionLockAttempt TakeMutex9x() {
 
 }  // namespace
 
-SessionLockAttempt TakeMachineSessionLock(bool nt) { return nt ? TakeLockFile() : TakeMutex9x(); }
+SessionLockAttempt TakeSessionLockOf(SessionScope scope, bool nt) {
+    // The 9x family has one user and one namespace: one lock for both.
+    if (!nt) return TakeMutex9x();
+    if (scope == SessionScope::User) {
+        // Another session's lock may take the folder with it between its
+        // making and the file's: made again then.
+        SessionLockAttempt attempt;
+        for (int tries = 0; tries < 3; ++tries) {
+            DWORD failure = ERROR_SUCCESS;
+            attempt = TakeLockFile(UserLockFolder(), kUserLockFileName, nullptr, true, &failure);
+            if (failure != ERROR_PATH_NOT_FOUND) break;
+        }
+        return attempt;
+    }
+    return TakeLockFile(SharedWindowsFolder(), kLockFileName, kLockFileSecurity, false);
+}
 
 }  // namespace harbex::platform::win32

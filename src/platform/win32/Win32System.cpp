@@ -124,7 +124,7 @@ public:
         return buffer[0];
     }
 
-    SessionLockAttempt TryTakeSessionLock() override;
+    SessionLockAttempt TryTakeSessionLock(SessionScope scope) override;
     std::unique_ptr<Sha256> NewSha256() override;
     std::string RandomBytes(std::size_t count) override { return SystemRandomBytes(count); }
     std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) override {
@@ -139,7 +139,9 @@ public:
 
 }  // namespace
 
-SessionLockAttempt Win32System::TryTakeSessionLock() { return TakeMachineSessionLock(Family() == OsFamily::WinNT); }
+SessionLockAttempt Win32System::TryTakeSessionLock(SessionScope scope) {
+    return TakeSessionLockOf(scope, Family() == OsFamily::WinNT);
+}
 
 std::unique_ptr<Sha256> Win32System::NewSha256() { return CreateSha256(); }
 
