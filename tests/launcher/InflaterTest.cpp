@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace harbex::launcher::testing {
 namespace {
@@ -190,6 +191,104 @@ TEST(InflaterTest, RefusesWhatZlibRefuses) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Zlib(c.stream));
         EXPECT_EQ(Ours(c.stream).result, InflateResult::Damaged);
+    }
+}
+
+// Bits as deflate packs them: from the lowest bit of each byte up.
+class BitWriter {
+public:
+    void Bits(unsigned value, int count) {
+        for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
+    }
+    // A Huffman code, its first bit the code's highest.
+    void Code(unsigned code, int length) {
+        for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
+    }
+    std::string bytes;
+
+private:
+    void Bit(unsigned bit) {
+        if (used_ == 0) bytes += '\0';
+        bytes.back() = static_cast<char>(bytes.back() | bit << used_);
+        used_ = (used_ + 1) % 8;
+    }
+    int used_ = 0;
+};
+
+// One dynamic block whose literal/length code gives these lengths to these
+// symbols (all others none) and whose one distance code is unused; then
+// the symbols of text, each by its canonical code. The code lengths go
+// through a code of four 2-bit codes: 0, 1, 2 and 18 (a run of zeros).
+std::string DynamicBlock(const std::vector<std::pair<int, int>>& lengths, const std::vector<int>& text) {
+    std::vector<int> literal(257, 0);
+    for (auto [symbol, length] : lengths) literal[symbol] = length;
+    BitWriter out;
+    out.Bits(1, 1);  // the last block
+    out.Bits(2, 2);  // dynamic
+    out.Bits(0, 5);  // 257 literal/length codes
+    out.Bits(0, 5);  // 1 distance code
+    out.Bits(15, 4);  // 19 code length code lengths, in their order
+    for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
+        out.Bits(symbol == 0 || symbol == 1 || symbol == 2 || symbol == 18 ? 2 : 0, 3);
+    const auto codeLength = [&](int symbol) { out.Code(symbol == 18 ? 3 : static_cast<unsigned>(symbol), 2); };
+    std::vector<int> all = literal;
+    all.push_back(0);  // the distance code
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t run = 0;
+        while (i + run < all.size() && all[i + run] == 0 && run < 138) ++run;
+        if (run >= 11) {
+            codeLength(18);
+            out.Bits(static_cast<unsigned>(run - 11), 7);
+            i += run;
+        } else {
+            codeLength(all[i++]);
+        }
+    }
+    // Canonical codes: by length, then by symbol.
+    for (int symbol : text) {
+        unsigned code = 0;
+        for (int length = 1; length <= 2; ++length) {
+            for (int s = 0; s < 257; ++s) {
+                if (literal[s] != length) continue;
+                if (s == symbol) {
+                    out.Code(code, length);
+                    goto next;
+                }
+                ++code;
+            }
+            code <<= 1;
+        }
+    next:;
+    }
+    return out.bytes;
+}
+
+// Codes that use their bit strings exactly, too many of them, or leave some
+// unused (taken only as a single code of one bit).
+TEST(InflaterTest, CodesAreTakenAsZlibTakesThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> lengths;
+        std::vector<int> text;
+        std::optional<std::string> gives;
+    };
+    const Case cases[] = {
+        {"complete", {{'a', 1}, {256, 1}}, {'a', 'a', 256}, std::string("aa")},
+        {"complete of two lengths", {{'a', 1}, {'b', 2}, {256, 2}}, {'b', 'a', 256}, std::string("ba")},
+        {"the end code alone, of one bit", {{256, 1}}, {256}, std::string()},
+        {"too many codes", {{'a', 1}, {'b', 1}, {256, 1}}, {256}, std::nullopt},
+        {"one code of two bits unused", {{'a', 1}, {256, 2}}, {'a', 256}, std::nullopt},
+        {"no end code", {{'a', 1}, {'b', 1}}, {'a'}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stream = DynamicBlock(c.lengths, c.text);
+        EXPECT_EQ(Zlib(stream), c.gives);
+        const Decoded decoded = Ours(stream);
+        EXPECT_EQ(decoded.result, c.gives ? InflateResult::Done : InflateResult::Damaged);
+        if (c.gives) {
+            EXPECT_EQ(decoded.bytes, *c.gives);
+        }
     }
 }
 

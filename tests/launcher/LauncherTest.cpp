@@ -145,6 +145,7 @@ struct RaceCase {
     int meddlings;  // how many copies it gets at; -1: every one
     bool holdOpen;  // keeps the copy open instead of overwriting it
     int exitCode;
+    bool sameLength = false;  // overwrites it with a program as long as the engine
 };
 
 class CopyRaceTest : public LauncherTest, public ::testing::WithParamInterface<RaceCase> {};
@@ -158,6 +159,10 @@ TEST_P(CopyRaceTest, OnlyTheEnginesOwnBytesAreRun) {
         seen.push_back(path);
         if (GetParam().holdOpen) {
             fake.Files().HoldOpen(path);
+        } else if (GetParam().sameLength) {
+            std::string ours = engine;
+            ours[200] = static_cast<char>(ours[200] ^ 1);
+            fake.Files().PutFile(path, ours);
         } else {
             fake.Files().PutFile(path, "MZ not ours");
         }
@@ -183,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyRaceTest,
                          ::testing::Values(RaceCase{"OverwrittenOnce", 1, false, 3010},
                                            RaceCase{"OverwrittenAlways", -1, false, 1603},
                                            RaceCase{"HeldOpenOnce", 1, true, 3010},
-                                           RaceCase{"HeldOpenAlways", -1, true, 1603}),
+                                           RaceCase{"HeldOpenAlways", -1, true, 1603},
+                                           RaceCase{"OverwrittenOnceAsLong", 1, false, 3010, true},
+                                           RaceCase{"OverwrittenAlwaysAsLong", -1, false, 1603, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ExitCase {
