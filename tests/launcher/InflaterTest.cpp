@@ -161,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StreamCase{"Empty", "", {}}, StreamCase{"OneByte", "x", {}},
                       StreamCase{"StoredBlocks", Random(150000, 1), {0}},
                       StreamCase{"IncompressibleAtLevel9", Random(70000, 2), {}},
-                      StreamCase{"Fixed", Text(100000), {9, Z_FIXED}},
-                      StreamCase{"Dynamic", Text(300000), {}},
+                      StreamCase{"Fixed", Text(100000), {9, Z_FIXED}}, StreamCase{"Dynamic", Text(300000), {}},
                       StreamCase{"HuffmanOnly", Text(50000), {9, Z_HUFFMAN_ONLY}},
                       StreamCase{"Runs", std::string(100000, 'a') + "b" + std::string(5000, 'c'), {9, Z_RLE}},
                       StreamCase{"BackReferencesOf32K", Repeated32K(), {}},
@@ -223,10 +222,10 @@ std::string DynamicBlock(const std::vector<std::pair<int, int>>& lengths, const 
     std::vector<int> literal(257, 0);
     for (auto [symbol, length] : lengths) literal[symbol] = length;
     BitWriter out;
-    out.Bits(1, 1);  // the last block
-    out.Bits(2, 2);  // dynamic
-    out.Bits(0, 5);  // 257 literal/length codes
-    out.Bits(0, 5);  // 1 distance code
+    out.Bits(1, 1);   // the last block
+    out.Bits(2, 2);   // dynamic
+    out.Bits(0, 5);   // 257 literal/length codes
+    out.Bits(0, 5);   // 1 distance code
     out.Bits(15, 4);  // 19 code length code lengths, in their order
     for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
         out.Bits(symbol == 0 || symbol == 1 || symbol == 2 || symbol == 18 ? 2 : 0, 3);
@@ -313,8 +312,8 @@ TEST(InflaterTest, DamagedStreamsDecodeAsZlibDecodesThem) {
         for (int round = 0; round < 1500; ++round) {
             std::string damaged = stream;
             // Mostly near the start, where a dynamic block's tables are.
-            const std::size_t at = round % 2 ? random() % std::min<std::size_t>(damaged.size(), 200)
-                                             : random() % damaged.size();
+            const std::size_t at =
+                round % 2 ? random() % std::min<std::size_t>(damaged.size(), 200) : random() % damaged.size();
             damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
             const auto expected = Zlib(damaged);
             const Decoded decoded = Ours(damaged);
@@ -345,8 +344,8 @@ TEST(InflaterTest, ASinkThatSaysNoStopsIt) {
 
 TEST(InflaterTest, Crc32IsZlibsOverAnyPieces) {
     const std::string bytes = Text(1000) + Random(3000, 8);
-    const auto zlib = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
-                                                       static_cast<uInt>(bytes.size())));
+    const auto zlib = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
     EXPECT_EQ(Crc32Update(0, bytes.data(), bytes.size()), zlib);
     std::uint32_t pieces = Crc32Update(0, bytes.data(), 1);
     pieces = Crc32Update(pieces, bytes.data() + 1, 1500);

@@ -409,8 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EngineNotAProgram", [](std::string&, std::size_t) {}, [](std::string& e) { e[0] = 'X'; }},
         // A DOS program's header alone: the system would run it, or say so itself.
         DamageCase{"EngineWithoutPeSignature", [](std::string&, std::size_t) {}, [](std::string& e) { e[0x40] = 'N'; }},
-        DamageCase{"PeSignatureBeyondTheEngine", [](std::string&, std::size_t) {},
-                   [](std::string& e) { e[0x3D] = 1; }},
+        DamageCase{"PeSignatureBeyondTheEngine", [](std::string&, std::size_t) {}, [](std::string& e) { e[0x3D] = 1; }},
         DamageCase{"PeSignatureInTheDosHeader", [](std::string&, std::size_t) {}, [](std::string& e) { e[0x3C] = 8; }},
         DamageCase{"Empty", [](std::string& i, std::size_t) { i.clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -94,8 +94,8 @@ TEST_F(SetupExeTest, TheInspectorChecksTheEngine) {
         const char* says;
     } cases[] = {
         {record->engineOffset + record->engineSize / 2, "the setup engine"},
-        {package::launcher::kEngineCheckOffset, "inflates to"},       // its size
-        {package::launcher::kEngineCheckOffset + 4, "CRC-32 is"},     // its CRC
+        {package::launcher::kEngineCheckOffset, "inflates to"},    // its size
+        {package::launcher::kEngineCheckOffset + 4, "CRC-32 is"},  // its CRC
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

@@ -18,8 +18,9 @@ constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                             193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                             33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block gives the code lengths' own code lengths.
@@ -185,7 +186,8 @@ private:
 
         // A code with unused bit strings is taken only as a single code of one bit.
         const int lengthFit = Build(lengthCode_, lengths, lengthCount);
-        if (lengthFit < 0 || (lengthFit > 0 && lengthCount != lengthCode_.count[0] + lengthCode_.count[1])) return false;
+        if (lengthFit < 0 || (lengthFit > 0 && lengthCount != lengthCode_.count[0] + lengthCode_.count[1]))
+            return false;
         const int distanceFit = Build(distanceCode_, lengths + lengthCount, distanceCount);
         if (distanceFit < 0 || (distanceFit > 0 && distanceCount != distanceCode_.count[0] + distanceCode_.count[1]))
             return false;
