@@ -55,6 +55,12 @@ void ReadUninstallLog(std::string_view input);
 // The builder's project file text.
 void ParseProjectText(std::string_view input);
 
+// Byte 0 plus one is how many bytes setup.exe's deflate decoder is given at
+// a time; the rest is a raw deflate stream, which it must take, and decode
+// to the same bytes, exactly when zlib's inflate does. It never refuses
+// with EHarbex: a disagreement aborts.
+void InflateRaw(std::string_view input);
+
 // The digest of the log as an installation records it, chosen by the
 // input's length so that every way of the check is fuzzed: none recorded
 // (a multiple of 3), the input's own (one more), another text's (two more).

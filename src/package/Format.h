@@ -14,7 +14,8 @@ namespace harbex::package::format {
 
 // ------------------------------------------------------------ container
 //
-//   offset 0 .. 143   anything (the builder's stub); never read
+//   offset 0 .. 143   anything (the builder's stub; in setup.exe the launcher
+//                     and its record, package/LauncherLayout.h); never read
 //   offset 144        int32 DataOffset: position of the setup data
 //   DataOffset        int32 SpanSize, then the sections in Section order
 //

@@ -23,14 +23,22 @@ void SetU32At(std::string& bytes, std::size_t at, std::uint32_t value) {
 std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize) {
     if (header.size() < kHeaderBytes || header[0] != 'M' || header[1] != 'Z') return std::nullopt;
     if (std::memcmp(header.data() + kRecordOffset, kMagic, sizeof kMagic) != 0) return std::nullopt;
-    if (U32(header, kRecordOffset + 12) != kLayoutVersion) return std::nullopt;
     Record record;
+    record.layout = U32(header, kRecordOffset + 12);
+    if (record.layout != kLayoutStored && record.layout != kLayoutDeflated) return std::nullopt;
     record.engineOffset = U32(header, kRecordOffset + 4);
     record.engineSize = U32(header, kRecordOffset + 8);
     record.dataOffset = U32(header, format::kDataOffsetPosition);
     record.setupEnd = U32(header, kSetupEndOffset);
+    record.inflatedSize = record.engineSize;
+    if (record.layout == kLayoutDeflated) {
+        record.inflatedSize = U32(header, kEngineCheckOffset);
+        record.engineCrc = U32(header, kEngineCheckOffset + 4);
+        // Deflate gives at most 1032 bytes for one.
+        if (record.engineSize == 0 || record.inflatedSize / 1032 >= record.engineSize) return std::nullopt;
+    }
     const std::uint64_t engineEnd = std::uint64_t(record.engineOffset) + record.engineSize;
-    if (record.engineOffset < kHeaderBytes || record.engineSize < 64) return std::nullopt;
+    if (record.engineOffset < kHeaderBytes || record.inflatedSize < 64) return std::nullopt;
     if (engineEnd > record.dataOffset || std::uint64_t(record.dataOffset) + 4 > record.setupEnd ||
         record.setupEnd > fileSize)
         return std::nullopt;
@@ -52,12 +60,15 @@ std::string CheckLauncherImage(std::string_view image) {
     return {};
 }
 
-void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t engineSize) {
+void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t storedSize, std::uint32_t inflatedSize,
+                 std::uint32_t engineCrc) {
     std::memcpy(image.data() + kRecordOffset, kMagic, sizeof kMagic);
     SetU32At(image, kRecordOffset + 4, engineOffset);
-    SetU32At(image, kRecordOffset + 8, engineSize);
-    SetU32At(image, kRecordOffset + 12, kLayoutVersion);
+    SetU32At(image, kRecordOffset + 8, storedSize);
+    SetU32At(image, kRecordOffset + 12, kLayoutDeflated);
     SetU32At(image, kSetupEndOffset, 0);
+    SetU32At(image, kEngineCheckOffset, inflatedSize);
+    SetU32At(image, kEngineCheckOffset + 4, engineCrc);
 }
 
 std::string SetupEndBytes(std::uint64_t volumeSize) {

@@ -8,7 +8,9 @@
 #            they were (the engine's "Setup" value aside), one error line
 #   changed  one byte changed inside the program, the sound and the
 #            uninstaller: the same; a cut given to the engine with /nocheck
-#            is still refused
+#            is still refused; one byte changed inside the engine that
+#            setup.exe carries deflated: 1603 with the launcher's message,
+#            before anything is written (the temporary folder included)
 #
 # Exit codes arrive as their low byte: 1603 as 67.
 #
@@ -40,6 +42,9 @@ import json, sys
 doc = json.load(open(sys.argv[1]))
 if sys.argv[2] == "data":
     print(doc["data_offset"])
+elif sys.argv[2] == "engine":
+    launcher = doc["launcher"]
+    print(launcher["engine_offset"] + launcher["engine_stored_size"] // 2)
 else:
     print(next(f["stored_offset"] for f in doc["files"] if f["name"] == sys.argv[2]))
 PY
@@ -141,4 +146,7 @@ for name in ExampleNotes.cmd chime.wav UnHarbex.exe; do
 done
 grep -q 'is damaged' "$work/download/changed-UnHarbex.exe.exe.noprompt.log" ||
   fail "the report does not name the damaged file"
+spoil changed-engine change "$(place engine)"
+grep -qx 'error: This setup program is damaged: .*' <(tr -d '\r' <"$work/changed-engine.err") ||
+  { cat "$work/changed-engine.err" >&2; fail "the changed engine was not refused as a damaged setup"; }
 echo "integrity: all checks passed"

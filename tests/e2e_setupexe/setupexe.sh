@@ -4,7 +4,9 @@
 # launcher, the engine and the uninstaller beside itself.
 #
 #   leave    interactive, the user leaves: 1602, and the folder setup.exe
-#            was run from is as it was
+#            was run from is as it was; the engine's copy in the private
+#            folder, which setup.exe inflated, is the build's engine byte
+#            for byte
 #   install  /silent twice in a row (no restart between): 0 both times;
 #            no copy of the engine and no private folder left in the
 #            temporary folder, nor in the restart list; the second with
@@ -21,8 +23,10 @@
 #            with 1603 and says why
 #   signed   built with --sign (osslsigncode and a certificate made on the
 #            spot), one file and in volumes: setup.exe, the engine it
-#            carries and the installed uninstaller verify; it installs, and
-#            harbex-info finds it sound
+#            carries (inflated), the engine's copy it runs and the installed
+#            uninstaller verify; it installs, and harbex-info finds it sound
+#   changed  a byte changed inside the deflated engine: 1603 with the
+#            message, and nothing in the temporary folder
 #
 # usage: setupexe.sh WINE_RUN HARBEX_BUILD.exe HARBEX_INFO.exe UIDRIVER.exe SAMPLE_DIR WORK_DIR SWAPWATCH.exe
 set -euo pipefail
@@ -57,16 +61,37 @@ leftovers() {
 }
 # What an interrupted earlier run may have left is not this run's.
 known=$(leftovers)
+# The engine's copy in a private folder of this run, taken as soon as it is
+# as long as the engine (the launcher writes it in order; once that long it
+# is whole, and held): SIZE DEST, in the background while setup.exe runs.
+take_copy() {
+  local size=$1 dest=$2 copy
+  for _ in $(seq 1200); do
+    for copy in "$temp_unix"/hbx-*/HarbexSetup.exe; do
+      [ -f "$copy" ] || continue
+      grep -qF "left: $(dirname "$copy")" <<<"$known" && continue
+      [ "$(stat -c %s "$copy" 2>/dev/null)" = "$size" ] && cp "$copy" "$dest" && return 0
+    done
+    sleep 0.05
+  done
+}
 
 # ------------------------------------------------------------ leave
 # By the keyboard: a pointer left over the Exit button would show its hint
 # in the next program's window that opens beneath it.
+engine_built="$(dirname "$builder")/HarbexSetup.exe"
+rm -f "$work/copy.exe"
+take_copy "$(stat -c %s "$engine_built")" "$work/copy.exe" &
+taker=$!
 drive leave <<UID
 start $setup
 wait-window caption="$title" timeout=90000
 key alt+x
 expect-exit 1602
 UID
+wait "$taker" || true
+[ -f "$work/copy.exe" ] || fail "no whole copy of the engine was seen in the private folder"
+cmp -s "$work/copy.exe" "$engine_built" || fail "the engine's copy is not the build's engine"
 [ "$(listing)" = "$before" ] || fail "the download folder changed: $(listing)"
 [ "$(leftovers)" = "$known" ] || fail "setup.exe left $(leftovers)"
 
@@ -88,7 +113,7 @@ tr -d '\r' <"$oplog" | tail -1 | grep -q ' exit code 0$' || fail "the operation 
 uninstall_product "$product"
 
 # ------------------------------------------------------------ cut
-head -c 2000000 "$work/download/setup.exe" >"$work/download/cut.exe"
+head -c $(($(stat -c %s "$work/download/setup.exe") / 2)) "$work/download/setup.exe" >"$work/download/cut.exe"
 cut=$(quoted "$(winpath "$work/download/cut.exe")")
 drive cut <<UID
 start $cut /silent /noprompt
@@ -99,6 +124,26 @@ answer-msgbox OK
 expect-exit 1603
 UID
 grep -q "^error: This setup program is damaged" "$work/cut.log" || fail "the cut setup.exe wrote no error line"
+
+# ------------------------------------------------------------ changed
+cp "$work/download/setup.exe" "$work/download/changed.exe"
+python3 - "$work/download/changed.exe" <<'PY'
+import struct, sys
+with open(sys.argv[1], 'r+b') as f:
+    data = f.read(148)
+    offset, size = struct.unpack_from('<II', data, 44)
+    at = offset + size // 2
+    f.seek(at)
+    b = f.read(1)
+    f.seek(at)
+    f.write(bytes([b[0] ^ 0x04]))
+PY
+status=0
+"$wine_run" "$work/download/changed.exe" /silent /noprompt >"$work/changed.log" 2>&1 || status=$?
+[ "$status" = 67 ] || fail "the changed engine ended with $status (low byte), not 1603"
+grep -q "^error: This setup program is damaged" "$work/changed.log" || fail "the changed engine: $(cat "$work/changed.log")"
+[ "$(leftovers)" = "$known" ] || fail "the changed engine left $(leftovers)"
+rm -f "$work/download/changed.exe"
 # ------------------------------------------------------------ temp
 win_setup=$(winpath "$work/download/setup.exe")
 long_parent="$(winpath "$work")\\"
@@ -165,19 +210,24 @@ for shape in signed spanned; do
     --uninstaller "$(dirname "$builder")/UnHarbex.exe" "${span[@]}" --sign "$sign" >/dev/null
   verify "$work/$shape/setup.exe" "the $shape setup.exe"
   python3 - "$work/$shape/setup.exe" "$work/$shape/engine.exe" <<'PY'
-import struct, sys
+import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
 offset, size = struct.unpack_from('<II', data, 44)
-open(sys.argv[2], 'wb').write(data[offset:offset + size])
+open(sys.argv[2], 'wb').write(zlib.decompressobj(-15).decompress(data[offset:offset + size]))
 PY
   verify "$work/$shape/engine.exe" "the engine the $shape setup.exe carries"
   "$wine_run" "$info" test "$(winpath "$work/$shape/setup.exe")" >"$work/$shape/test.log" 2>&1 ||
     { cat "$work/$shape/test.log" >&2; fail "harbex-info does not find the $shape setup.exe sound"; }
-  rm -f "$shared_uninstaller"
+  rm -f "$shared_uninstaller" "$work/$shape/copy.exe"
+  take_copy "$(stat -c %s "$work/$shape/engine.exe")" "$work/$shape/copy.exe" &
+  taker=$!
   drive "$shape" <<UID
 start $(quoted "$(winpath "$work/$shape/setup.exe")") /silent /noprompt
 expect-exit 0 timeout=120000
 UID
+  wait "$taker" || true
+  [ -f "$work/$shape/copy.exe" ] || fail "no whole copy of the $shape engine was seen in the private folder"
+  verify "$work/$shape/copy.exe" "the engine's copy that the $shape setup.exe ran"
   uninstall=$(value_of "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product" UninstallString)
   program=${uninstall%% \"*}
   uninstaller=$(unix_of "${program//\"/}")

@@ -44,6 +44,7 @@ const Target kTargets[] = {
     {"package", ReadWholePackage},     {"folder_content", DecodeContent},   {"file_types", ParseFileTypesBlock},
     {"records", ParseRecord},          {"folder_texts", ExpandFolderTexts}, {"registry_data", WalkRegistryData},
     {"previous_log", ReadPreviousLog}, {"project", ParseProjectText},       {"uninstall_log", ReadUninstallLog},
+    {"inflate", InflateRaw},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }

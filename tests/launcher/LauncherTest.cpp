@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <sstream>
 
 #include "common/Errors.h"
 #include "package/ByteWriter.h"
+#include "package/Crc32.h"
 #include "package/Format.h"
 #include "package/LauncherLayout.h"
 #include "package/writer/PackageWriter.h"
@@ -20,15 +23,32 @@ namespace {
 
 constexpr const char* kSetup = "C:\\Downloads\\setup.exe";
 
-// A launcher of 256 bytes, the engine, then the setup data of a small
-// package with one stored file.
+// The engine as the builder stores it.
+std::string Deflated(const std::string& bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// A launcher of 256 bytes, the engine deflated, then the setup data of a
+// small package with one stored file.
 std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 256) {
     std::string stub(engineOffset, '\0');
     stub[0] = 'M';
     stub[1] = 'Z';
-    package::launcher::WriteRecord(stub, engineOffset, static_cast<std::uint32_t>(engine.size()));
+    const std::string stored = Deflated(engine);
+    package::launcher::WriteRecord(stub, engineOffset, static_cast<std::uint32_t>(stored.size()),
+                                   static_cast<std::uint32_t>(engine.size()), package::Crc32Of(engine));
     package::PackageSpec spec;
-    spec.stub = stub + engine;
+    spec.stub = stub + stored;
     spec.info[2] = "Tidy";
     spec.storedFiles.push_back({"uninstall.exe", std::string(5000, 'U')});
     std::string image = package::WritePackage(spec).volumes[0];
@@ -125,6 +145,7 @@ struct RaceCase {
     int meddlings;  // how many copies it gets at; -1: every one
     bool holdOpen;  // keeps the copy open instead of overwriting it
     int exitCode;
+    bool sameLength = false;  // overwrites it with a program as long as the engine
 };
 
 class CopyRaceTest : public LauncherTest, public ::testing::WithParamInterface<RaceCase> {};
@@ -138,6 +159,10 @@ TEST_P(CopyRaceTest, OnlyTheEnginesOwnBytesAreRun) {
         seen.push_back(path);
         if (GetParam().holdOpen) {
             fake.Files().HoldOpen(path);
+        } else if (GetParam().sameLength) {
+            std::string ours = engine;
+            ours[200] = static_cast<char>(ours[200] ^ 1);
+            fake.Files().PutFile(path, ours);
         } else {
             fake.Files().PutFile(path, "MZ not ours");
         }
@@ -163,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyRaceTest,
                          ::testing::Values(RaceCase{"OverwrittenOnce", 1, false, 3010},
                                            RaceCase{"OverwrittenAlways", -1, false, 1603},
                                            RaceCase{"HeldOpenOnce", 1, true, 3010},
-                                           RaceCase{"HeldOpenAlways", -1, true, 1603}),
+                                           RaceCase{"HeldOpenAlways", -1, true, 1603},
+                                           RaceCase{"OverwrittenOnceAsLong", 1, false, 3010, true},
+                                           RaceCase{"OverwrittenAlwaysAsLong", -1, false, 1603, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ExitCase {
@@ -323,16 +350,21 @@ TEST_F(LauncherTest, ACopyStillInUseGoesAtTheRestartWithItsFolder) {
     EXPECT_EQ(pending[1], copyFolder);
 }
 
+// A setup.exe damaged after it was built (image: the file; stored: how
+// long the deflated engine at 256 is), or built around an engine that is
+// no Windows program (engine).
 struct DamageCase {
     const char* name;
-    std::function<void(std::string& image)> damage;
+    std::function<void(std::string& image, std::size_t stored)> damage;
+    std::function<void(std::string& engine)> engine = [](std::string&) {};
 };
 
 class DamagedSetupTest : public LauncherTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedSetupTest, SaysSoAndRunsNothing) {
+TEST_P(DamagedSetupTest, SaysSoAndWritesNothing) {
+    GetParam().engine(engine);
     std::string image = SetupImage(engine);
-    GetParam().damage(image);
+    GetParam().damage(image, Deflated(engine).size());
     fake.Files().PutFile(kSetup, image);
     EXPECT_EQ(Run({}), 1603);
     ASSERT_EQ(fake.Dialog().shown.size(), 1u);
@@ -347,21 +379,39 @@ TEST_P(DamagedSetupTest, SaysSoAndRunsNothing) {
     EXPECT_EQ(errors.str(), std::string("error: ") + kDamagedMessage + "\n");
 }
 
+using package::SetU32;
+constexpr std::size_t kStoredSize = 48;  // the record's EngineSize
+constexpr std::size_t kInflatedSize = 28;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSetupTest,
-    ::testing::Values(DamageCase{"TheEngineAlone", [](std::string& i) { i = i.substr(256, 300); }},
-                      DamageCase{"CutInTheEngine", [](std::string& i) { i.resize(400); }},
-                      DamageCase{"CutBeforeTheData", [](std::string& i) { i.resize(256 + 300 + 2); }},
-                      DamageCase{"CutInTheSections", [](std::string& i) { i.resize(256 + 300 + 4 + 30); }},
-                      DamageCase{"CutInTheStoredData", [](std::string& i) { i.resize(i.size() - 1); }},
-                      DamageCase{"NoRecord", [](std::string& i) { i[40] = 'X'; }},
-                      DamageCase{"EngineInsideTheHeaders", [](std::string& i) { i[44] = 100; }},
-                      DamageCase{"EngineNotAProgram", [](std::string& i) { i[256] = 'X'; }},
-                      // A DOS program's header alone: the system would run it, or say so itself.
-                      DamageCase{"EngineWithoutPeSignature", [](std::string& i) { i[256 + 0x40] = 'N'; }},
-                      DamageCase{"PeSignatureBeyondTheEngine", [](std::string& i) { i[256 + 0x3D] = 1; }},
-                      DamageCase{"PeSignatureInTheDosHeader", [](std::string& i) { i[256 + 0x3C] = 8; }},
-                      DamageCase{"Empty", [](std::string& i) { i.clear(); }}),
+    ::testing::Values(
+        DamageCase{"TheEngineAlone", [](std::string& i, std::size_t s) { i = i.substr(256, s); }},
+        DamageCase{"CutInTheEngine", [](std::string& i, std::size_t s) { i.resize(256 + s / 2); }},
+        DamageCase{"CutBeforeTheData", [](std::string& i, std::size_t s) { i.resize(256 + s + 2); }},
+        DamageCase{"CutInTheSections", [](std::string& i, std::size_t s) { i.resize(256 + s + 4 + 30); }},
+        DamageCase{"CutInTheStoredData", [](std::string& i, std::size_t) { i.resize(i.size() - 1); }},
+        DamageCase{"NoRecord", [](std::string& i, std::size_t) { i[40] = 'X'; }},
+        DamageCase{"EngineInsideTheHeaders", [](std::string& i, std::size_t) { i[44] = 100; }},
+        // The engine stored as it is: what this launcher's builder never writes.
+        DamageCase{"EngineNotDeflated", [](std::string& i, std::size_t) { i[52] = 1; }},
+        DamageCase{"AByteOfTheDeflatedEngineChanged", [](std::string& i, std::size_t s) { i[256 + s / 2] ^= 0x10; }},
+        DamageCase{"TheLastByteOfTheDeflatedEngineChanged",
+                   [](std::string& i, std::size_t s) { i[256 + s - 1] ^= 0x01; }},
+        DamageCase{"ItsCrcChanged", [](std::string& i, std::size_t) { i[32] ^= 1; }},
+        DamageCase{"ItsInflatedSizeShort", [](std::string& i, std::size_t) { SetU32(i, kInflatedSize, 299); }},
+        DamageCase{"ItsInflatedSizeLong", [](std::string& i, std::size_t) { SetU32(i, kInflatedSize, 301); }},
+        DamageCase{"ItsStoredSizeShort",
+                   [](std::string& i, std::size_t s) { SetU32(i, kStoredSize, static_cast<std::uint32_t>(s - 1)); }},
+        // The stream's end with a further byte (the setup data's first) after it.
+        DamageCase{"ItsStoredSizeLong",
+                   [](std::string& i, std::size_t s) { SetU32(i, kStoredSize, static_cast<std::uint32_t>(s + 1)); }},
+        DamageCase{"EngineNotAProgram", [](std::string&, std::size_t) {}, [](std::string& e) { e[0] = 'X'; }},
+        // A DOS program's header alone: the system would run it, or say so itself.
+        DamageCase{"EngineWithoutPeSignature", [](std::string&, std::size_t) {}, [](std::string& e) { e[0x40] = 'N'; }},
+        DamageCase{"PeSignatureBeyondTheEngine", [](std::string&, std::size_t) {}, [](std::string& e) { e[0x3D] = 1; }},
+        DamageCase{"PeSignatureInTheDosHeader", [](std::string&, std::size_t) {}, [](std::string& e) { e[0x3C] = 8; }},
+        DamageCase{"Empty", [](std::string& i, std::size_t) { i.clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, AnEngineThatCannotStartIsReportedAndItsCopyRemoved) {

@@ -31,7 +31,7 @@ TEST(LauncherLayoutTest, OnlyALauncherThatLeavesOffset144FreeIsTaken) {
 
 TEST(LauncherLayoutTest, TheRecordIsReadBackOnlyWhenItsPlacesLieInOrderInsideTheFile) {
     std::string image = Program(0x80);
-    WriteRecord(image, 512, 1000);
+    WriteRecord(image, 512, 1000, 2500, 0xCAFEF00D);
     image.resize(512 + 1000 + 100);
     SetU32(image, 144, 1512);
     SetU32(image, kSetupEndOffset, 1600);
@@ -41,6 +41,9 @@ TEST(LauncherLayoutTest, TheRecordIsReadBackOnlyWhenItsPlacesLieInOrderInsideThe
     EXPECT_EQ(record->engineSize, 1000u);
     EXPECT_EQ(record->dataOffset, 1512u);
     EXPECT_EQ(record->setupEnd, 1600u);
+    EXPECT_EQ(record->layout, kLayoutDeflated);
+    EXPECT_EQ(record->inflatedSize, 2500u);
+    EXPECT_EQ(record->engineCrc, 0xCAFEF00Du);
 
     EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), 1599));  // the file cut short of its end
     SetU32(image, kSetupEndOffset, 1514);                           // the data's first field cut
@@ -50,6 +53,34 @@ TEST(LauncherLayoutTest, TheRecordIsReadBackOnlyWhenItsPlacesLieInOrderInsideThe
     SetU32(image, 144, 1500);  // the data inside the engine
     EXPECT_FALSE(ReadRecord(image.substr(0, kHeaderBytes), image.size()));
     EXPECT_FALSE(ReadRecord(image.substr(0, 100), image.size()));
+}
+
+// A setup.exe of an earlier build stores its engine as it is, where e_res
+// holds nothing of the record; a layout to come is not taken for either.
+TEST(LauncherLayoutTest, TheLayoutSaysHowTheEngineIsStored) {
+    std::string image = Program(0x80);
+    WriteRecord(image, 512, 1000, 2500, 0xCAFEF00D);
+    image.resize(1600);
+    SetU32(image, 144, 1512);
+    SetU32(image, kSetupEndOffset, 1600);
+    const auto header = [&] { return image.substr(0, kHeaderBytes); };
+
+    SetU32(image, kRecordOffset + 12, kLayoutStored);
+    auto stored = ReadRecord(header(), image.size());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->inflatedSize, 1000u);
+    EXPECT_EQ(stored->engineCrc, 0u);
+
+    SetU32(image, kRecordOffset + 12, 3);
+    EXPECT_FALSE(ReadRecord(header(), image.size()));
+
+    // No deflated engine is too short for a program's headers once inflated.
+    SetU32(image, kRecordOffset + 12, kLayoutDeflated);
+    SetU32(image, kEngineCheckOffset, 63);
+    EXPECT_FALSE(ReadRecord(header(), image.size()));
+    SetU32(image, kEngineCheckOffset, 64);
+    SetU32(image, kRecordOffset + 8, 0);
+    EXPECT_FALSE(ReadRecord(header(), image.size()));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "ToolsFixture.h"
 #include "package/LauncherLayout.h"
 #include "tools/build/BuildCommand.h"
+#include "package/Crc32.h"
 #include "tools/info/InfoCommand.h"
+#include "tools/info/SetupEngine.h"
 
 namespace harbex::build {
 namespace {
@@ -13,6 +15,12 @@ namespace {
 const std::string kProject =
     "[product]\nname = \"P\"\nrelease_date = 2024-01-02\n"
     "[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%PROGRAMFILES%\\\\A\"\nfiles = [\"a.txt\"]\n";
+
+std::string Hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
 
 // A launcher as the linker makes one: e_lfanew 0x80, no COFF symbols.
 std::string Launcher(std::uint32_t symbols = 0) {
@@ -47,12 +55,16 @@ TEST_F(SetupExeTest, TheLauncherCarriesTheEngineBeforeTheSetupData) {
     ASSERT_EQ(RunBuild(options, out, err), 0) << err.str();
     const std::string image = Read(options.output);
     const std::string launcher = Launcher();
-    EXPECT_EQ(image.substr(0, 40), launcher.substr(0, 40));
+    // Only the reserved words of the DOS header, and the setup data's place, change.
+    EXPECT_EQ(image.substr(0, 28), launcher.substr(0, 28));
     EXPECT_EQ(image.substr(148, launcher.size() - 148), launcher.substr(148));
     auto record = package::launcher::ReadRecord(image.substr(0, 148), image.size());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->engineOffset, 1008u);  // after the launcher, at 8 bytes
-    EXPECT_EQ(image.substr(record->engineOffset, record->engineSize), Read(options.engine));
+    EXPECT_EQ(record->layout, package::launcher::kLayoutDeflated);
+    EXPECT_LT(record->engineSize, 100u);  // 502 bytes that compress well
+    std::string problem;
+    EXPECT_EQ(info::ReadSetupEngine(options.output, *record, problem), Read(options.engine)) << problem;
     EXPECT_EQ(record->dataOffset, record->engineOffset + record->engineSize);
     EXPECT_EQ(record->setupEnd, image.size());
 
@@ -60,6 +72,42 @@ TEST_F(SetupExeTest, TheLauncherCarriesTheEngineBeforeTheSetupData) {
     const char* argv[] = {"harbex-info", "test", path.c_str()};
     std::ostringstream infoOut, infoErr;
     EXPECT_EQ(info::RunInfo(3, argv, infoOut, infoErr), 0) << infoErr.str();
+    const char* list[] = {"harbex-info", "list", path.c_str()};
+    EXPECT_EQ(info::RunInfo(3, list, infoOut, infoErr), 0) << infoErr.str();
+    EXPECT_NE(infoOut.str().find("Launcher:  engine at 1008, " + std::to_string(record->engineSize) +
+                                 " bytes deflated from 502, CRC-32 " + Hex(package::Crc32Of(Read(options.engine)))),
+              std::string::npos)
+        << infoOut.str();
+}
+
+// harbex-info test finds an engine that no longer gives what the record
+// promises, as the launcher would refuse it.
+TEST_F(SetupExeTest, TheInspectorChecksTheEngine) {
+    BuildOptions options = Options(Launcher());
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBuild(options, out, err), 0) << err.str();
+    const std::string built = Read(options.output);
+    const auto record = package::launcher::ReadRecord(built.substr(0, 148), built.size());
+    ASSERT_TRUE(record);
+    const struct {
+        std::size_t at;
+        const char* says;
+    } cases[] = {
+        {record->engineOffset + record->engineSize / 2, "the setup engine"},
+        {package::launcher::kEngineCheckOffset, "inflates to"},    // its size
+        {package::launcher::kEngineCheckOffset + 4, "CRC-32 is"},  // its CRC
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::string image = built;
+        image[c.at] = static_cast<char>(image[c.at] ^ 1);
+        Write("out/setup.exe", image);
+        const std::string path = options.output.u8string();
+        const char* argv[] = {"harbex-info", "test", path.c_str()};
+        std::ostringstream infoOut, infoErr;
+        EXPECT_EQ(info::RunInfo(3, argv, infoOut, infoErr), 2);
+        EXPECT_NE(infoOut.str().find(c.says), std::string::npos) << infoOut.str();
+    }
 }
 
 // In volumes, the launcher's length check is against volume 1 alone.

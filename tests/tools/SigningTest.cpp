@@ -7,6 +7,7 @@
 #include "tools/build/BuildCommand.h"
 #include "tools/build/Signing.h"
 #include "tools/info/PackageTest.h"
+#include "tools/info/SetupEngine.h"
 
 namespace harbex::build {
 namespace {
@@ -63,7 +64,10 @@ TEST_F(SigningTest, TheEngineAndTheUninstallerAreSignedBeforeTheyAreStoredAndSet
     EXPECT_TRUE(EndsSigned(image));
     auto record = package::launcher::ReadRecord(image.substr(0, 148), image.size());
     ASSERT_TRUE(record);
-    EXPECT_TRUE(EndsSigned(image.substr(record->engineOffset, record->engineSize)));
+    std::string problem;
+    const auto engine = info::ReadSetupEngine(options.output, *record, problem);
+    ASSERT_TRUE(engine) << problem;
+    EXPECT_TRUE(EndsSigned(*engine));
     // The uninstaller is stored whole: its signed copy is there verbatim
     // when stored uncompressed, so look for it through a build at level 0.
     options.level = 0;

@@ -11,7 +11,10 @@
 #include <malloc.h>
 #endif
 
+#include <zlib.h>
+
 #include "common/Errors.h"
+#include "package/Crc32.h"
 #include "package/LauncherLayout.h"
 #include "package/reader/PackageReader.h"
 #include "package/writer/PackageWriter.h"
@@ -41,8 +44,25 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
     return bytes;
 }
 
-// The launcher, then the engine at an 8-byte boundary, with the engine's
-// place in the launcher's header; the setup data follow.
+// The engine as one raw deflate stream, at zlib's best level: the launcher
+// inflates it once per run, so only its size counts.
+std::optional<std::string> Deflated(const std::string& bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+// The launcher, then the engine deflated at an 8-byte boundary, with the
+// engine's place and check in the launcher's header; the setup data follow.
 bool LauncherStub(const fs::path& launcherPath, const fs::path& enginePath, std::string& stub, std::string& error) {
     auto launcher = ReadWhole(launcherPath);
     if (!launcher) {
@@ -65,9 +85,15 @@ bool LauncherStub(const fs::path& launcherPath, const fs::path& enginePath, std:
         error = enginePath.u8string() + ": the engine is too large for a setup program";
         return false;
     }
+    const auto deflated = Deflated(*engine);
+    if (!deflated) {
+        error = enginePath.u8string() + ": the setup engine could not be compressed";
+        return false;
+    }
     package::launcher::WriteRecord(stub, static_cast<std::uint32_t>(stub.size()),
-                                   static_cast<std::uint32_t>(engine->size()));
-    stub += *engine;
+                                   static_cast<std::uint32_t>(deflated->size()),
+                                   static_cast<std::uint32_t>(engine->size()), package::Crc32Of(*engine));
+    stub += *deflated;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "tools/info/InfoText.h"
 #include "tools/info/PackageExtract.h"
 #include "tools/info/PackageTest.h"
+#include "tools/info/SetupEngine.h"
 #include "tools/info/TerminalText.h"
 
 namespace harbex::info {
@@ -24,7 +25,8 @@ int List(const fs::path& package, bool asJson, std::ostream& out, std::ostream& 
     tools::NativeFileSystem files;
     package::PackageReader reader(files, tools::ToPackagePath(package), nullptr);
     try {
-        const Inspection inspection = InspectPackage(reader);
+        Inspection inspection = InspectPackage(reader);
+        inspection.launcher = ReadSetupRecord(package);
         if (asJson) out << PackageJson(inspection).dump(2) << '\n';
         else PrintSummary(inspection, out);
         return 0;

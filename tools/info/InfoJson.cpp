@@ -106,6 +106,15 @@ json PackageJson(const Inspection& in) {
     json doc;
     doc["data_offset"] = in.dataOffset;
     doc["span_size"] = in.spanSize;
+    if (in.launcher) {
+        const bool deflated = in.launcher->layout == package::launcher::kLayoutDeflated;
+        json launcher{{"engine_offset", in.launcher->engineOffset},
+                      {"engine_stored_size", in.launcher->engineSize},
+                      {"engine_storage", deflated ? "deflated" : "as built"},
+                      {"engine_size", in.launcher->inflatedSize}};
+        if (deflated) launcher["engine_crc32"] = in.launcher->engineCrc;
+        doc["launcher"] = launcher;
+    }
     json texts = json::array();
     for (const auto& text : in.texts.Lines()) texts.push_back(Cp1252ToUtf8(text));
     doc["texts"] = texts;

@@ -8,6 +8,7 @@
 #include "tools/common/Cp1252.h"
 #include "tools/common/DosTime.h"
 #include "tools/info/RegistryListing.h"
+#include "tools/info/SetupEngine.h"
 #include "tools/info/TerminalText.h"
 
 namespace harbex::info {
@@ -81,6 +82,7 @@ void PrintSummary(const Inspection& in, std::ostream& out) {
         << "\n";
     out << "Package:   setup data at " << in.dataOffset << ", "
         << (in.spanSize > 0 ? "volumes of " + std::to_string(in.spanSize) + " bytes" : std::string("one file")) << "\n";
+    if (in.launcher) out << "Launcher:  " << DescribeRecord(*in.launcher) << "\n";
     out << "Settings:  advanced " << (in.settings.advancedEnabled ? "on" : "off") << ", gradient "
         << (in.settings.gradientBackground ? "on" : "off") << ", background window "
         << (in.settings.backgroundWindowEnabled ? "on" : "off") << ", identity flags " << int(in.info.IdentityFlags())

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "package/LauncherLayout.h"
 #include "package/PackageData.h"
 #include "package/reader/InfoRecord.h"
 #include "package/reader/PackageReader.h"
@@ -37,6 +38,8 @@ struct Inspection {
     package::UninstallOptions uninstall;
     package::UpdateOptions update;
     std::int64_t setupDataEnd = 0;  // position just after the update options
+    // A setup.exe's launcher record; none for a bare package.
+    std::optional<package::launcher::Record> launcher;
 };
 
 // Reads sections 1 to 16 of the package at packagePath (a path in the

@@ -14,6 +14,7 @@
 #include "package/reader/StoredFileReader.h"
 #include "tools/common/NativeFileSystem.h"
 #include "tools/info/PackageInspection.h"
+#include "tools/info/SetupEngine.h"
 
 namespace harbex::info {
 namespace {
@@ -42,6 +43,8 @@ private:
     void Problem(std::string line) { report_.problems.push_back(std::move(line)); }
     void Warning(std::string line) { report_.warnings.push_back(std::move(line)); }
     void CheckSections();
+    // A setup.exe's engine gives the bytes its launcher record promises.
+    void CheckEngine();
     void CheckIndexes();
     void CheckStartupFiles();
     void CheckStoredFile(std::size_t index);
@@ -207,6 +210,13 @@ void Tester::CheckStoredFile(std::size_t index) {
     }
 }
 
+void Tester::CheckEngine() {
+    const fs::path path = tools::ToHostPath(packagePath_);
+    const auto record = ReadSetupRecord(path);
+    std::string problem;
+    if (record && !ReadSetupEngine(path, *record, problem)) Problem(problem);
+}
+
 TestReport Tester::Run() {
     try {
         in_ = InspectPackage(reader_);
@@ -215,6 +225,7 @@ TestReport Tester::Run() {
         return report_;
     }
     CheckSections();
+    CheckEngine();
     CheckIndexes();
     CheckStartupFiles();
     if (in_.spanSize > 0 && in_.setupDataEnd > in_.spanSize) Problem("the setup data does not fit in volume 1");

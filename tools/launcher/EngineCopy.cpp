@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/AnsiCase.h"
+#include "tools/launcher/EngineStream.h"
 #include "tools/launcher/Launcher.h"
 
 namespace harbex::launcher {
@@ -35,6 +36,36 @@ std::string Hex(const std::string& bytes) {
     }
     return text;
 }
+
+// What the write pass hands the copy's file.
+class FileSink : public InflateSink {
+public:
+    explicit FileSink(WriteFile& out) : out_(out) {}
+    bool Write(const unsigned char* data, std::size_t size) override { return out_.Write(data, size, why); }
+    std::string why;
+
+private:
+    WriteFile& out_;
+};
+
+// What the compare pass checks the held copy against, piece by piece.
+class HeldMatches : public InflateSink {
+public:
+    explicit HeldMatches(ReadFile& held) : held_(held), buffer_(kChunk) {}
+    bool Write(const unsigned char* data, std::size_t size) override {
+        while (size > 0) {
+            const std::size_t want = std::min(size, buffer_.size());
+            if (held_.Read(buffer_.data(), want) != want || std::memcmp(buffer_.data(), data, want) != 0) return false;
+            data += want;
+            size -= want;
+        }
+        return true;
+    }
+
+private:
+    ReadFile& held_;
+    std::vector<char> buffer_;
+};
 
 }  // namespace
 
@@ -75,9 +106,9 @@ bool EngineCopy::MakeFolder(std::string& error) {
     return false;
 }
 
-bool EngineCopy::Write(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error) {
+bool EngineCopy::Write(const std::string& self, const Record& record, std::string& error) {
     auto in = platform_.OpenRead(self);
-    if (!in || !in->Seek(offset)) {
+    if (!in) {
         error = kDamagedMessage;
         return false;
     }
@@ -87,18 +118,13 @@ bool EngineCopy::Write(const std::string& self, std::uint32_t offset, std::uint3
         error = "The setup engine could not be unpacked to " + path_ + ": " + why;
         return false;
     }
-    std::vector<char> buffer(kChunk);
-    for (std::uint32_t left = size; left > 0;) {
-        const std::size_t want = std::min<std::size_t>(left, buffer.size());
-        if (in->Read(buffer.data(), want) != want) {
-            error = kDamagedMessage;
+    FileSink file(*out);
+    switch (InflateEngine(*in, record, &file)) {
+        case EngineResult::Whole: break;
+        case EngineResult::Damaged: error = kDamagedMessage; return false;
+        case EngineResult::Refused:
+            error = "The setup engine could not be unpacked to " + path_ + ": " + file.why;
             return false;
-        }
-        if (!out->Write(buffer.data(), want, why)) {
-            error = "The setup engine could not be unpacked to " + path_ + ": " + why;
-            return false;
-        }
-        left -= static_cast<std::uint32_t>(want);
     }
     if (!out->Close(why)) {
         error = "The setup engine could not be unpacked to " + path_ + ": " + why;
@@ -107,42 +133,47 @@ bool EngineCopy::Write(const std::string& self, std::uint32_t offset, std::uint3
     return true;
 }
 
-// Compares what the held copy gives with the engine in the launcher's file.
-bool EngineCopy::HoldsEngine(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error) {
+// Compares what the held copy gives with a second inflation of the engine
+// in the launcher's file: a copy changed after it was written, before it
+// was held, is told apart from the engine even when its length is right.
+bool EngineCopy::HoldsEngine(const std::string& self, const Record& record, std::string& error) {
     pin_ = platform_.OpenPinned(path_);
     if (!pin_) return false;  // another program has it open to write or delete
-    if (pin_->Size() != size) return false;
+    if (pin_->Size() != record.inflatedSize) return false;
     auto in = platform_.OpenRead(self);
-    if (!in || !in->Seek(offset)) {
+    if (!in) {
         error = kDamagedMessage;
         return false;
     }
-    std::vector<char> expected(kChunk), held(kChunk);
-    for (std::uint32_t left = size; left > 0;) {
-        const std::size_t want = std::min<std::size_t>(left, kChunk);
-        if (in->Read(expected.data(), want) != want) {
-            error = kDamagedMessage;
-            return false;
-        }
-        if (pin_->Read(held.data(), want) != want || std::memcmp(expected.data(), held.data(), want) != 0) return false;
-        left -= static_cast<std::uint32_t>(want);
+    HeldMatches held(*pin_);
+    switch (InflateEngine(*in, record, &held)) {
+        case EngineResult::Whole: return true;
+        case EngineResult::Refused: return false;
+        case EngineResult::Damaged: error = kDamagedMessage; return false;
     }
-    return true;
+    return false;
 }
 
-bool EngineCopy::Unpack(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error) {
+bool EngineCopy::Unpack(const std::string& self, const Record& record, std::string& error) {
+    // A damaged engine is told before anything is written.
+    auto in = platform_.OpenRead(self);
+    if (!in || InflateEngine(*in, record, nullptr) != EngineResult::Whole) {
+        error = kDamagedMessage;
+        return false;
+    }
+    in.reset();
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
         if (attempt > 0) Remove();
         if (!MakeFolder(error)) return false;
         path_ = folder_ + kEngineFileName;
-        if (!Write(self, offset, size, error)) return false;
+        if (!Write(self, record, error)) return false;
         shortPath_ = platform_.ShortPath(path_);
         // Should the launcher be ended while the engine runs, the restart
         // clears up; where the list cannot be written (no rights to it),
         // only this run's own removal remains.
         platform_.DeleteAtRestart(path_);
         platform_.DeleteAtRestart(WithoutBackslash(folder_));
-        if (HoldsEngine(self, offset, size, error)) return true;
+        if (HoldsEngine(self, record, error)) return true;
         if (!error.empty()) return false;
     }
     const std::string folder = folder_;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "package/LauncherLayout.h"
 #include "tools/launcher/LauncherPlatform.h"
 
 namespace harbex::launcher {
@@ -21,11 +22,15 @@ public:
     EngineCopy& operator=(const EngineCopy&) = delete;
     ~EngineCopy();
 
-    // Makes the folder, writes the engine's bytes from the launcher's own
-    // file, holds the copy and checks that it holds those bytes; a copy
-    // changed in between is thrown away and made again in a new folder.
-    // False with the message for the user when it fails.
-    bool Unpack(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error);
+    using Record = package::launcher::Record;
+
+    // Checks the engine the launcher's own file stores (before anything is
+    // written: a damaged one gives the message for a damaged setup), makes
+    // the folder, inflates the engine into it, holds the copy and checks
+    // that it holds the engine's bytes; a copy changed in between is thrown
+    // away and made again in a new folder. False with the message for the
+    // user when it fails.
+    bool Unpack(const std::string& self, const Record& record, std::string& error);
     // Deletes the copy and the folder with whatever else is in it; what
     // cannot go yet goes at the next restart. The requests to delete them
     // at the restart (the engine's own, and those made in case the
@@ -38,10 +43,10 @@ public:
 
 private:
     bool MakeFolder(std::string& error);
-    bool Write(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error);
+    bool Write(const std::string& self, const Record& record, std::string& error);
     // Whether the held copy gives the engine's bytes; false with an error
     // only when the launcher's own file fails.
-    bool HoldsEngine(const std::string& self, std::uint32_t offset, std::uint32_t size, std::string& error);
+    bool HoldsEngine(const std::string& self, const Record& record, std::string& error);
     void RemoveEntries(const std::string& folder);
 
     LauncherPlatform& platform_;

@@ -1,6 +1,5 @@
 #include "tools/launcher/Launcher.h"
 
-#include <cstring>
 #include <optional>
 
 #include "common/ExitCodes.h"
@@ -48,21 +47,6 @@ private:
     bool noPrompt_;
 };
 
-// The engine is a Windows program: a DOS header whose e_lfanew leads, inside
-// the engine, to the PE signature. A DOS program alone would be run by the
-// system's DOS support, or refused with its own message.
-bool EngineIsProgram(ReadFile& in, const package::launcher::Record& record) {
-    unsigned char dos[64] = {};
-    if (!in.Seek(record.engineOffset)) return false;
-    if (in.Read(dos, sizeof dos) != sizeof dos || dos[0] != 'M' || dos[1] != 'Z') return false;
-    const std::uint32_t pe = std::uint32_t(dos[0x3C]) | std::uint32_t(dos[0x3D]) << 8 | std::uint32_t(dos[0x3E]) << 16 |
-                             std::uint32_t(dos[0x3F]) << 24;
-    if (pe < sizeof dos || std::uint64_t(pe) + 4 > record.engineSize) return false;
-    char signature[4] = {};
-    if (!in.Seek(std::uint64_t(record.engineOffset) + pe)) return false;
-    return in.Read(signature, 4) == 4 && std::memcmp(signature, "PE\0\0", 4) == 0;
-}
-
 // The engine's documented exit codes pass through; anything else (an
 // engine ended from outside, a crash's exception code) is a failure.
 std::uint32_t DocumentedExitCode(std::uint32_t code) {
@@ -80,16 +64,17 @@ std::uint32_t DocumentedExitCode(std::uint32_t code) {
     }
 }
 
-// The record, when it is whole, its engine is a Windows program and the
-// file is as long as the builder made it (a download cut short is refused
-// before the engine is copied anywhere).
+// The record, when it is whole, of an engine stored deflated, and the file
+// is as long as the builder made it (a download cut short is refused before
+// the engine is copied anywhere; the engine itself is checked as it is
+// inflated).
 std::optional<package::launcher::Record> ReadOwnRecord(LauncherPlatform& platform, const std::string& self) {
     auto in = platform.OpenRead(self);
     if (!in) return std::nullopt;
     char header[package::launcher::kHeaderBytes];
     if (in->Read(header, sizeof header) != sizeof header) return std::nullopt;
     auto record = package::launcher::ReadRecord(std::string_view(header, sizeof header), in->Size());
-    if (!record || !EngineIsProgram(*in, *record)) return std::nullopt;
+    if (!record || record->layout != package::launcher::kLayoutDeflated) return std::nullopt;
     return record;
 }
 
@@ -108,7 +93,7 @@ int RunLauncher(LauncherPlatform& platform, const std::vector<std::string>& args
 
     EngineCopy copy(platform);
     std::string error;
-    if (!copy.Unpack(self, record->engineOffset, record->engineSize, error)) {
+    if (!copy.Unpack(self, *record, error)) {
         copy.Remove();
         return report.Fail(error);
     }
