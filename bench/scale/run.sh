@@ -17,7 +17,10 @@
 # /tmp/wine-bench-scale, the benchmark's own), DISPLAY (default: an Xvfb of
 # its own), SHAPES (default "many300 many20 big"), STAGES (default "native
 # wine": the native tools, the runs under Wine; "wine" alone reuses the
-# packages of an earlier run). Needs about 6 GB of disk.
+# packages of an earlier run), ROUNDS (default 1: the runs under Wine of
+# each shape, one after another, so that installer and uninstaller can be
+# compared round by round), NSIS (default 1; 0 leaves NSIS's installer out).
+# Needs about 6 GB of disk.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,15 +30,18 @@ win32=${WIN32_BUILD:-$root/build/win32}
 work=${BENCH_WORK:-/tmp/harbex-bench-scale}
 shapes=${SHAPES:-many300 many20 big}
 stages=${STAGES:-native wine}
+rounds=${ROUNDS:-1}
+nsis=${NSIS:-1}
 export WINEPREFIX=${WINEPREFIX:-/tmp/wine-bench-scale}
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 
 die() { echo "bench-scale: $*" >&2; exit 1; }
 log() { echo "== $*" >&2; }
-for tool in python3 wine wineserver makensis /usr/bin/time; do
+for tool in python3 wine wineserver /usr/bin/time; do
   command -v "$tool" >/dev/null || die "$tool is not installed (scripts/bootstrap.sh nsis time)"
 done
 [ -x "$native/bin/harbex-build" ] || die "no $native/bin/harbex-build"
+[ "$nsis" = 0 ] || command -v makensis >/dev/null || die "makensis is not installed (scripts/bootstrap.sh nsis)"
 [ -f "$win32/bin/HarbexSetup.exe" ] || die "no $win32/bin/HarbexSetup.exe"
 trap 'echo "bench-scale: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 mkdir -p "$work"
@@ -88,7 +94,7 @@ for shape in $shapes; do
   rm -rf "$work/extract"
   timed "info-extract $shape" "$native/bin/harbex-info" extract "$work/$shape.pkg" -d "$work/extract"
   rm -rf "$work/extract"
-  if [ "$shape" != big ]; then
+  if [ "$shape" != big ] && [ "$nsis" != 0 ]; then
     log "$shape: makensis"
     [ "$work/$shape-nsis.exe" -nt "$tree.done" ] ||
       makensis -V1 -DSOURCE="$tree" -DOUTFILE="$work/$shape-nsis.exe" "$root/bench/install/compare.nsi" >/dev/null
@@ -117,12 +123,14 @@ wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
 
-# The highest VmHWM (KB) of the Wine processes whose command line holds
-# NAME, sampled every 100 ms while the run lasts.
+# The highest VmHWM (KB) of this prefix's Wine processes whose command line
+# holds NAME, sampled every 100 ms while the run lasts (another benchmark on
+# the machine runs programs of the same name in a prefix of its own).
 peak_of() {
   local name=$1 max=0 h p
   while [ -f "$work/running" ]; do
     for p in $(pgrep -f "[${name:0:1}]${name:1}" || true); do
+      { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
       h=$(awk '/VmHWM/ {print $2}' "/proc/$p/status" 2>/dev/null || true)
       [ "${h:-0}" -gt "$max" ] && max=$h
     done
@@ -152,27 +160,29 @@ for shape in $shapes; do
   tree=$(tree_of "$shape")
   files=$(find "$tree" -type f | wc -l)
   bytes=$(du -sb "$tree" | cut -f1)
-  log "$shape under Wine: $files files, $bytes bytes"
-  rm -rf "$drive/bench" "$drive/windows/UnHarbex.exe"
-  wine reg delete 'HKLM\Software\Ulverin\Harbex' /f >/dev/null 2>&1 || true
-  mkdir -p "$drive/bench/stage"
-  cp "$win32/bin/HarbexSetup.exe" "$drive/bench/stage/HarbexSetup.exe"
-  cp "$work/$shape.pkg" "$drive/bench/stage/"
-  wine_timed "engine $shape" "$files" "$bytes" HarbexSetup.exe \
-    'C:\bench\stage\HarbexSetup.exe' "C:\\bench\\stage\\$shape.pkg" /silent
-  diff -rq "$tree" "$drive/bench/harbex" | grep -v '^Only in .*harbex: ' && die "$shape: the installed files differ"
-  if [ -f "$drive/windows/UnHarbex.exe" ]; then
-    wine_timed "uninstall $shape" "$files" "$bytes" UnHarbex.exe \
-      'C:\windows\UnHarbex.exe' 'C:\bench\harbex\Harbex.log' /silent /noprompt
-  fi
-  if [ "$shape" != big ]; then
-    cp "$work/$shape-nsis.exe" "$drive/bench/stage/"
-    wine_timed "nsis $shape" "$files" "$bytes" "$shape-nsis.exe" \
-      "C:\\bench\\stage\\$shape-nsis.exe" /S '/D=C:\bench\nsis'
-    # _?= keeps the uninstaller in place, so that the run waits for it.
-    wine_timed "nsis-uninstall $shape" "$files" "$bytes" Uninstall.exe \
-      'C:\bench\nsis\Uninstall.exe' /S '_?=C:\bench\nsis'
-  fi
-  rm -rf "$drive/bench"
+  for round in $(seq "$rounds"); do
+    log "$shape under Wine, round $round of $rounds: $files files, $bytes bytes"
+    rm -rf "$drive/bench" "$drive/windows/UnHarbex.exe"
+    wine reg delete 'HKLM\Software\Ulverin\Harbex' /f >/dev/null 2>&1 || true
+    mkdir -p "$drive/bench/stage"
+    cp "$win32/bin/HarbexSetup.exe" "$drive/bench/stage/HarbexSetup.exe"
+    cp "$work/$shape.pkg" "$drive/bench/stage/"
+    wine_timed "engine $shape" "$files" "$bytes" HarbexSetup.exe \
+      'C:\bench\stage\HarbexSetup.exe' "C:\\bench\\stage\\$shape.pkg" /silent
+    diff -rq "$tree" "$drive/bench/harbex" | grep -v '^Only in .*harbex: ' && die "$shape: the installed files differ"
+    if [ -f "$drive/windows/UnHarbex.exe" ]; then
+      wine_timed "uninstall $shape" "$files" "$bytes" UnHarbex.exe \
+        'C:\windows\UnHarbex.exe' 'C:\bench\harbex\Harbex.log' /silent /noprompt
+    fi
+    if [ "$shape" != big ] && [ "$nsis" != 0 ]; then
+      cp "$work/$shape-nsis.exe" "$drive/bench/stage/"
+      wine_timed "nsis $shape" "$files" "$bytes" "$shape-nsis.exe" \
+        "C:\\bench\\stage\\$shape-nsis.exe" /S '/D=C:\bench\nsis'
+      # _?= keeps the uninstaller in place, so that the run waits for it.
+      wine_timed "nsis-uninstall $shape" "$files" "$bytes" Uninstall.exe \
+        'C:\bench\nsis\Uninstall.exe' /S '_?=C:\bench\nsis'
+    fi
+    rm -rf "$drive/bench"
+  done
 done
 log "results in $results"

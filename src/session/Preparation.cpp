@@ -2,6 +2,10 @@
 // The support library is asked first, then the computer's folders are
 // found, the rest of the package is read up to the stored file data, a
 // previous installation is taken over and the component tree is built.
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+
 #include "common/FormatText.h"
 #include "common/Paths.h"
 #include "engine/ComponentFolders.h"
@@ -12,6 +16,26 @@
 #include "session/SetupSession.h"
 
 namespace harbex::session {
+
+namespace {
+
+// Inflating threads for the check of the stored files: one per 16 MB of
+// file data, at most eight. Each thread costs the process about 1 MB under
+// Wine, and its start a call to the server; a package of a few small files
+// (the uninstaller alone is 1.4 MB) is checked faster by one than by one
+// per processor, and eight inflate the largest packages as fast as fifteen.
+unsigned CheckThreads(const package::FileTable& table, std::size_t firstStored) {
+    constexpr std::uint64_t kBytesPerThread = 16u << 20;
+    constexpr unsigned kMostThreads = 8;
+    std::uint64_t bytes = 0;
+    for (std::size_t i = firstStored; i < table.Count(); ++i)
+        if (table.StoredOffset[i] >= 0) bytes += table.Size[i];
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::uint64_t wanted = std::max<std::uint64_t>(1, (bytes + kBytesPerThread - 1) / kBytesPerThread);
+    return static_cast<unsigned>(std::min<std::uint64_t>({wanted, processors, kMostThreads}));
+}
+
+}  // namespace
 
 bool SetupSession::Prepare() {
     if (prepared_) return true;
@@ -93,10 +117,13 @@ void SetupSession::CheckPackageWhole() {
     engine::CheckVolumeLengths(reader_, platform_.Files(), state_.Files, firstStored);
     if (!verifyStoredFiles_) return;
     constexpr int kDamagedFileText = 72;
-    engine::VerifyStoredFiles(reader_, platform_.Files(), state_.Files, firstStored, [this](std::size_t index) {
-        return FormatTextWith(Text(kDamagedFileText), FileNamePart(state_.Files.Names[index]),
-                              state_.Extraction.PublisherContact);
-    });
+    engine::VerifyStoredFiles(
+        reader_, platform_.Files(), state_.Files, firstStored,
+        [this](std::size_t index) {
+            return FormatTextWith(Text(kDamagedFileText), FileNamePart(state_.Files.Names[index]),
+                                  state_.Extraction.PublisherContact);
+        },
+        CheckThreads(state_.Files, firstStored));
 }
 
 void SetupSession::ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome) {
