@@ -73,14 +73,15 @@ enum class Section : int {
 // ------------------------------------------------------------ text table
 //
 // Block text split into lines at CR, LF or CR LF; a zero byte ends the whole
-// text. Line n is text number n; the engine uses 0..74.
+// text. Line n is text number n; every package has 0..74, the engine reads
+// up to 77 (below).
 inline constexpr int kTextCount = 75;
 
 // The most each block can legitimately hold once inflated: a block that
 // inflates further is a damaged (or hostile) package, refused before it
 // takes the memory. Texts and fields are at most kMaxText bytes.
 inline constexpr std::size_t kMaxText = 65536;
-inline constexpr std::size_t kMaxTextTable = kTextCount * (kMaxText + 2);
+inline constexpr std::size_t kMaxTextTable = 78 * (kMaxText + 2);
 inline constexpr std::size_t kMaxInfoRecord = 19 * (kMaxText + 1) + 1;
 inline constexpr std::size_t kMaxSmallBlock = kMaxText;  // key paths, parameters, refusal lines
 inline constexpr std::size_t kMaxComponentRecord = 3 + 255 + 255 + kMaxText;
@@ -94,6 +95,16 @@ inline constexpr int kTextStoredFileError = 72;                 // "%s" file nam
 inline constexpr int kTextWriteError = 73;                      // "%s" target path
 inline constexpr int kTextFolderError = 74;                     // "%s" folder path
 inline constexpr int kTextExtractionClosing = 70;
+// Texts after the first 75, which packages made before them lack: the
+// engine uses its English ones, the same as the builder's defaults, where
+// the table ends early.
+inline constexpr int kTextScopeHeading = 75;  // above the choice of whom a "choice" package installs for
+inline constexpr int kTextScopeMachine = 76;
+inline constexpr int kTextScopeUser = 77;  // "%s" the user's name
+inline constexpr int kTextCountMax = 78;
+inline constexpr const char* kDefaultScopeHeading = "Install this product for:";
+inline constexpr const char* kDefaultScopeMachine = "Anyone who uses this computer (all &users)";
+inline constexpr const char* kDefaultScopeUser = "Only for &me (%s)";
 
 // ---------------------------------------------------- information record
 //

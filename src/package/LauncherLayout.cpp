@@ -29,6 +29,8 @@ std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize
     record.engineSize = U32(header, kRecordOffset + 8);
     record.dataOffset = U32(header, format::kDataOffsetPosition);
     record.setupEnd = U32(header, kSetupEndOffset);
+    const auto scope = static_cast<std::uint8_t>(header[kScopeOffset]);
+    if (scope == std::uint8_t(Scope::User) || scope == std::uint8_t(Scope::Choice)) record.scope = Scope(scope);
     const std::uint64_t engineEnd = std::uint64_t(record.engineOffset) + record.engineSize;
     if (record.engineOffset < kHeaderBytes || record.engineSize < 64) return std::nullopt;
     if (engineEnd > record.dataOffset || std::uint64_t(record.dataOffset) + 4 > record.setupEnd ||
@@ -59,6 +61,8 @@ void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t e
     SetU32At(image, kRecordOffset + 12, kLayoutVersion);
     SetU32At(image, kSetupEndOffset, 0);
 }
+
+void WriteScope(std::string& image, Scope scope) { image[kScopeOffset] = static_cast<char>(scope); }
 
 std::string SetupEndBytes(std::uint64_t volumeSize) {
     std::string bytes(4, '\0');

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "common/AnsiCase.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageSections.h"
 #include "prompts/SessionLockPrompt.h"
 #include "session/LoggingPlatform.h"
 #include "session/NoPrompt.h"
@@ -78,6 +80,10 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
             app.HandleException(AsPackageError(std::current_exception()));
             return kExitInstallFailure;
         }
+        if (const std::string fault = CheckScopeChoice(choices, session.PackageScope()); !fault.empty()) {
+            ShowEngineError(platform, fault);
+            return kExitInvalidCommandLine;
+        }
         try {
             if (silent) session.RunSilent();
             else session.RunInteractive();
@@ -88,6 +94,54 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         created.reset();  // the window is destroyed and the session cleans up here
     }
     return exitCode;
+}
+
+// One argument as the program's argument splitting reads it back:
+// backslashes before a quote, or before the closing one, are doubled.
+std::string QuotedArgument(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+// The package's scope, for the decision to start again with administrator
+// rights before the session begins; nullopt when the package cannot be
+// read, which the session itself then reports.
+std::optional<package::InstallScope> PackageScopeOf(platform::Platform& platform, const std::string& path) {
+    try {
+        package::PackageReader reader(platform.Files(), path, nullptr);
+        reader.OpenPackage();
+        package::PackageSections sections(reader);
+        return package::ReadInstallTarget(package::ReadLeadingSections(sections).info).scope;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The engine, run on its own rather than by setup.exe, for the machine and
+// without the rights for it: it starts itself again with them, where the
+// user put it, and that run's exit code is its own.
+int RunElevatedAgain(platform::Platform& platform, const std::vector<std::string>& args) {
+    std::string parameters;
+    for (const std::string& arg : args) parameters += (parameters.empty() ? "" : " ") + QuotedArgument(arg);
+    const platform::ElevatedRun run = platform.Sys().RunElevated(platform.Sys().ModuleFileName(), parameters);
+    switch (run.outcome) {
+        case platform::ElevatedRun::Outcome::Ended: return static_cast<int>(run.exitCode);
+        case platform::ElevatedRun::Outcome::Cancelled: return kExitInstallUserExit;
+        case platform::ElevatedRun::Outcome::Failed: break;
+    }
+    ShowEngineError(platform, "Setup could not be started with administrator rights.");
+    return kExitInstallFailure;
 }
 
 }  // namespace
@@ -172,7 +226,28 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     const std::optional<std::string> logPath = OperationLogRequested(args);
     const CommandLineChoices choices = TakeCommandLineChoices(args);
     const bool verify = !NoCheckRequested(args);
-    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
+    if (!NoPromptRequested(args)) {
+        // Asked only where a person can answer: a silent run without the
+        // rights is refused (1625), as an unattended one is.
+        const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
+        const bool mayAsk = !silent && !choices.Launched && !args.empty() && !platform.Sys().IsElevated();
+        if (mayAsk) {
+            const auto scope = PackageScopeOf(platform, args[0]);
+            if (scope && CheckScopeChoice(choices, *scope).empty() &&
+                ChosenScope(choices, *scope, false) == package::InstallScope::Machine)
+                return RunElevatedAgain(platform, givenArgs);
+        }
+        const int exitCode = RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
+        // The user chose every user on the welcome screen. setup.exe asks
+        // for the rights itself, from a folder only administrators change.
+        if (exitCode != kExitHandBackForMachine || choices.Launched) return exitCode;
+        std::vector<std::string> again;
+        for (const std::string& arg : givenArgs)
+            if (!AnsiSameText(arg, kUserArgument)) again.push_back(arg);
+        again.push_back(std::string(kMachineArgument));
+        again.push_back(std::string(kScopeChosenArgument));
+        return RunElevatedAgain(platform, again);
+    }
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);
