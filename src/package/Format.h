@@ -117,7 +117,8 @@ inline constexpr const char* kDefaultScopeUser = "Only for &me (%s)";
 //   18 InstallScope: "" the machine (every user; the default), "user" the
 //      current user only (registrations under HKEY_CURRENT_USER, folders in
 //      the user's profile, nothing under HKEY_LOCAL_MACHINE), "choice" the
-//      user's choice between the two, which for now installs for the machine.
+//      user's choice between the two on the welcome screen (or /user and
+//      /machine), the machine when nobody chooses (a silent run).
 //   19 ProductArch: "" a 32-bit product, "x64" a 64-bit one: its registry
 //      data and uninstall entry go to the 64-bit registry view. The engine
 //      stays a 32-bit program either way.
