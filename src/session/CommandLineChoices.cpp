@@ -95,6 +95,13 @@ package::InstallScope ChosenScope(const CommandLineChoices& choices, package::In
     return InstallScope::Choice;
 }
 
+std::string UserProgramsPath(const std::string& path) {
+    for (std::string_view machine : {std::string_view("%PROGRAMFILES%\\"), std::string_view("%PROGRAMFILES64%\\")})
+        if (path.size() > machine.size() && AnsiSameText(path.substr(0, machine.size()), machine))
+            return "%LOCALAPPDATA%\\Programs\\" + path.substr(machine.size());
+    return path;
+}
+
 std::string CheckFolderChoice(const CommandLineChoices& choices, platform::Platform& platform) {
     if (!choices.AppFolder) return std::string();
     return folders::CheckInstallFolder(*choices.AppFolder, platform.Files(), platform.Disks());

@@ -55,6 +55,11 @@ std::string CheckScopeChoice(const CommandLineChoices& choices, package::Install
 // default of such a package). Choice while the welcome screen is to ask.
 package::InstallScope ChosenScope(const CommandLineChoices& choices, package::InstallScope scope, bool silent);
 
+// The application folder of a "choice" package installed for one user:
+// "%PROGRAMFILES%\REST" and "%PROGRAMFILES64%\REST" become
+// "%LOCALAPPDATA%\Programs\REST"; any other path stays.
+std::string UserProgramsPath(const std::string& path);
+
 // Empty when the folder can take the installation, else the message that
 // says why not.
 std::string CheckFolderChoice(const CommandLineChoices& choices, platform::Platform& platform);

@@ -34,6 +34,12 @@ bool SetupSession::Prepare() {
     state_.Extraction.WininitPath = folders.Known.WininitPath;
     if (hooks_.HasGetSystemFolders()) folders.SystemFolderText = hooks_.GetSystemFolders();
     if (hooks_.HasGetInstallFolders()) folders::AddInstallFoldersText(folders.Named, hooks_.GetInstallFolders());
+    // A product that may go either way names the machine's programs
+    // folder; for one user it goes to that user's own, as Windows
+    // Installer's packages of both kinds do.
+    if (packageScope_ == package::InstallScope::Choice && state_.Target.PerUser())
+        if (folders::TSpecialFolder* app = folders.Named.Find("%APPFOLDER%"))
+            app->Path = UserProgramsPath(app->Path);
     folders.ExpandNamedFolders();
 
     auto& sections = *sections_;

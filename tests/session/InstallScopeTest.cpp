@@ -4,6 +4,7 @@
 // machine.
 #include "common/ExitCodes.h"
 #include "common/ProductKey.h"
+#include "session/CommandLineChoices.h"
 #include "session/InstallAllowed.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
@@ -56,6 +57,22 @@ TEST_F(InstallScopeTest, ASilentRunInstallsForTheScopeTheCommandLineChooses) {
         EXPECT_FALSE(CheckedUnder(other)) << label;
         EXPECT_TRUE(fake.Sys().elevatedRuns.empty()) << label;
     }
+}
+
+// The programs folder of the machine that a "choice" package names is the
+// user's own when it installs for one user.
+TEST_F(InstallScopeTest, OneUsersInstallationOfAChoicePackageGoesToTheUsersProgramsFolder) {
+    Scope("choice");
+    spec.info[11] = "%PROGRAMFILES%\\Ulverin\\Tidy";
+    Save();
+    ASSERT_EQ(Entry({"/silent", "/user"}), kExitSuccess);
+    EXPECT_TRUE(fake.Files().FileExists("C:\\Users\\Ada\\AppData\\Local\\Programs\\Ulverin\\Tidy\\Harbex.log"));
+    ASSERT_EQ(Entry({"/silent", "/machine"}), kExitSuccess);
+    EXPECT_TRUE(fake.Files().FileExists("C:\\Program Files\\Ulverin\\Tidy\\Harbex.log"));
+
+    EXPECT_EQ(UserProgramsPath("%ProgramFiles64%\\Tidy"), "%LOCALAPPDATA%\\Programs\\Tidy");
+    EXPECT_EQ(UserProgramsPath("%COMMONFILES%\\Tidy"), "%COMMONFILES%\\Tidy");
+    EXPECT_EQ(UserProgramsPath("%PROGRAMFILES%\\"), "%PROGRAMFILES%\\");
 }
 
 TEST_F(InstallScopeTest, AScopeOptionThePackageDoesNotOfferEndsBeforeAnythingIsWritten) {
