@@ -43,7 +43,7 @@ bool SetupSession::Prepare() {
     folders.ExpandNamedFolders();
 
     auto& sections = *sections_;
-    state_.Components = sections.ReadComponents();
+    ReadComponentsSection();
     if (const std::string fault = CheckComponentChoice(choices_, state_.Components); !fault.empty()) {
         platform_.Dialog().MessageBox({state_.SilentMode ? 0 : window_->Handle(), fault, app_.Title(),
                                        platform::MsgButtons::Ok, platform::MsgIcon::Error});
@@ -90,8 +90,23 @@ bool SetupSession::Prepare() {
     wizard_->Components.UpdateComponentStates();
     engine::ExpandComponentFolders(state_);
     wizard_->Components.RebuildComponentTree(true);
-    window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
+    if (!stackClosedUp_) window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
+    stackClosedUp_ = true;
     return true;
+}
+
+void SetupSession::ReadComponentsSection() {
+    if (componentsRead_) return;
+    componentsRead_ = true;
+    state_.Components = sections_->ReadComponents();
+}
+
+void SetupSession::CloseUpBeforePreparation() {
+    ReadComponentsSection();
+    componentsAvailable_ = false;
+    for (const auto& component : state_.Components) componentsAvailable_ = componentsAvailable_ || component.Selectable;
+    window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
+    stackClosedUp_ = true;
 }
 
 void SetupSession::CheckPackageWhole() {

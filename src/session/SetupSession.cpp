@@ -149,6 +149,13 @@ void SetupSession::RunInteractive() {
         if (choices_.ScopeChosen && prepared_ && exitCode_ != kExitPatchTargetNotFound &&
             window_->BtnInstall.Enabled())
             wizard_->GoOnFromWelcome();
+    } else if (installAllowed_) {
+        try {
+            CloseUpBeforePreparation();
+        } catch (...) {
+            ReportAndFail(std::current_exception());
+            return;
+        }
     }
     app_.Run(*window_);
 }

@@ -128,6 +128,11 @@ private:
     int ExtractStartupField(const std::string& name);
     std::string Text(int n) const;
     void ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome);
+    // The components, next in the package after the start-up files; read once.
+    void ReadComponentsSection();
+    // The welcome screen's buttons for the pages the package has, while
+    // preparation waits for the choice of whom to install for.
+    void CloseUpBeforePreparation();
     // Throws EHarbex for a package that cannot be installed whole.
     void CheckPackageWhole();
     void ReportAndFail(std::exception_ptr error);
@@ -160,6 +165,8 @@ private:
     bool installAllowed_ = false;
     bool prepared_ = false;
     bool componentsAvailable_ = false;
+    bool componentsRead_ = false;
+    bool stackClosedUp_ = false;
     bool destroyed_ = false;
     bool verifyStoredFiles_ = true;
     package::InstallScope packageScope_ = package::InstallScope::Machine;

@@ -37,7 +37,10 @@ user=$("$wine_run" cmd /c echo %USERNAME% | tr -d '\r')
 remove_for_user() {
   local command
   command=$({ reg32 query "$user_list" /v UninstallString || true; } | sed -n 's/^ *UninstallString *REG_SZ *//p')
-  if [ -n "$command" ]; then "$wine_run" cmd /c "$command /silent /noprompt" >/dev/null 2>&1 || true; fi
+  [ -n "$command" ] || return 0
+  # PROGRAM "LOG", the program's path unquoted, as the list of programs holds it.
+  local program=${command%% \"*} log=${command#* \"}
+  "$wine_run" "$program" "${log%\"}" /silent /noprompt >/dev/null 2>&1 || true
 }
 remove_for_user
 uninstall_product "$product"

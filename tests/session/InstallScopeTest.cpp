@@ -130,10 +130,10 @@ TEST_F(InstallScopeTest, TheEngineOnItsOwnAsksForTheRightsOnlyForTheMachineAndWh
 class ScopeChoiceTest : public InstallScopeTest {
 protected:
     ScopeChoiceTest() { Scope("choice"); }
+    // The interactive session up to its welcome screen.
     SetupSession& Shown() {
         SetupSession& s = Create();
-        s.FormShow();
-        if (s.InstallAllowed() && s.State().Target.scope != package::InstallScope::Choice) s.Prepare();
+        s.RunInteractive();
         return s;
     }
 };
@@ -146,8 +146,12 @@ TEST_F(ScopeChoiceTest, TheWelcomeScreenOffersBothWithTheBuildersTextsWhereThePa
     EXPECT_EQ(w.ScopeEveryone()->Caption(), "Anyone who uses this computer (all &users)");
     EXPECT_EQ(w.ScopeOnlyMe()->Caption(), "Only for &me (Ada)");
     EXPECT_TRUE(w.EveryoneChosen());
-    // Where it installs decides what preparation finds: it waits for the choice.
+    // Where it installs decides what preparation finds: it waits for the
+    // choice, and the buttons are those of the pages the package has.
     EXPECT_FALSE(s.Prepared());
+    EXPECT_TRUE(w.BtnComponents.Visible());
+    EXPECT_FALSE(w.BtnAdvanced.Visible());
+    EXPECT_EQ(w.BtnExit.Top(), w.BtnAdvanced.Top());
     EXPECT_FALSE(CheckedUnder(RegRoot::LocalMachine) || CheckedUnder(RegRoot::CurrentUser));
 
     session.reset();
@@ -163,7 +167,7 @@ TEST_F(ScopeChoiceTest, OnlyForMeInstallsForTheUserAndTheChoiceStaysMade) {
     auto& w = s.Window();
     w.ScopeOnlyMe()->DoClick();
     EXPECT_FALSE(w.EveryoneChosen());
-    w.BtnComponents.DoClick();
+    w.BtnComponents.Click();
     EXPECT_EQ(s.State().Target.scope, package::InstallScope::User);
     EXPECT_TRUE(s.Prepared());
     EXPECT_TRUE(CheckedUnder(RegRoot::CurrentUser));
@@ -171,7 +175,7 @@ TEST_F(ScopeChoiceTest, OnlyForMeInstallsForTheUserAndTheChoiceStaysMade) {
     EXPECT_TRUE(w.TreeComponents.Visible());
     EXPECT_FALSE(w.ScopeOnlyMe()->Visible());
     // Back on the welcome screen the choice shows, and cannot change.
-    w.BtnBack.DoClick();
+    w.BtnBack.Click();
     EXPECT_TRUE(w.ScopeOnlyMe()->Visible());
     EXPECT_FALSE(w.ScopeEveryone()->Enabled());
     EXPECT_TRUE(fake.Sys().elevatedRuns.empty());
@@ -182,7 +186,7 @@ TEST_F(ScopeChoiceTest, OnlyForMeInstallsForTheUserAndTheChoiceStaysMade) {
 TEST_F(ScopeChoiceTest, EveryoneWithoutTheRightsHandsBackBeforeAnythingIsChanged) {
     fake.Sys().elevated = false;
     SetupSession& s = Shown();
-    s.Window().BtnInstall.DoClick();
+    s.Window().BtnInstall.Click();
     EXPECT_EQ(s.ExitCode(), kExitHandBackForMachine);
     EXPECT_FALSE(s.Prepared());
     EXPECT_FALSE(CheckedUnder(RegRoot::LocalMachine) || CheckedUnder(RegRoot::CurrentUser));
@@ -191,7 +195,7 @@ TEST_F(ScopeChoiceTest, EveryoneWithoutTheRightsHandsBackBeforeAnythingIsChanged
     session.reset();
     fake.Sys().elevated = true;
     SetupSession& elevated = Shown();
-    elevated.Window().BtnInstall.DoClick();
+    elevated.Window().BtnInstall.Click();
     EXPECT_EQ(elevated.State().Target.scope, package::InstallScope::Machine);
     EXPECT_TRUE(CheckedUnder(RegRoot::LocalMachine));
 }
