@@ -7,10 +7,10 @@ namespace harbex::wizard {
 namespace {
 constexpr int kLeftMargin = 7;
 constexpr int kRefusalGap = 14;
-// The choice of whom to install for sits in the hint's column, level with
-// the last buttons of the stack.
-constexpr int kScopeTop = 216;
+// The choice of whom to install for heads the hint's column, beside
+// Install, however short the stack; the hints follow below it.
 constexpr int kScopeGap = 4;
+constexpr int kHintGap = 12;
 constexpr int kRadioHeight = 17;
 constexpr int kScopeTabOrder = 5;  // after the stack's buttons
 }  // namespace
@@ -113,8 +113,8 @@ void TFormSetup::ShowScopeChoice(const std::string& heading, const std::string& 
                                  const std::string& onlyMe) {
     const int left = LabelHint.Left();
     const int width = LabelHint.Width();
-    LabelHint.SetHeight(kScopeTop - kScopeGap - LabelHint.Top());
-    scopeHeading_ = &AddInfoLabel(left, kScopeTop, heading);
+    const int hintBottom = LabelHint.Bottom();
+    scopeHeading_ = &AddInfoLabel(left, LabelHint.Top(), heading);
     int top = scopeHeading_->Bottom() + kScopeGap;
     int tabOrder = kScopeTabOrder;
     for (auto* slot : {&scopeEveryone_, &scopeOnlyMe_}) {
@@ -125,6 +125,7 @@ void TFormSetup::ShowScopeChoice(const std::string& heading, const std::string& 
         top = radio.Bottom() + kScopeGap;
         *slot = &radio;
     }
+    LabelHint.SetBounds(left, top + kHintGap, width, hintBottom - top - kHintGap);
     scopeEveryone_->SetName("RadioEveryone");
     scopeOnlyMe_->SetName("RadioOnlyMe");
     scopeEveryone_->SetChecked(true);
