@@ -251,7 +251,9 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);
-    const int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors, verify);
+    int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors, verify);
+    // Every user chosen without the rights: nobody is there to grant them.
+    if (exitCode == kExitHandBackForMachine && !choices.Launched) exitCode = kExitInstallPackageRejected;
     if (!quiet.WriteLog(exitCode))
         errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;
