@@ -16,4 +16,12 @@ inline constexpr int kExitInvalidCommandLine = 1639;        // ERROR_INVALID_COM
 inline constexpr int kExitPatchTargetNotFound = 1642;       // ERROR_PATCH_TARGET_NOT_FOUND
 inline constexpr int kExitSuccessRebootRequired = 3010;     // ERROR_SUCCESS_REBOOT_REQUIRED
 
+// Not a public code: what an engine that setup.exe started without
+// administrator rights ends with when the user chose to install for every
+// user. setup.exe then starts itself again with those rights, "/machine"
+// and "/scopechosen", and that run's code is the one that counts.
+// Outside the Windows Installer's range, so that no script can take it
+// for one of them; setup.exe never ends with it.
+inline constexpr int kExitHandBackForMachine = 0x48420001;
+
 }  // namespace harbex

@@ -74,14 +74,15 @@ enum class Section : int {
 // ------------------------------------------------------------ text table
 //
 // Block text split into lines at CR, LF or CR LF; a zero byte ends the whole
-// text. Line n is text number n; the engine uses 0..74.
+// text. Line n is text number n; every package has 0..74, the engine reads
+// up to 77 (below).
 inline constexpr int kTextCount = 75;
 
 // The most each block can legitimately hold once inflated: a block that
 // inflates further is a damaged (or hostile) package, refused before it
 // takes the memory. Texts and fields are at most kMaxText bytes.
 inline constexpr std::size_t kMaxText = 65536;
-inline constexpr std::size_t kMaxTextTable = kTextCount * (kMaxText + 2);
+inline constexpr std::size_t kMaxTextTable = 78 * (kMaxText + 2);
 inline constexpr std::size_t kMaxInfoRecord = 19 * (kMaxText + 1) + 1;
 inline constexpr std::size_t kMaxSmallBlock = kMaxText;  // key paths, parameters, refusal lines
 inline constexpr std::size_t kMaxComponentRecord = 3 + 255 + 255 + kMaxText;
@@ -95,6 +96,16 @@ inline constexpr int kTextStoredFileError = 72;                 // "%s" file nam
 inline constexpr int kTextWriteError = 73;                      // "%s" target path
 inline constexpr int kTextFolderError = 74;                     // "%s" folder path
 inline constexpr int kTextExtractionClosing = 70;
+// Texts after the first 75, which packages made before them lack: the
+// engine uses its English ones, the same as the builder's defaults, where
+// the table ends early.
+inline constexpr int kTextScopeHeading = 75;  // above the choice of whom a "choice" package installs for
+inline constexpr int kTextScopeMachine = 76;
+inline constexpr int kTextScopeUser = 77;  // "%s" the user's name
+inline constexpr int kTextCountMax = 78;
+inline constexpr const char* kDefaultScopeHeading = "Install this product for:";
+inline constexpr const char* kDefaultScopeMachine = "Anyone who uses this computer (all &users)";
+inline constexpr const char* kDefaultScopeUser = "Only for &me (%s)";
 
 // ---------------------------------------------------- information record
 //
@@ -107,7 +118,8 @@ inline constexpr int kTextExtractionClosing = 70;
 //   18 InstallScope: "" the machine (every user; the default), "user" the
 //      current user only (registrations under HKEY_CURRENT_USER, folders in
 //      the user's profile, nothing under HKEY_LOCAL_MACHINE), "choice" the
-//      user's choice between the two, which for now installs for the machine.
+//      user's choice between the two on the welcome screen (or /user and
+//      /machine), the machine when nobody chooses (a silent run).
 //   19 ProductArch: "" a 32-bit product, "x64" a 64-bit one: its registry
 //      data and uninstall entry go to the 64-bit registry view. The engine
 //      stays a 32-bit program either way.

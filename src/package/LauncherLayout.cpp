@@ -37,6 +37,8 @@ std::optional<Record> ReadRecord(std::string_view header, std::uint64_t fileSize
         // Deflate gives at most 1032 bytes for one.
         if (record.engineSize == 0 || record.inflatedSize / 1032 >= record.engineSize) return std::nullopt;
     }
+    const auto scope = static_cast<std::uint8_t>(header[kScopeOffset]);
+    if (scope == std::uint8_t(Scope::User) || scope == std::uint8_t(Scope::Choice)) record.scope = Scope(scope);
     const std::uint64_t engineEnd = std::uint64_t(record.engineOffset) + record.engineSize;
     if (record.engineOffset < kHeaderBytes || record.inflatedSize < 64) return std::nullopt;
     if (engineEnd > record.dataOffset || std::uint64_t(record.dataOffset) + 4 > record.setupEnd ||
@@ -70,6 +72,8 @@ void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t s
     SetU32At(image, kEngineCheckOffset, inflatedSize);
     SetU32At(image, kEngineCheckOffset + 4, engineCrc);
 }
+
+void WriteScope(std::string& image, Scope scope) { image[kScopeOffset] = static_cast<char>(scope); }
 
 std::string SetupEndBytes(std::uint64_t volumeSize) {
     std::string bytes(4, '\0');

@@ -3,8 +3,9 @@
 //
 //   0 .. 63        the launcher's DOS header; its reserved words e_res2
 //                  (offset 40 .. 59, which loaders never read) carry the
-//                  launcher record below, and with layout 2 its reserved
-//                  words e_res (offset 28 .. 35) the engine's check
+//                  launcher record below, with layout 2 its reserved
+//                  words e_res (offset 28 .. 35) the engine's check, and
+//                  its e_oemid (offset 36) the install scope
 //   64 .. 143      the rest of the launcher's headers, as linked
 //   144 .. 147     DataOffset (format::kDataOffsetPosition). With the
 //                  linker's e_lfanew of 0x80 this is the COFF header's
@@ -27,6 +28,13 @@
 // the deflated bytes for a program.
 // SetupEnd lets the launcher refuse a download cut short before it copies
 // the engine anywhere, without reading the setup data itself.
+//
+// Install scope, the byte at offset 36 (e_oemid, which loaders never read): the information record's
+// InstallScope field, copied by the builder so that the launcher knows
+// whether the installation needs administrator rights before it starts
+// the engine, without inflating the setup data: 0 the machine, 1 the
+// user, 2 the user's choice. Files made before it hold 0 there, which is
+// what they install for; readers of the record above never look at it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +54,9 @@ inline constexpr std::uint32_t kPeHeaderPointer = 0x3C;  // e_lfanew
 // The header of a file whose engine is to be found: up to and including DataOffset.
 inline constexpr std::uint32_t kHeaderBytes = 148;
 
+inline constexpr std::uint32_t kScopeOffset = 36;
+enum class Scope : std::uint8_t { Machine = 0, User = 1, Choice = 2 };
+
 struct Record {
     std::uint32_t engineOffset = 0;
     std::uint32_t engineSize = 0;  // the bytes stored in setup.exe
@@ -55,6 +66,7 @@ struct Record {
     // The engine once inflated; for layout 1 the stored bytes' size, and no CRC.
     std::uint32_t inflatedSize = 0;
     std::uint32_t engineCrc = 0;
+    Scope scope = Scope::Machine;  // a byte it does not know is the machine
 };
 
 // The record of a setup.exe of fileSize bytes from its first kHeaderBytes;
@@ -74,6 +86,8 @@ std::string CheckLauncherImage(std::string_view image);
 // is written (SetupEndBytes at kSetupEndOffset).
 void WriteRecord(std::string& image, std::uint32_t engineOffset, std::uint32_t storedSize, std::uint32_t inflatedSize,
                  std::uint32_t engineCrc);
+// The install scope into a header that WriteRecord has written.
+void WriteScope(std::string& image, Scope scope);
 inline constexpr std::uint32_t kSetupEndOffset = kRecordOffset + 16;
 std::string SetupEndBytes(std::uint64_t volumeSize);
 

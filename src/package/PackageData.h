@@ -19,7 +19,8 @@ enum class InstallScope { Machine, User, Choice };
 struct InstallTarget {
     InstallScope scope = InstallScope::Machine;
     bool x64 = false;
-    // "choice" installs for the machine until the user can make the choice.
+    // Choice: the welcome screen is still to ask; the session settles it
+    // (User or Machine) before anything is written.
     bool PerUser() const { return scope == InstallScope::User; }
 };
 

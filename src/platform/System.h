@@ -46,6 +46,13 @@ public:
     virtual std::string Finish() = 0;
 };
 
+// What became of a program started with the administrators' rights.
+struct ElevatedRun {
+    enum class Outcome { Ended, Cancelled, Failed };
+    Outcome outcome = Outcome::Failed;  // Cancelled: the user declined the system's question
+    std::uint32_t exitCode = 0;         // when it Ended
+};
+
 class System {
 public:
     virtual ~System() = default;
@@ -82,6 +89,16 @@ public:
     // Starts a program with a whole command line (its first word the
     // program, quoted) and waits for its end; nullopt when it cannot start.
     virtual std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) = 0;
+    // The logged-on user's name; empty when the system does not tell.
+    virtual std::string UserName() = 0;
+    // Whether the process has every right its account can have: elevated
+    // under user account control, and always where the system has none
+    // (before Vista), since asking again would give nothing more.
+    virtual bool IsElevated() = 0;
+    // Starts program with the administrators' rights, which the system asks
+    // the user to grant, with parameters (the command line after the
+    // program's name), and waits for its end.
+    virtual ElevatedRun RunElevated(const std::string& program, const std::string& parameters) = 0;
 };
 
 }  // namespace harbex::platform

@@ -47,6 +47,12 @@ CommandLineChoices TakeCommandLineChoices(std::vector<std::string>& args) {
             choices.Components = Names(*list);
         } else if (AnsiSameText(args[i], kLaunchedArgument)) {
             choices.Launched = true;
+        } else if (AnsiSameText(args[i], kUserArgument)) {
+            choices.User = true;
+        } else if (AnsiSameText(args[i], kMachineArgument)) {
+            choices.Machine = true;
+        } else if (AnsiSameText(args[i], kScopeChosenArgument)) {
+            choices.ScopeChosen = true;
         } else {
             ++i;
             continue;
@@ -65,7 +71,35 @@ std::string ChoicesText(const CommandLineChoices& choices) {
         text += " \"" + std::string(kComponentsArgument) + names + "\"";
     }
     if (choices.Launched) text += " " + std::string(kLaunchedArgument);
+    if (choices.User) text += " " + std::string(kUserArgument);
+    if (choices.Machine) text += " " + std::string(kMachineArgument);
+    if (choices.ScopeChosen) text += " " + std::string(kScopeChosenArgument);
     return text;
+}
+
+std::string CheckScopeChoice(const CommandLineChoices& choices, package::InstallScope scope) {
+    using package::InstallScope;
+    if (choices.User && choices.Machine) return "The options /user and /machine cannot be given together.";
+    if (choices.User && scope == InstallScope::Machine)
+        return "This product is installed for every user of the computer; /user cannot be used.";
+    if (choices.Machine && scope == InstallScope::User)
+        return "This product is installed for the current user only; /machine cannot be used.";
+    return std::string();
+}
+
+package::InstallScope ChosenScope(const CommandLineChoices& choices, package::InstallScope scope, bool silent) {
+    using package::InstallScope;
+    if (scope != InstallScope::Choice) return scope;
+    if (choices.User) return InstallScope::User;
+    if (choices.Machine || silent) return InstallScope::Machine;
+    return InstallScope::Choice;
+}
+
+std::string UserProgramsPath(const std::string& path) {
+    for (std::string_view machine : {std::string_view("%PROGRAMFILES%\\"), std::string_view("%PROGRAMFILES64%\\")})
+        if (path.size() > machine.size() && AnsiSameText(path.substr(0, machine.size()), machine))
+            return "%LOCALAPPDATA%\\Programs\\" + path.substr(machine.size());
+    return path;
 }
 
 std::string CheckFolderChoice(const CommandLineChoices& choices, platform::Platform& platform) {

@@ -20,11 +20,21 @@ inline constexpr std::string_view kComponentsArgument = "/components=";
 // Given by setup.exe, which removes the engine's copy itself once the
 // engine has ended: the engine's file then needs no deletion at restart.
 inline constexpr std::string_view kLaunchedArgument = "/launched";
+// Whom a "choice" package installs for: the current user, or every user.
+inline constexpr std::string_view kUserArgument = "/user";
+inline constexpr std::string_view kMachineArgument = "/machine";
+// Given with /machine to an engine started again with administrator
+// rights, once the user has chosen every user on the welcome screen: the
+// wizard goes on after it.
+inline constexpr std::string_view kScopeChosenArgument = "/scopechosen";
 
 struct CommandLineChoices {
     std::optional<std::string> AppFolder;                // without trailing backslash
     std::optional<std::vector<std::string>> Components;  // empty = none of the selectable ones
     bool Launched = false;
+    bool User = false;
+    bool Machine = false;
+    bool ScopeChosen = false;
 };
 
 // Takes them out of args, anywhere after the package and in any case; the
@@ -35,6 +45,20 @@ CommandLineChoices TakeCommandLineChoices(std::vector<std::string>& args);
 // The choices as options, each with a blank before it, for the record of
 // the command line.
 std::string ChoicesText(const CommandLineChoices& choices);
+
+// Empty when /user and /machine fit the package's scope, else the message
+// that says why not.
+std::string CheckScopeChoice(const CommandLineChoices& choices, package::InstallScope scope);
+
+// Whom the session installs for: the package's scope, or for a "choice"
+// package the command line's, else in a silent session the machine (the
+// default of such a package). Choice while the welcome screen is to ask.
+package::InstallScope ChosenScope(const CommandLineChoices& choices, package::InstallScope scope, bool silent);
+
+// The application folder of a "choice" package installed for one user:
+// "%PROGRAMFILES%\REST" and "%PROGRAMFILES64%\REST" become
+// "%LOCALAPPDATA%\Programs\REST"; any other path stays.
+std::string UserProgramsPath(const std::string& path);
 
 // Empty when the folder can take the installation, else the message that
 // says why not.

@@ -58,10 +58,16 @@ bool SetupSession::Prepare() {
     state_.Extraction.WininitPath = folders.Known.WininitPath;
     if (hooks_.HasGetSystemFolders()) folders.SystemFolderText = hooks_.GetSystemFolders();
     if (hooks_.HasGetInstallFolders()) folders::AddInstallFoldersText(folders.Named, hooks_.GetInstallFolders());
+    // A product that may go either way names the machine's programs
+    // folder; for one user it goes to that user's own, as Windows
+    // Installer's packages of both kinds do.
+    if (packageScope_ == package::InstallScope::Choice && state_.Target.PerUser())
+        if (folders::TSpecialFolder* app = folders.Named.Find("%APPFOLDER%"))
+            app->Path = UserProgramsPath(app->Path);
     folders.ExpandNamedFolders();
 
     auto& sections = *sections_;
-    state_.Components = sections.ReadComponents();
+    ReadComponentsSection();
     if (const std::string fault = CheckComponentChoice(choices_, state_.Components); !fault.empty()) {
         platform_.Dialog().MessageBox({state_.SilentMode ? 0 : window_->Handle(), fault, app_.Title(),
                                        platform::MsgButtons::Ok, platform::MsgIcon::Error});
@@ -108,8 +114,23 @@ bool SetupSession::Prepare() {
     wizard_->Components.UpdateComponentStates();
     engine::ExpandComponentFolders(state_);
     wizard_->Components.RebuildComponentTree(true);
-    window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
+    if (!stackClosedUp_) window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
+    stackClosedUp_ = true;
     return true;
+}
+
+void SetupSession::ReadComponentsSection() {
+    if (componentsRead_) return;
+    componentsRead_ = true;
+    state_.Components = sections_->ReadComponents();
+}
+
+void SetupSession::CloseUpBeforePreparation() {
+    ReadComponentsSection();
+    componentsAvailable_ = false;
+    for (const auto& component : state_.Components) componentsAvailable_ = componentsAvailable_ || component.Selectable;
+    window_->CloseUpButtonStack(componentsAvailable_, settings_.advancedEnabled);
+    stackClosedUp_ = true;
 }
 
 void SetupSession::CheckPackageWhole() {

@@ -5,6 +5,8 @@
 
 #include "common/AnsiCase.h"
 #include "engine/InstallPlaces.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageSections.h"
 #include "prompts/SessionLockPrompt.h"
 #include "session/LoggingPlatform.h"
 #include "session/NoPrompt.h"
@@ -55,7 +57,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         app.OnErrorReported = [decisions](const std::string& message) { decisions->Line("error: " + message); };
     int exitCode = kExitInstallFailure;
     // Before the session: it is given back only once the session has cleaned up.
-    std::unique_ptr<platform::SessionLock> lock;
+    std::unique_ptr<platform::SessionLock> lock, userLock;
     std::unique_ptr<SetupSession> created;
     try {
         created = std::make_unique<SetupSession>(platform, app, args[0]);
@@ -77,13 +79,29 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
             app.HandleException(AsPackageError(std::current_exception()));
             return kExitInstallFailure;
         }
+        if (const std::string fault = CheckScopeChoice(choices, session.PackageScope()); !fault.empty()) {
+            ShowEngineError(platform, fault);
+            return kExitInvalidCommandLine;
+        }
         // Once the package has said whom it installs for, before anything
         // reads the installation index or a log of that scope, or writes
-        // the machine's state.
-        lock =
-            prompts::TakeSessionLock(platform, engine::SessionScopeOf(engine::RegistrationRoot(session.State().Target)),
-                                     !silent || noPrompt, kEngineCaption);
-        if (!lock) return kExitInstallAlreadyRunning;
+        // the machine's state. A choice still to be made on the welcome
+        // screen takes the user's lock, which needs no rights, and with
+        // the rights the machine's as well: either answer is then covered.
+        const package::InstallScope scope = ChosenScope(choices, session.PackageScope(), silent);
+        const bool undecided = scope == package::InstallScope::Choice;
+        if (!undecided || platform.Sys().IsElevated()) {
+            package::InstallTarget target = session.State().Target;
+            target.scope = undecided ? package::InstallScope::Machine : scope;
+            lock = prompts::TakeSessionLock(platform, engine::SessionScopeOf(engine::RegistrationRoot(target)),
+                                            !silent || noPrompt, kEngineCaption);
+            if (!lock) return kExitInstallAlreadyRunning;
+        }
+        if (undecided) {
+            userLock = prompts::TakeSessionLock(platform, platform::SessionScope::User, !silent || noPrompt,
+                                                kEngineCaption);
+            if (!userLock) return kExitInstallAlreadyRunning;
+        }
         try {
             if (silent) session.RunSilent();
             else session.RunInteractive();
@@ -94,6 +112,54 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         created.reset();  // the window is destroyed and the session cleans up here
     }
     return exitCode;
+}
+
+// One argument as the program's argument splitting reads it back:
+// backslashes before a quote, or before the closing one, are doubled.
+std::string QuotedArgument(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+// The package's scope, for the decision to start again with administrator
+// rights before the session begins; nullopt when the package cannot be
+// read, which the session itself then reports.
+std::optional<package::InstallScope> PackageScopeOf(platform::Platform& platform, const std::string& path) {
+    try {
+        package::PackageReader reader(platform.Files(), path, nullptr);
+        reader.OpenPackage();
+        package::PackageSections sections(reader);
+        return package::ReadInstallTarget(package::ReadLeadingSections(sections).info).scope;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The engine, run on its own rather than by setup.exe, for the machine and
+// without the rights for it: it starts itself again with them, where the
+// user put it, and that run's exit code is its own.
+int RunElevatedAgain(platform::Platform& platform, const std::vector<std::string>& args) {
+    std::string parameters;
+    for (const std::string& arg : args) parameters += (parameters.empty() ? "" : " ") + QuotedArgument(arg);
+    const platform::ElevatedRun run = platform.Sys().RunElevated(platform.Sys().ModuleFileName(), parameters);
+    switch (run.outcome) {
+        case platform::ElevatedRun::Outcome::Ended: return static_cast<int>(run.exitCode);
+        case platform::ElevatedRun::Outcome::Cancelled: return kExitInstallUserExit;
+        case platform::ElevatedRun::Outcome::Failed: break;
+    }
+    ShowEngineError(platform, "Setup could not be started with administrator rights.");
+    return kExitInstallFailure;
 }
 
 }  // namespace
@@ -178,11 +244,34 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     const std::optional<std::string> logPath = OperationLogRequested(args);
     const CommandLineChoices choices = TakeCommandLineChoices(args);
     const bool verify = !NoCheckRequested(args);
-    if (!NoPromptRequested(args)) return RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
+    if (!NoPromptRequested(args)) {
+        // Asked only where a person can answer: a silent run without the
+        // rights is refused (1625), as an unattended one is.
+        const bool silent = args.size() >= 2 && AnsiSameText(args[1], "/silent");
+        const bool mayAsk = !silent && !choices.Launched && !args.empty() && !platform.Sys().IsElevated();
+        if (mayAsk) {
+            const auto scope = PackageScopeOf(platform, args[0]);
+            if (scope && CheckScopeChoice(choices, *scope).empty() &&
+                ChosenScope(choices, *scope, false) == package::InstallScope::Machine)
+                return RunElevatedAgain(platform, givenArgs);
+        }
+        const int exitCode = RunLogged(platform, backend, args, choices, nullptr, logPath, errors, verify);
+        // The user chose every user on the welcome screen. setup.exe asks
+        // for the rights itself, from a folder only administrators change.
+        if (exitCode != kExitHandBackForMachine || choices.Launched) return exitCode;
+        std::vector<std::string> again;
+        for (const std::string& arg : givenArgs)
+            if (!AnsiSameText(arg, kUserArgument)) again.push_back(arg);
+        again.push_back(std::string(kMachineArgument));
+        again.push_back(std::string(kScopeChosenArgument));
+        return RunElevatedAgain(platform, again);
+    }
 
     NoPromptPlatform quiet(platform, &errors);
     quiet.OpenLog(args[0]);
-    const int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors, verify);
+    int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors, verify);
+    // Every user chosen without the rights: nobody is there to grant them.
+    if (exitCode == kExitHandBackForMachine && !choices.Launched) exitCode = kExitInstallPackageRejected;
     if (!quiet.WriteLog(exitCode))
         errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
     return exitCode;

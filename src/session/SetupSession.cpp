@@ -6,6 +6,8 @@
 #include "engine/RunInstallation.h"
 #include "package/PackageMessages.h"
 #include "package/extraction/ScheduleAtRestart.h"
+#include "engine/InstallPlaces.h"
+#include "session/InstallAllowed.h"
 #include "session/TempFolder.h"
 
 namespace harbex::session {
@@ -34,6 +36,7 @@ SetupSession::SetupSession(platform::Platform& platform, ui::TApplication& app, 
     if (app_.Title().empty()) app_.SetTitle(ProgramTitle(platform_));
     context_.Hooks = &identityHooks_;
     context_.StartRun = [this] { Install(); };
+    context_.ChooseScope = [this](bool everyone) { return ApplyScopeChoice(everyone); };
     context_.BrowseFolder = [this](folders::TSpecialFolder& folder, ui::TEdit& edit) {
         folderBrowser_.Browse(folder, edit);
     };
@@ -78,6 +81,7 @@ void SetupSession::FormCreate() {
     // Known before anything else is read: the session's lock and the
     // records it reads follow whom the product is installed for.
     state_.Target = package::ReadInstallTarget(info_);
+    packageScope_ = state_.Target.scope;
     state_.IdentityFlags = info_.IdentityFlags();
     state_.IdentityKeyPath = leading.identityKeyPath.value_or(std::string());
     settings_ = leading.settings;
@@ -136,15 +140,57 @@ void SetupSession::RunInteractive() {
     }
     window_->Show();
     window_->Update();
-    if (installAllowed_) {
+    // A "choice" package whose user is still to choose is prepared once
+    // the choice is made: where it installs depends on it.
+    if (installAllowed_ && state_.Target.scope != package::InstallScope::Choice) {
         try {
             if (!Prepare()) window_->PostClose();
         } catch (...) {
             ReportAndFail(std::current_exception());
             return;
         }
+        // Started again with the rights the welcome screen's choice needed.
+        if (choices_.ScopeChosen && prepared_ && exitCode_ != kExitPatchTargetNotFound &&
+            window_->BtnInstall.Enabled())
+            wizard_->GoOnFromWelcome();
+    } else if (installAllowed_) {
+        try {
+            CloseUpBeforePreparation();
+        } catch (...) {
+            ReportAndFail(std::current_exception());
+            return;
+        }
     }
     app_.Run(*window_);
+}
+
+bool SetupSession::ApplyScopeChoice(bool everyone) {
+    if (state_.Target.scope != package::InstallScope::Choice) return true;
+    if (everyone && !platform_.Sys().IsElevated()) {
+        exitCode_ = kExitHandBackForMachine;
+        window_->PostClose();
+        return false;
+    }
+    state_.Target.scope = everyone ? package::InstallScope::Machine : package::InstallScope::User;
+    window_->FixScopeChoice();
+    installAllowed_ = CheckInstallAllowed(platform_, engine::RegistrationRoot(state_.Target));
+    if (!installAllowed_) {
+        window_->ShowRefusal(Text(14), Text(15));
+        exitCode_ = kExitInstallPackageRejected;
+        return false;
+    }
+    try {
+        if (!Prepare()) {
+            window_->PostClose();
+            return false;
+        }
+    } catch (...) {
+        ReportAndFail(std::current_exception());
+        window_->PostClose();
+        return false;
+    }
+    // What a previous installation says is shown on the welcome screen.
+    return exitCode_ != kExitPatchTargetNotFound && window_->BtnInstall.Enabled();
 }
 
 std::exception_ptr AsPackageError(std::exception_ptr error) {

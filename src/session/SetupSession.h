@@ -91,6 +91,15 @@ public:
     // Install: the installation run, with the window as its view.
     void Install();
 
+    // The package's own install scope, known once FormCreate has read it.
+    package::InstallScope PackageScope() const { return packageScope_; }
+    // The welcome screen's choice of a "choice" package, when the user
+    // leaves it: true to go on. Every user without the rights for it ends
+    // the session with kExitHandBackForMachine; otherwise the scope is
+    // applied and the session prepared, and it stays when preparation
+    // leaves nothing to install.
+    bool ApplyScopeChoice(bool everyone);
+
     int ExitCode() const { return exitCode_; }
     const std::string& TempFolder() const { return state_.Extraction.TempFolder; }
     bool SilentMode() const { return state_.SilentMode; }
@@ -119,6 +128,11 @@ private:
     int ExtractStartupField(const std::string& name);
     std::string Text(int n) const;
     void ApplyPreviousInstallation(const engine::PreviousInstallationOutcome& outcome);
+    // The components, next in the package after the start-up files; read once.
+    void ReadComponentsSection();
+    // The welcome screen's buttons for the pages the package has, while
+    // preparation waits for the choice of whom to install for.
+    void CloseUpBeforePreparation();
     // Throws EHarbex for a package that cannot be installed whole.
     void CheckPackageWhole();
     void ReportAndFail(std::exception_ptr error);
@@ -151,8 +165,11 @@ private:
     bool installAllowed_ = false;
     bool prepared_ = false;
     bool componentsAvailable_ = false;
+    bool componentsRead_ = false;
+    bool stackClosedUp_ = false;
     bool destroyed_ = false;
     bool verifyStoredFiles_ = true;
+    package::InstallScope packageScope_ = package::InstallScope::Machine;
     int exitCode_ = kExitInstallUserExit;
     // Last: destroyed first, while everything they show still exists; the
     // backdrop after the window, which closes it.

@@ -46,6 +46,7 @@ void SetupSession::BuildWelcomeScreen() {
     product.ProductVersion = info_.NextInfoField();
     product.ReleaseDate = ParseDayNumber(info_.NextInfoField());
     state_.Extraction.PublisherContact = package::PublisherContact(product.PublisherName, product.PublisherUrl);
+    state_.Target.scope = ChosenScope(choices_, packageScope_, state_.SilentMode);
 
     wizard::WelcomeProduct shown{product.PublisherName, product.PublisherUrl, product.ProductName, product.ProductUrl,
                                  product.ProductVersion};
@@ -89,6 +90,16 @@ void SetupSession::BuildWelcomeScreen() {
     context_.LicencePath = startupFiles_.Licence >= 0 ? paths[startupFiles_.Licence] : std::string();
     startupFiles_.SupportLibrary = ExtractStartupField(info_.NextInfoField());
 
+    if (state_.Target.scope == package::InstallScope::Choice) {
+        // Asked on the welcome screen; the rights are checked once it is answered.
+        using namespace package::format;
+        w.ShowScopeChoice(state_.Texts.TextOr(kTextScopeHeading, kDefaultScopeHeading),
+                          state_.Texts.TextOr(kTextScopeMachine, kDefaultScopeMachine),
+                          FormatTextWith(state_.Texts.TextOr(kTextScopeUser, kDefaultScopeUser),
+                                         platform_.Sys().UserName()));
+        installAllowed_ = true;
+        return;
+    }
     installAllowed_ = CheckInstallAllowed(platform_, engine::RegistrationRoot(state_.Target));
     if (!installAllowed_) {
         w.ShowRefusal(Text(14), Text(15));

@@ -32,7 +32,9 @@ void TButton::DoClick() {
     if (modalResult_ != TModalResult::None) Form().SetModalResult(modalResult_);
 }
 
-TCheckBox::TCheckBox(TForm& parent) : TControl(ControlKind::CheckBox, &parent) { StoreBounds({0, 0, 97, 17}); }
+TCheckBox::TCheckBox(TForm& parent) : TCheckBox(parent, ControlKind::CheckBox) {}
+
+TCheckBox::TCheckBox(TForm& parent, ControlKind kind) : TControl(kind, &parent) { StoreBounds({0, 0, 97, 17}); }
 
 void TCheckBox::SetChecked(bool checked) {
     if (checked == checked_) return;
@@ -48,5 +50,20 @@ void TCheckBox::SetWordWrap(bool wrap) {
     wordWrap_ = wrap;
     Changed(Change::Style);
 }
+
+TRadioButton::TRadioButton(TForm& parent, int group) : TCheckBox(parent, ControlKind::RadioButton), group_(group) {}
+
+void TRadioButton::SetChecked(bool checked) {
+    if (checked && !Checked()) {
+        for (const auto& control : Form().Controls()) {
+            if (control.get() == this || control->Kind() != ControlKind::RadioButton) continue;
+            auto& other = static_cast<TRadioButton&>(*control);
+            if (other.group_ == group_) other.TCheckBox::SetChecked(false);
+        }
+    }
+    TCheckBox::SetChecked(checked);
+}
+
+void TRadioButton::DoClick() { SetChecked(true); }
 
 }  // namespace harbex::ui

@@ -1,4 +1,4 @@
-// Push buttons and check boxes.
+// Push buttons, check boxes and radio buttons.
 #pragma once
 
 #include "ui/Control.h"
@@ -50,9 +50,27 @@ public:
     // A click toggles the state and then raises OnClick.
     void DoClick() override;
 
+protected:
+    TCheckBox(TForm& parent, ControlKind kind);
+
 private:
     bool checked_ = false;
     bool wordWrap_ = false;
+};
+
+// One of a group of choices: the radio buttons of one form with the same
+// group number. Checking one clears the others of its group (each of
+// which raises OnClick); a click only checks.
+class TRadioButton : public TCheckBox {
+public:
+    explicit TRadioButton(TForm& parent, int group = 0);
+
+    int Group() const { return group_; }
+    void SetChecked(bool checked);
+    void DoClick() override;
+
+private:
+    int group_;
 };
 
 }  // namespace harbex::ui

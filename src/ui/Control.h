@@ -19,7 +19,7 @@ namespace harbex::ui {
 
 class TForm;
 
-enum class ControlKind { Form, Label, Button, CheckBox, Edit, Memo, Image, Gauge, RichView, TreeView };
+enum class ControlKind { Form, Label, Button, CheckBox, RadioButton, Edit, Memo, Image, Gauge, RichView, TreeView };
 
 using TNotifyEvent = std::function<void()>;
 using TMouseEvent = std::function<void(TMouseButton, TShiftState, int x, int y)>;

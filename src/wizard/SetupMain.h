@@ -108,6 +108,18 @@ public:
     bool ReadmeAvailable() const { return readmeAvailable_; }
     bool ComponentsAvailable() const { return componentsAvailable_; }
 
+    // Whom a "choice" package installs for: a line and two radio buttons
+    // under the hint, every user chosen first (the package's default).
+    void ShowScopeChoice(const std::string& heading, const std::string& everyone, const std::string& onlyMe);
+    bool HasScopeChoice() const { return scopeEveryone_ != nullptr; }
+    bool EveryoneChosen() const { return scopeEveryone_ && scopeEveryone_->Checked(); }
+    ui::TRadioButton* ScopeEveryone() const { return scopeEveryone_; }
+    ui::TRadioButton* ScopeOnlyMe() const { return scopeOnlyMe_; }
+    // The session was prepared for the choice: it can no longer change.
+    void FixScopeChoice();
+    // The choice's controls, empty without one.
+    std::vector<ui::TControl*> ScopeChoiceControls() const;
+
     // Lines that the detection of a previous installation adds above the
     // page heading, one below the other.
     ui::TLabel& AddExtraWelcomeLabel(const std::string& text);
@@ -186,6 +198,9 @@ private:
     platform::Platform& platform_;
     TFormBackground* background_ = nullptr;
     std::vector<ui::TLabel*> extraWelcomeLabels_;
+    ui::TLabel* scopeHeading_ = nullptr;
+    ui::TRadioButton* scopeEveryone_ = nullptr;
+    ui::TRadioButton* scopeOnlyMe_ = nullptr;
     std::vector<std::unique_ptr<engine::ProgressRow>> rows_;
     int progressRowTop_ = 0;
     int linesBottom_ = 0;

@@ -7,6 +7,12 @@ namespace harbex::wizard {
 namespace {
 constexpr int kLeftMargin = 7;
 constexpr int kRefusalGap = 14;
+// The choice of whom to install for heads the hint's column, beside
+// Install, however short the stack; the hints follow below it.
+constexpr int kScopeGap = 4;
+constexpr int kHintGap = 12;
+constexpr int kRadioHeight = 17;
+constexpr int kScopeTabOrder = 5;  // after the stack's buttons
 }  // namespace
 
 ui::TLabel& TFormSetup::AddInfoLabel(int left, int top, const std::string& text) {
@@ -103,6 +109,39 @@ void TFormSetup::CloseUpButtonStack(bool componentsAvailable, bool advancedEnabl
     }
 }
 
+void TFormSetup::ShowScopeChoice(const std::string& heading, const std::string& everyone,
+                                 const std::string& onlyMe) {
+    const int left = LabelHint.Left();
+    const int width = LabelHint.Width();
+    const int hintBottom = LabelHint.Bottom();
+    scopeHeading_ = &AddInfoLabel(left, LabelHint.Top(), heading);
+    int top = scopeHeading_->Bottom() + kScopeGap;
+    int tabOrder = kScopeTabOrder;
+    for (auto* slot : {&scopeEveryone_, &scopeOnlyMe_}) {
+        auto& radio = Add<ui::TRadioButton>();
+        radio.SetCaption(slot == &scopeEveryone_ ? everyone : onlyMe);
+        radio.SetBounds(left, top, width, kRadioHeight);
+        radio.SetTabOrder(tabOrder++);
+        top = radio.Bottom() + kScopeGap;
+        *slot = &radio;
+    }
+    LabelHint.SetBounds(left, top + kHintGap, width, hintBottom - top - kHintGap);
+    scopeEveryone_->SetName("RadioEveryone");
+    scopeOnlyMe_->SetName("RadioOnlyMe");
+    scopeEveryone_->SetChecked(true);
+}
+
+void TFormSetup::FixScopeChoice() {
+    if (!scopeEveryone_) return;
+    scopeEveryone_->SetEnabled(false);
+    scopeOnlyMe_->SetEnabled(false);
+}
+
+std::vector<ui::TControl*> TFormSetup::ScopeChoiceControls() const {
+    if (!scopeEveryone_) return {};
+    return {scopeHeading_, scopeEveryone_, scopeOnlyMe_};
+}
+
 ui::TLabel& TFormSetup::AddExtraWelcomeLabel(const std::string& text) {
     // The first line stands 7 pixels above the page heading, each further
     // one below the previous.
@@ -120,6 +159,7 @@ void TFormSetup::ShowWelcome() {
     BtnAdvanced.SetVisible(advancedEnabled_);
     LabelHint.Show();
     for (ui::TLabel* label : extraWelcomeLabels_) label->Show();
+    for (ui::TControl* control : ScopeChoiceControls()) control->Show();
     BtnBack.Hide();
     BtnProceed.Hide();
     BtnAbort.Hide();
@@ -131,6 +171,7 @@ void TFormSetup::HideWelcome() {
                                   static_cast<ui::TControl*>(&BtnExit), static_cast<ui::TControl*>(&LabelHint)})
         control->Hide();
     for (ui::TLabel* label : extraWelcomeLabels_) label->Hide();
+    for (ui::TControl* control : ScopeChoiceControls()) control->Hide();
 }
 
 }  // namespace harbex::wizard

@@ -5,7 +5,7 @@
 namespace harbex::wizard {
 
 Wizard::Wizard(TFormSetup& form, WizardContext& context)
-    : Welcome(form),
+    : Welcome(form, context),
       Readme(form, context),
       Licence(form, context),
       Identity(form, context),
@@ -80,8 +80,18 @@ WizardPage& Wizard::Page(PageId page) {
 }
 
 void Wizard::Start(PageId page, bool advanced) {
+    // The readme is read before any choice, and leads back.
+    if (page != PageId::Readme && !Welcome.Proceed()) {
+        form_.ShowWelcome();  // Install hid it already
+        return;
+    }
     advanced_ = advanced;
     Go(page, PageId::Welcome, true);
+}
+
+void Wizard::GoOnFromWelcome() {
+    advanced_ = false;
+    Go(PageId::Licence, PageId::Welcome, true);
 }
 
 void Wizard::Proceed() {

@@ -31,6 +31,10 @@ public:
     FoldersPage Folders;
     FileTypesPage FileTypes;
 
+    // Past the welcome screen as Install goes, its choices made already
+    // (by a run of the program before this one).
+    void GoOnFromWelcome();
+
 private:
     // The transition table: the page after and the page before `page` on
     // the path taken.

@@ -29,6 +29,10 @@ struct WizardContext {
     std::string LicenceViewFile;
     // The installation run, after the last page.
     std::function<void()> StartRun;
+    // The welcome screen's choice of whom to install for (every user, or
+    // the user alone), when the user leaves it towards the installation;
+    // false: the welcome screen stays (or the session ends).
+    std::function<bool(bool everyone)> ChooseScope;
     // A folder row's "...": lets the user pick the folder and writes the
     // choice into the row's edit box. None: the button does nothing.
     std::function<void(folders::TSpecialFolder& folder, ui::TEdit& edit)> BrowseFolder;

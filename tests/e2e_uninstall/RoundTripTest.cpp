@@ -185,12 +185,12 @@ protected:
 
     // A copy of the engine in a folder of its own: it deletes its own file
     // at the end of the session.
-    void Install(const std::string& package) {
+    void Install(const std::string& package, const std::string& options = "") {
         const std::string folder = work + "setup-" + std::to_string(++setups) + "\\";
         CreateDirectoryA(folder.c_str(), nullptr);
         ASSERT_TRUE(CopyFileA((bin + "HarbexSetup.exe").c_str(), (folder + "HarbexSetup.exe").c_str(), FALSE));
-        ASSERT_EQ(RunCommand(Quoted(folder + "HarbexSetup.exe") + " " + Quoted(package) + " /silent"), 0)
-            << "installing " << package;
+        ASSERT_EQ(RunCommand(Quoted(folder + "HarbexSetup.exe") + " " + Quoted(package) + " /silent" + options), 0)
+            << "installing " << package << options;
     }
 
     // From the machine's list of programs in the 32-bit view, unless told
@@ -704,6 +704,80 @@ TEST_F(RoundTrip, OneUsersProductKeepsToThatUser) {
         SCOPED_TRACE("the user's product removed, the machine's still there");
         ExpectRestored(withMachine, ReadMachineState());
     }
+    ASSERT_NO_FATAL_FAILURE(Uninstall(product));
+    ExpectRestored(before, ReadMachineState());
+}
+
+const char* const kEitherProject = R"(
+[package]
+scope = "choice"
+
+[product]
+publisher = "Ulverin Proving"
+name = "Round Trip Either"
+version = "1.0"
+release_date = 2025-05-03
+
+[folders]
+app = "%PROGRAMFILES%\\Round Trip Either"
+
+[[components]]
+name = "Core"
+description = "Everything."
+selectable = false
+
+  [[components.folders]]
+  path = "%APPFOLDER%"
+  files = ["files/Either.exe"]
+)";
+
+// A product that lets choose: /user keeps it to the user's places, as a
+// product of one user; /machine puts it in the machine's.
+TEST_F(RoundTrip, AChoiceProductGoesWhereTheCommandLineSays) {
+    const std::string product = "Round Trip Either";
+    RemoveIfInstalled(product, HKEY_CURRENT_USER);
+    RemoveIfInstalled(product);
+    const auto package = BuildPackage(WriteProject("either", kEitherProject, {{"Either.exe", "either"}}), "either");
+    std::string profile, local;
+    ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Volatile Environment", "USERPROFILE", profile));
+    ASSERT_TRUE(ReadString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                           "Local AppData", local));
+    EnsureSharedList();
+    for (const char* key : {"Software\\Classes", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}) {
+        HKEY made;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &made, nullptr) == ERROR_SUCCESS)
+            RegCloseKey(made);
+    }
+    ForgetIndexWithoutProducts();
+    ForgetIndexWithoutProducts(HKEY_CURRENT_USER);
+    auto before = ReadMachineState();
+    ASSERT_NO_FATAL_FAILURE(Install(package, " /user"));
+    EXPECT_TRUE(Exists(local + "\\Programs\\" + product + "\\Either.exe"));
+    EXPECT_FALSE(Exists(Folder("ProgramFilesDir") + "\\" + product));
+    EXPECT_FALSE(UninstallString(product, HKEY_CURRENT_USER).empty());
+    EXPECT_TRUE(UninstallString(product).empty()) << "listed for the machine too";
+    std::vector<StateChange> machine;
+    for (const auto& change : Compare(before, ReadMachineState())) {
+        if (IsTheUsers(change, profile)) continue;
+        if (change.entry.find("\\Control\\Session Manager\tPendingFileRenameOperations") != std::string::npos) continue;
+        // As for a product of one user: the log's digest stays with the machine.
+        if (change.entry.find("\\Ulverin\\Harbex\\LogDigests") != std::string::npos ||
+            change.entry == "key HKLM\\Software\\Wow6432Node\\Ulverin\\Harbex" ||
+            change.entry == "key HKLM\\Software\\Wow6432Node\\Ulverin")
+            continue;
+        machine.push_back(change);
+    }
+    EXPECT_TRUE(machine.empty()) << "the installation changed the machine's places:\n" << Describe(machine);
+    ASSERT_NO_FATAL_FAILURE(Uninstall(product, HKEY_CURRENT_USER));
+    ExpectRestored(before, ReadMachineState());
+
+    ForgetIndexWithoutProducts();
+    ForgetIndexWithoutProducts(HKEY_CURRENT_USER);
+    before = ReadMachineState();
+    ASSERT_NO_FATAL_FAILURE(Install(package, " /machine"));
+    EXPECT_TRUE(Exists(Folder("ProgramFilesDir") + "\\" + product + "\\Either.exe"));
+    EXPECT_FALSE(UninstallString(product).empty());
+    EXPECT_TRUE(UninstallString(product, HKEY_CURRENT_USER).empty());
     ASSERT_NO_FATAL_FAILURE(Uninstall(product));
     ExpectRestored(before, ReadMachineState());
 }

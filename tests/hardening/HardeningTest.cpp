@@ -95,18 +95,44 @@ protected:
     std::string path_;
 };
 
-TEST_P(ProgramFileTest, ManifestAsksForAdministratorCommonControlsAndDpiAwareness) {
-    HMODULE module = LoadLibraryExA(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr);
+// The manifest embedded in a program, with the line breaks and indentation
+// between attributes collapsed to one blank; empty when it has none.
+std::string FlatManifest(const std::string& path) {
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return {};
     // The loader reads the manifest of a program from resource 1 of type 24.
     HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-    ASSERT_NE(resource, nullptr) << "no manifest resource";
-    const char* data = static_cast<const char*>(LockResource(LoadResource(module, resource)));
-    std::string manifest(data, SizeofResource(module, resource));
+    std::string manifest;
+    if (resource) {
+        const char* data = static_cast<const char*>(LockResource(LoadResource(module, resource)));
+        manifest.assign(data, SizeofResource(module, resource));
+    }
     FreeLibrary(module);
+    std::string flat;
+    for (char c : manifest) {
+        if (c == '\r' || c == '\n') c = ' ';
+        if (c == ' ' && !flat.empty() && flat.back() == ' ') continue;
+        flat += c;
+    }
+    return flat;
+}
 
+// setup.exe, the engine and the uninstaller start with the user's own
+// rights; only an installation for the machine asks for more, itself.
+TEST(ProgramManifest, EveryProgramRunsAsTheInvokingUser) {
+    for (const char* program : {"HarbexLauncher.exe", "HarbexSetup.exe", "UnHarbex.exe"}) {
+        const std::string flat = FlatManifest(ProgramFolder() + program);
+        ASSERT_FALSE(flat.empty()) << program << " has no manifest";
+        EXPECT_NE(flat.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos)
+            << program;
+    }
+}
+
+TEST_P(ProgramFileTest, ManifestAsksForCommonControlsAndDpiAwareness) {
+    const std::string flat = FlatManifest(path_);
+    ASSERT_FALSE(flat.empty()) << "no manifest resource";
     const char* const expected[] = {
-        "level=\"requireAdministrator\"", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
         // Per monitor where the system offers it, system-aware otherwise.
         ">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",
         "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
@@ -115,13 +141,6 @@ TEST_P(ProgramFileTest, ManifestAsksForAdministratorCommonControlsAndDpiAwarenes
         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
     };
-    // Collapse the line break and indentation between attributes.
-    std::string flat;
-    for (char c : manifest) {
-        if (c == '\r' || c == '\n') c = ' ';
-        if (c == ' ' && !flat.empty() && flat.back() == ' ') continue;
-        flat += c;
-    }
     for (const char* fragment : expected) EXPECT_NE(flat.find(fragment), std::string::npos) << fragment;
 }
 

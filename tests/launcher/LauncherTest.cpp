@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/Errors.h"
+#include "common/ExitCodes.h"
 #include "package/ByteWriter.h"
 #include "package/Crc32.h"
 #include "package/Format.h"
@@ -40,13 +41,15 @@ std::string Deflated(const std::string& bytes) {
 
 // A launcher of 256 bytes, the engine deflated, then the setup data of a
 // small package with one stored file.
-std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 256) {
+std::string SetupImage(const std::string& engine, std::uint32_t engineOffset = 256,
+                       package::launcher::Scope scope = package::launcher::Scope::Machine) {
     std::string stub(engineOffset, '\0');
     stub[0] = 'M';
     stub[1] = 'Z';
     const std::string stored = Deflated(engine);
     package::launcher::WriteRecord(stub, engineOffset, static_cast<std::uint32_t>(stored.size()),
                                    static_cast<std::uint32_t>(engine.size()), package::Crc32Of(engine));
+    package::launcher::WriteScope(stub, scope);
     package::PackageSpec spec;
     spec.stub = stub + stored;
     spec.info[2] = "Tidy";
@@ -428,6 +431,118 @@ TEST_F(LauncherTest, NoRandomNameNoCopy) {
     EXPECT_EQ(Run({"/noprompt"}), 1603);
     EXPECT_TRUE(fake.Sys().runs.empty());
     EXPECT_NE(errors.str().find("private folder"), std::string::npos) << errors.str();
+}
+
+// Administrator rights are asked for once, by setup.exe itself, and only
+// where the installation is for the machine and a person can answer.
+class LauncherElevationTest : public LauncherTest {
+protected:
+    LauncherElevationTest() {
+        fake.Sys().elevated = false;
+        fake.Sys().onRun = [this](const platform::fake::FakeSystem::Run& run) {
+            return run.program == kSetup ? elevatedCode : exitCode;
+        };
+    }
+    void Scoped(package::launcher::Scope scope) { fake.Files().PutFile(kSetup, SetupImage(engine, 256, scope)); }
+    std::uint32_t elevatedCode = 0;
+};
+
+TEST_F(LauncherElevationTest, OnlyAMachineInstallationThatCanAskStartsSetupAgainElevated) {
+    using package::launcher::Scope;
+    const struct {
+        Scope scope;
+        std::vector<std::string> args;
+        bool elevated;
+        const char* parameters;  // of setup.exe started again; null: not started again
+    } cases[] = {
+        {Scope::Machine, {}, false, ""},
+        {Scope::Machine, {"/dir=C:\\Apps\\", "/nocheck"}, false, " \"/dir=C:\\Apps\\\\\" /nocheck"},
+        {Scope::Machine, {}, true, nullptr},
+        {Scope::Machine, {"/silent"}, false, nullptr},
+        {Scope::Machine, {"/noprompt"}, false, nullptr},
+        {Scope::User, {}, false, nullptr},
+        {Scope::Choice, {}, false, nullptr},
+        {Scope::Choice, {"/user"}, false, nullptr},
+        {Scope::Choice, {"/machine"}, false, " /machine"},
+        {Scope::Choice, {"/machine", "/silent"}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        Scoped(c.scope);
+        fake.Sys().elevated = c.elevated;
+        fake.Sys().elevatedRuns.clear();
+        fake.Sys().runs.clear();
+        elevatedCode = 1618;
+        const std::string label = std::to_string(int(c.scope)) + " " + (c.args.empty() ? "" : c.args[0]);
+        const int code = Run(c.args);
+        if (c.parameters) {
+            ASSERT_EQ(fake.Sys().elevatedRuns.size(), 1u) << label;
+            EXPECT_EQ(fake.Sys().elevatedRuns[0].program, kSetup) << label;
+            EXPECT_EQ(fake.Sys().elevatedRuns[0].parameters, c.parameters) << label;
+            // Nothing unpacked by the unelevated one: the elevated one does that.
+            EXPECT_TRUE(fake.Sys().runs.empty()) << label;
+            EXPECT_EQ(code, 1618) << label;
+        } else {
+            EXPECT_TRUE(fake.Sys().elevatedRuns.empty()) << label;
+            EXPECT_EQ(fake.Sys().runs.size(), 1u) << label;
+            EXPECT_EQ(code, 3010) << label;
+        }
+    }
+}
+
+TEST_F(LauncherElevationTest, ADeclinedPromptIsTheUsersExitAndUnpacksNothing) {
+    fake.Sys().elevationAnswer = platform::ElevatedRun::Outcome::Cancelled;
+    EXPECT_EQ(Run({}), harbex::kExitInstallUserExit);
+    EXPECT_EQ(fake.Sys().elevatedRuns.size(), 1u);
+    EXPECT_TRUE(fake.Sys().runs.empty());
+    EXPECT_TRUE(fake.Files().privateFolders.empty());
+    EXPECT_TRUE(fake.Dialog().shown.empty());
+
+    fake.Sys().elevationAnswer = platform::ElevatedRun::Outcome::Failed;
+    EXPECT_EQ(Run({}), harbex::kExitInstallFailure);
+    ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+    EXPECT_EQ(fake.Dialog().shown[0].text, "Setup could not be started with administrator rights.");
+}
+
+// The welcome screen of an unelevated engine chose every user: setup.exe
+// starts itself again elevated with that choice, and never passes the
+// engine's private code on.
+TEST_F(LauncherElevationTest, EveryUserChosenOnTheWelcomeScreenStartsSetupAgainElevated) {
+    Scoped(package::launcher::Scope::Choice);
+    exitCode = static_cast<std::uint32_t>(harbex::kExitHandBackForMachine);
+    elevatedCode = 0;
+    EXPECT_EQ(Run({"/log=C:\\l.txt"}), 0);
+    ASSERT_EQ(fake.Sys().elevatedRuns.size(), 1u);
+    EXPECT_EQ(fake.Sys().elevatedRuns[0].parameters, " \"/log=C:\\l.txt\" /machine /scopechosen");
+    // The first engine's copy is gone before the second setup.exe starts.
+    EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
+
+    // Elevated already, or unattended: refused, as the engine would.
+    fake.Sys().elevatedRuns.clear();
+    fake.Sys().elevated = true;
+    EXPECT_EQ(Run({}), harbex::kExitInstallPackageRejected);
+    EXPECT_TRUE(fake.Sys().elevatedRuns.empty());
+}
+
+TEST_F(LauncherElevationTest, AScopeOptionTheProductDoesNotOfferIsRefusedBeforeAnythingRuns) {
+    using package::launcher::Scope;
+    const struct {
+        Scope scope;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {Scope::Machine, {"/user"}, "This product is installed for every user of the computer; /user cannot be used."},
+        {Scope::User, {"/MACHINE"}, "This product is installed for the current user only; /machine cannot be used."},
+        {Scope::Choice, {"/user", "/machine"}, "The options /user and /machine cannot be given together."},
+    };
+    for (const auto& c : cases) {
+        Scoped(c.scope);
+        fake.Dialog().shown.clear();
+        EXPECT_EQ(Run(c.args), harbex::kExitInvalidCommandLine) << c.message;
+        ASSERT_EQ(fake.Dialog().shown.size(), 1u);
+        EXPECT_EQ(fake.Dialog().shown[0].text.substr(0, fake.Dialog().shown[0].text.find('\r')), c.message);
+    }
+    EXPECT_TRUE(fake.Sys().elevatedRuns.empty());
+    EXPECT_TRUE(fake.Sys().runs.empty());
 }
 
 }  // namespace

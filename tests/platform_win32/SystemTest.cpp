@@ -29,6 +29,26 @@ TEST(SystemTest, FoldersAndOwnFileAreThoseOfTheRunningSystem) {
     EXPECT_GE(sys.ColourDepth(), 8);
 }
 
+// Wine gives every program an administrator's token, so the question's
+// own paths (declined, granted) are tested on the fake; here: the program
+// started through the shell, waited for, and its full exit code.
+TEST(SystemTest, AProgramStartedElevatedIsWaitedForWithItsExitCode) {
+    auto platform = CreateWin32Platform();
+    System& sys = platform->Sys();
+    EXPECT_TRUE(sys.IsElevated());
+    char name[257] = {};
+    DWORD size = sizeof name;
+    ASSERT_TRUE(GetUserNameA(name, &size));
+    EXPECT_EQ(sys.UserName(), name);
+
+    const std::string cmd = sys.SystemDirectory() + "\\cmd.exe";
+    const ElevatedRun ran = sys.RunElevated(cmd, "/c exit 1625");
+    EXPECT_EQ(ran.outcome, ElevatedRun::Outcome::Ended);
+    EXPECT_EQ(ran.exitCode, 1625u);
+    EXPECT_EQ(sys.RunElevated(sys.WindowsDirectory() + "\\no such program.exe", "").outcome,
+              ElevatedRun::Outcome::Failed);
+}
+
 TEST(SystemTest, LongDateOfADayNumberNamesItsYearAndDay) {
     auto platform = CreateWin32Platform();
     struct Case {

@@ -62,7 +62,7 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[texts]\n37 = \"%d of %s\"\n", "5: text 37 must hold the placeholders %s, %d, in this order"},
         {"[texts]\n12 = \"E%sit\"\n", "5: text 12 is shown as it stands and takes no placeholder"},
         {"[texts]\n66 = \"%s failed\"\n67 = \"Continue %s?\"\n", "6: texts 66 and 67 may hold only one %s"},
-        {"[texts]\n75 = \"x\"\n", "5: texts are numbered 0 to 74"},
+        {"[texts]\n78 = \"x\"\n", "5: texts are numbered 0 to 77"},
         {"[texts]\n4 = \"Two\\nlines\"\n", "5: a text cannot hold a line break"},
         {"[[components]]\nname = \"" + Repeat("n", 256) + "\"\n", "4: a component's name is longer than 255"},
         {ManyComponents(256), "514: a package holds at most 255 components"},

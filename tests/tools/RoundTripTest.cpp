@@ -30,7 +30,7 @@ protected:
 TEST_F(RoundTrip, ProductSettingsAndBackground) {
     EXPECT_EQ(doc_["data_offset"], 148);
     EXPECT_EQ(doc_["span_size"], 0);
-    ASSERT_EQ(doc_["texts"].size(), 75u);
+    ASSERT_EQ(doc_["texts"].size(), 78u);
     EXPECT_EQ(doc_["texts"][0], "%s Setup");
     EXPECT_EQ(doc_["texts"][45], "%s is ready.");
     EXPECT_EQ(doc_["info"], json::parse(R"j({

@@ -57,6 +57,7 @@ TEST_F(SetupExeTest, TheLauncherCarriesTheEngineBeforeTheSetupData) {
     const std::string launcher = Launcher();
     // Only the reserved words of the DOS header, and the setup data's place, change.
     EXPECT_EQ(image.substr(0, 28), launcher.substr(0, 28));
+    EXPECT_EQ(image.substr(37, 40 - 37), launcher.substr(37, 40 - 37));
     EXPECT_EQ(image.substr(148, launcher.size() - 148), launcher.substr(148));
     auto record = package::launcher::ReadRecord(image.substr(0, 148), image.size());
     ASSERT_TRUE(record);
@@ -111,6 +112,30 @@ TEST_F(SetupExeTest, TheInspectorChecksTheEngine) {
 }
 
 // In volumes, the launcher's length check is against volume 1 alone.
+// The launcher decides on elevation from its own header, before it unpacks
+// the engine: the builder puts the project's scope there.
+TEST_F(SetupExeTest, TheLauncherRecordCarriesTheProjectsScope) {
+    using package::launcher::Scope;
+    const struct {
+        const char* setting;
+        Scope scope;
+    } cases[] = {{"", Scope::Machine}, {"scope = \"user\"\n", Scope::User}, {"scope = \"choice\"\n", Scope::Choice}};
+    for (const auto& c : cases) {
+        BuildOptions options = Options(Launcher());
+        const std::string project =
+            "[package]\n" + std::string(c.setting) +
+            "[product]\nname = \"P\"\nrelease_date = 2024-01-02\n"
+            "[[components]]\nname = \"A\"\n[[components.folders]]\npath = \"%LOCALAPPDATA%\\\\A\"\nfiles = [\"a.txt\"]\n";
+        options.project = Write("p.toml", project);
+        std::ostringstream out, err;
+        ASSERT_EQ(RunBuild(options, out, err), 0) << c.setting << err.str();
+        const std::string image = Read(options.output);
+        auto record = package::launcher::ReadRecord(image.substr(0, 148), image.size());
+        ASSERT_TRUE(record) << c.setting;
+        EXPECT_EQ(record->scope, c.scope) << c.setting;
+    }
+}
+
 TEST_F(SetupExeTest, TheRecordEndsWhereVolumeOneDoes) {
     BuildOptions options = Options(Launcher());
     std::ostringstream out, err;

@@ -194,6 +194,46 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"NoLogNamed", [](auto&) {}, {"/silent"}, kExitInstallFailure, "Ulverin Harbex"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A product of every user needs administrator rights: the uninstaller
+// starts itself again with them, once, and only where someone can answer;
+// one user's product is removed with that user's own.
+TEST_F(ProgramTest, AProductOfEveryUserIsRemovedWithAdministratorRights) {
+    fake.Sys().elevated = false;
+    fake.Sys().moduleFileName = "C:\\WINDOWS\\UnHarbex.exe";
+    Put("C:\\WINDOWS\\UnHarbex.exe");
+    fake.Sys().onRun = [](const platform::fake::FakeSystem::Run&) { return 3010u; };
+    EXPECT_EQ(RunWindow(), kExitSuccessRebootRequired);
+    ASSERT_EQ(fake.Sys().elevatedRuns.size(), 1u);
+    EXPECT_EQ(fake.Sys().elevatedRuns[0].program, "C:\\WINDOWS\\UnHarbex.exe");
+    EXPECT_EQ(fake.Sys().elevatedRuns[0].parameters, std::string("\"") + kLogPath + "\"");
+    EXPECT_FALSE(fake.Sys().LockHeldByUs());
+    EXPECT_TRUE(fake.Dialog().shown.empty());  // the elevated run asks the question
+    EXPECT_TRUE(Exists(kFile));
+
+    fake.Sys().elevationAnswer = platform::ElevatedRun::Outcome::Cancelled;
+    EXPECT_EQ(RunWindow(), kExitInstallUserExit);
+
+    for (const auto& options : {std::vector<std::string>{"/silent"}, std::vector<std::string>{"/noprompt"}}) {
+        fake.Sys().elevatedRuns.clear();
+        EXPECT_EQ(RunWindow(options), kExitInstallPackageRejected) << options[0];
+        EXPECT_TRUE(fake.Sys().elevatedRuns.empty()) << options[0];
+    }
+    EXPECT_TRUE(Exists(kFile));
+    EXPECT_TRUE(Listed());
+}
+
+TEST_F(ProgramTest, AProductOfOneUserIsRemovedWithTheUsersOwnRights) {
+    LogSpec spec;
+    spec.files = {kFile};
+    for (std::string line : ListingLines()) spec.registry.push_back("HKEY_CURRENT_USER" + line.substr(18));
+    Install(spec);
+    fake.Sys().elevated = false;
+    fake.Dialog().Answer(MsgAnswer::Yes);
+    EXPECT_EQ(RunWindow({"/silent"}), kExitSuccess) << errors.str();
+    EXPECT_TRUE(fake.Sys().elevatedRuns.empty());
+    EXPECT_FALSE(Exists(kFile));
+}
+
 TEST_F(ProgramTest, BadCommandLineSaysHowToCallIt) {
     EXPECT_EQ(RunUninstallProgram(fake, nullptr, {"/noprompt"}, errors), kExitInstallFailure);
     EXPECT_NE(errors.str().find("Usage"), std::string::npos);

@@ -197,6 +197,11 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
             err << error << "; nothing was written\n";
             return 1;
         }
+        using package::launcher::Scope;
+        const package::InstallScope scope = project.target.scope;
+        package::launcher::WriteScope(assembly.spec.stub, scope == package::InstallScope::User     ? Scope::User
+                                                          : scope == package::InstallScope::Choice ? Scope::Choice
+                                                                                                   : Scope::Machine);
     }
 
     auto lastReport = Clock::now();

@@ -1,5 +1,6 @@
 #include "tools/build/DefaultTexts.h"
 
+#include "package/Format.h"
 #include "tools/build/Diagnostics.h"
 
 namespace harbex::build {
@@ -81,6 +82,9 @@ const std::vector<std::string>& DefaultTexts() {
         /* 72 */ "The file %s in the setup package is damaged. Please contact %s.",
         /* 73 */ "The file %s could not be written.",
         /* 74 */ "The folder %s could not be created.",
+        /* 75 */ package::format::kDefaultScopeHeading,
+        /* 76 */ package::format::kDefaultScopeMachine,
+        /* 77 */ package::format::kDefaultScopeUser,
     };
     return texts;
 }
@@ -97,7 +101,8 @@ const char* TextPlaceholders(int n) {
         case 65:
         case 69:
         case 73:
-        case 74: return "s";
+        case 74:
+        case 77: return "s";
         case 37: return "sd";
         case 50: return "d";
         case 72: return "ss";

@@ -34,6 +34,12 @@ public:
         else platform_.ShowError(kLauncherCaption, message + "\r\r" + kOptionsText);
         return kExitInvalidCommandLine;
     }
+    // A command line that does not fit the package, said with the list of options.
+    int Invalid(const std::string& message) {
+        if (noPrompt_) platform_.PrintError("error: " + message + "\n" + Lines(kOptionsText));
+        else platform_.ShowError(kLauncherCaption, message + "\r\r" + kOptionsText);
+        return kExitInvalidCommandLine;
+    }
     // The list of options: on the error stream with /noprompt, as that is
     // where the caller reads.
     int Show(const std::string& text) {
@@ -80,6 +86,32 @@ std::optional<package::launcher::Record> ReadOwnRecord(LauncherPlatform& platfor
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+using package::launcher::Scope;
+
+// Empty when the scope options fit the package's scope, else why not.
+std::string ScopeFault(const LauncherOptions& options, Scope scope) {
+    if (options.User && options.Machine) return "The options /user and /machine cannot be given together.";
+    if (options.User && scope == Scope::Machine)
+        return "This product is installed for every user of the computer; /user cannot be used.";
+    if (options.Machine && scope == Scope::User)
+        return "This product is installed for the current user only; /machine cannot be used.";
+    return {};
+}
+
+// setup.exe again, with the administrators' rights: the elevated copy then
+// unpacks the engine into a folder that only they can change, which an
+// engine started elevated from the user's own folder would not be.
+int RunLauncherElevated(LauncherPlatform& platform, Reporter& report, const std::string& self,
+                        const LauncherOptions& options) {
+    const ElevatedRun run = platform.RunElevated(self, LauncherArguments(options));
+    switch (run.outcome) {
+        case ElevatedRun::Outcome::Ended: return static_cast<int>(DocumentedExitCode(run.exitCode));
+        case ElevatedRun::Outcome::Cancelled: return kExitInstallUserExit;
+        case ElevatedRun::Outcome::Failed: break;
+    }
+    return report.Fail("Setup could not be started with administrator rights.");
+}
+
 }  // namespace
 
 int RunLauncher(LauncherPlatform& platform, const std::vector<std::string>& args) {
@@ -90,6 +122,13 @@ int RunLauncher(LauncherPlatform& platform, const std::vector<std::string>& args
     const std::string self = platform.ModuleFileName();
     const auto record = ReadOwnRecord(platform, self);
     if (!record) return report.Fail(kDamagedMessage);
+    if (const std::string fault = ScopeFault(options, record->scope); !fault.empty())
+        return report.Invalid(fault);
+    // Asked once, before anything is unpacked, and only where a person can
+    // answer: an unattended run without the rights is refused by the engine.
+    const bool mayAsk = !options.Silent && !options.NoPrompt;
+    const bool forMachine = record->scope == Scope::Machine || (record->scope == Scope::Choice && options.Machine);
+    if (mayAsk && forMachine && !platform.IsElevated()) return RunLauncherElevated(platform, report, self, options);
 
     EngineCopy copy(platform);
     std::string error;
@@ -102,6 +141,16 @@ int RunLauncher(LauncherPlatform& platform, const std::vector<std::string>& args
     const std::optional<std::uint32_t> exitCode = platform.RunAndWait(engine, commandLine);
     copy.Remove();
     if (!exitCode) return report.Fail("The setup engine could not be started from " + engine + ".");
+    if (*exitCode == static_cast<std::uint32_t>(kExitHandBackForMachine)) {
+        // The user chose every user on the welcome screen of an engine
+        // without the rights for it.
+        if (!mayAsk || platform.IsElevated()) return kExitInstallPackageRejected;
+        LauncherOptions chosen = options;
+        chosen.User = false;
+        chosen.Machine = true;
+        chosen.ScopeChosen = true;
+        return RunLauncherElevated(platform, report, self, chosen);
+    }
     return static_cast<int>(DocumentedExitCode(*exitCode));
 }
 

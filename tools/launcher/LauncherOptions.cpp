@@ -40,6 +40,9 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
             options.Silent = true;
         else if (AnsiSameText(arg, "/noprompt")) options.NoPrompt = true;
         else if (AnsiSameText(arg, "/nocheck")) options.NoCheck = true;
+        else if (AnsiSameText(arg, "/user")) options.User = true;
+        else if (AnsiSameText(arg, "/machine")) options.Machine = true;
+        else if (AnsiSameText(arg, kScopeChosenOption)) options.ScopeChosen = true;
         else if (AnsiSameText(arg, "/?") || AnsiSameText(arg, "/help")) options.Help = true;
         else if (auto log = value(arg, "/log="); log && !log->empty()) options.Log = *log;
         else if (auto dir = value(arg, "/dir=")) options.Dir = dir;
@@ -49,7 +52,7 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
     return options;
 }
 
-std::string EngineOptions(const LauncherOptions& options) {
+std::string LauncherArguments(const LauncherOptions& options) {
     std::string line;
     if (options.Silent) line += " /silent";
     if (options.NoPrompt) line += " /noprompt";
@@ -57,8 +60,15 @@ std::string EngineOptions(const LauncherOptions& options) {
     if (options.Dir) line += " " + QuotedArgument("/dir=" + *options.Dir);
     if (options.Components) line += " " + QuotedArgument("/components=" + *options.Components);
     if (options.NoCheck) line += " /nocheck";
+    if (options.User) line += " /user";
+    if (options.Machine) line += " /machine";
+    if (options.ScopeChosen) line += std::string(" ") + kScopeChosenOption;
+    return line;
+}
+
+std::string EngineOptions(const LauncherOptions& options) {
     // The copy is removed here once the engine ends.
-    return line + " /launched";
+    return LauncherArguments(options) + " /launched";
 }
 
 }  // namespace harbex::launcher

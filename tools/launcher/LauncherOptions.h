@@ -17,6 +17,9 @@ struct LauncherOptions {
     bool NoCheck = false;                   // /nocheck: the stored files are not inflated before the run
     std::optional<std::string> Dir;         // /dir=FOLDER: the application folder
     std::optional<std::string> Components;  // /components=A,B: the selectable components selected
+    bool User = false;                      // /user: for the current user only, where the package lets choose
+    bool Machine = false;                   // /machine: for every user of the computer, the same
+    bool ScopeChosen = false;               // /scopechosen: the welcome screen's choice is made (below)
     bool Help = false;                      // /? or /help
     std::string Unknown;                    // the first option not known; empty when all are
 };
@@ -24,6 +27,14 @@ LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args);
 // What the engine is given after the package, in its order: /silent and
 // /noprompt first, where it looks for them.
 std::string EngineOptions(const LauncherOptions& options);
+// The same options for setup.exe itself, started again with administrator
+// rights.
+std::string LauncherArguments(const LauncherOptions& options);
+
+// Given by setup.exe to itself and passed on to the engine, once the user
+// has chosen on the welcome screen to install for every user: the wizard
+// goes on after the welcome screen. Not offered to administrators.
+inline constexpr const char* kScopeChosenOption = "/scopechosen";
 
 // The list of options that /? shows and an unknown option adds to its message.
 // Short lines, continued indented: a message box wraps a long one anywhere.
@@ -39,6 +50,9 @@ inline constexpr const char* kOptionsText =
     "    optional components and no others\r"
     "/nocheck: does not check the stored files\r"
     "    before installing\r"
+    "/user: installs for the current user only,\r"
+    "    where the product lets you choose\r"
+    "/machine: installs for every user, the same\r"
     "/? or /help: shows this list";
 
 }  // namespace harbex::launcher

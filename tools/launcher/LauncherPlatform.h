@@ -36,6 +36,13 @@ struct EntryInfo {
     bool reparsePoint = false;
 };
 
+// What became of the program started with the administrators' rights.
+struct ElevatedRun {
+    enum class Outcome { Ended, Cancelled, Failed };
+    Outcome outcome = Outcome::Failed;  // Cancelled: the user declined the system's question
+    std::uint32_t exitCode = 0;         // when it Ended
+};
+
 class LauncherPlatform {
 public:
     virtual ~LauncherPlatform() = default;
@@ -73,6 +80,12 @@ public:
     // The program's exit code once it has ended; nullopt when it could not
     // be started.
     virtual std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) = 0;
+    // Elevated under user account control, or on a system without it.
+    virtual bool IsElevated() = 0;
+    // The program with the administrators' rights, which the system asks
+    // the user for, given parameters (the command line after the
+    // program's name); waits for its end.
+    virtual ElevatedRun RunElevated(const std::string& program, const std::string& parameters) = 0;
 
     // A failure told in a message box, or (with /noprompt) as one line on
     // the error stream.

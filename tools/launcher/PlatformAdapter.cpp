@@ -120,6 +120,13 @@ std::optional<std::uint32_t> PlatformAdapter::RunAndWait(const std::string& prog
     return platform_.Sys().RunAndWait(program, commandLine);
 }
 
+bool PlatformAdapter::IsElevated() { return platform_.Sys().IsElevated(); }
+
+ElevatedRun PlatformAdapter::RunElevated(const std::string& program, const std::string& parameters) {
+    const platform::ElevatedRun run = platform_.Sys().RunElevated(program, parameters);
+    return {static_cast<ElevatedRun::Outcome>(run.outcome), run.exitCode};
+}
+
 void PlatformAdapter::ShowError(const std::string& caption, const std::string& message) {
     platform_.Dialog().MessageBox({0, message, caption, platform::MsgButtons::Ok, platform::MsgIcon::Error});
 }

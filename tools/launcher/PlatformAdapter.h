@@ -32,6 +32,8 @@ public:
     std::vector<std::string> PendingDeletions() override;
     bool CancelDeletions(const std::vector<std::string>& paths) override;
     std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) override;
+    bool IsElevated() override;
+    ElevatedRun RunElevated(const std::string& program, const std::string& parameters) override;
     void ShowError(const std::string& caption, const std::string& message) override;
     void ShowInformation(const std::string& caption, const std::string& message) override;
     void PrintError(const std::string& line) override;

@@ -103,6 +103,50 @@ UninstallResult RunInWindow(ui::Backend& backend, platform::Platform& platform, 
     return result;
 }
 
+// One argument as the program's argument splitting reads it back.
+std::string QuotedArgument(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+// Whether the log is that of a product installed for every user; false
+// when it cannot be read, which the removal itself then reports.
+bool LogIsForEveryUser(platform::Platform& platform, const std::string& logPath) {
+    try {
+        const UninstallLog log = LoadUninstallLog(platform, logPath);
+        return Uninstaller(platform, log).ForEveryUser();
+    } catch (const EHarbex&) {
+        return false;
+    }
+}
+
+// The uninstaller again with administrator rights, and the same arguments:
+// it lives in the Windows folder for a product of every user, which only
+// administrators change. Its exit code is this one's.
+int RunElevatedAgain(platform::Platform& platform, Reporter& report, const std::vector<std::string>& args) {
+    std::string parameters;
+    for (const std::string& arg : args) parameters += (parameters.empty() ? "" : " ") + QuotedArgument(arg);
+    const platform::ElevatedRun run = platform.Sys().RunElevated(platform.Sys().ModuleFileName(), parameters);
+    switch (run.outcome) {
+        case platform::ElevatedRun::Outcome::Ended: return static_cast<int>(run.exitCode);
+        case platform::ElevatedRun::Outcome::Cancelled: return kExitInstallUserExit;
+        case platform::ElevatedRun::Outcome::Failed: break;
+    }
+    report.Error("The uninstaller could not be started with administrator rights.");
+    return kExitInstallFailure;
+}
+
 }  // namespace
 
 int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, const std::vector<std::string>& args,
@@ -135,6 +179,16 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
             errors << "warning: " << line << " [answered Cancel]\n";
         }
         return kExitInstallAlreadyRunning;
+    }
+    // A product of every user is removed with administrator rights, which
+    // are asked for once, and only where someone can answer.
+    if (!platform.Sys().IsElevated() && LogIsForEveryUser(platform, options->LogPath)) {
+        lock.reset();  // the elevated run takes it
+        if (!mayAsk) {
+            report.Error("Removing this product needs administrator rights.");
+            return kExitInstallPackageRejected;
+        }
+        return RunElevatedAgain(platform, report, args);
     }
     try {
         // An installation of the product that a crash cut short is undone

@@ -40,6 +40,9 @@ public:
     Uninstaller(platform::Platform& platform, const UninstallLog& log);
 
     // The number of OnStep calls a run makes.
+    // The product was installed for every user: removing it needs
+    // administrator rights.
+    bool ForEveryUser() const { return listingRoot_ != platform::RegRoot::CurrentUser; }
     int StepCount() const;
     // Before each item, with what is being undone (a path or a key).
     std::function<void(const std::string& item)> OnStep;

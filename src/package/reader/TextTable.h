@@ -19,10 +19,15 @@ public:
     TextTable() = default;
     explicit TextTable(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     // The texts the engine uses; lines after them are not read.
-    static TextTable FromBlock(std::string_view block) { return TextTable(SplitLines(block, format::kTextCount)); }
+    static TextTable FromBlock(std::string_view block) {
+        return TextTable(SplitLines(block, format::kTextCountMax));
+    }
 
     // Text number n; throws EHarbex(ListIndex) for a number the table lacks.
     const std::string& GetText(int n) const;
+    // Text number n, or fallback where the table ends before it (a package
+    // made before the text existed).
+    std::string TextOr(int n, const char* fallback) const { return n < Count() ? GetText(n) : fallback; }
     int Count() const { return static_cast<int>(lines_.size()); }
     const std::vector<std::string>& Lines() const { return lines_; }
 

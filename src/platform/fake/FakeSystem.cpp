@@ -87,4 +87,12 @@ std::optional<std::uint32_t> FakeSystem::RunAndWait(const std::string& program, 
     return onRun ? onRun(runs.back()) : 0u;
 }
 
+ElevatedRun FakeSystem::RunElevated(const std::string& program, const std::string& parameters) {
+    elevatedRuns.push_back({program, parameters});
+    if (!files_.FileExists(program)) return {ElevatedRun::Outcome::Failed, 0};
+    if (elevationAnswer != ElevatedRun::Outcome::Ended) return {elevationAnswer, 0};
+    const std::uint32_t code = onRun ? onRun({program, parameters}) : 0u;
+    return {ElevatedRun::Outcome::Ended, code};
+}
+
 }  // namespace harbex::platform::fake

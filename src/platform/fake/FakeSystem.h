@@ -34,6 +34,12 @@ public:
     // Runs onRun (its exit code; 0 without one) and records the call;
     // nullopt when runFails.
     std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) override;
+    std::string UserName() override { return userName; }
+    bool IsElevated() override { return elevated; }
+    // Records the call; answers elevationAnswer, with onRun's exit code
+    // (0 without one) when the program ran; a program that does not exist
+    // fails, as with Windows.
+    ElevatedRun RunElevated(const std::string& program, const std::string& parameters) override;
     // "d/m/yyyy" and "hh:mm".
     std::string FormatShortDate(const CalendarDateTime& moment) override;
     std::string FormatShortTime(const CalendarDateTime& moment) override;
@@ -65,6 +71,15 @@ public:
     std::vector<Run> runs;
     std::function<std::uint32_t(const Run& run)> onRun;
     bool runFails = false;
+    std::string userName = "Ada";
+    // As Wine and an administrator without user account control: elevated.
+    bool elevated = true;
+    struct ElevatedRequest {
+        std::string program;
+        std::string parameters;
+    };
+    std::vector<ElevatedRequest> elevatedRuns;
+    ElevatedRun::Outcome elevationAnswer = ElevatedRun::Outcome::Ended;
     bool farEast = false;
     std::string leadBytes;  // the bytes that begin a double-byte character
     bool restartSucceeds = true;

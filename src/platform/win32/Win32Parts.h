@@ -21,6 +21,9 @@ std::unique_ptr<Drives> CreateDrives();
 std::unique_ptr<Printers> CreatePrinters();
 std::string SystemRandomBytes(std::size_t count);
 std::optional<std::uint32_t> RunProgramAndWait(const std::string& program, const std::string& commandLine);
+// System::IsElevated and System::RunElevated.
+bool HoldsFullRights();
+ElevatedRun RunElevatedAndWait(const std::string& program, const std::string& parameters);
 // The process runs with an elevated token; false where the system does not
 // tell (before Vista).
 bool RunningElevated();

@@ -130,6 +130,16 @@ public:
     std::optional<std::uint32_t> RunAndWait(const std::string& program, const std::string& commandLine) override {
         return RunProgramAndWait(program, commandLine);
     }
+    std::string UserName() override {
+        char name[256 + 1] = {};
+        DWORD size = sizeof name;
+        if (!GetUserNameA(name, &size)) return {};
+        return name;
+    }
+    bool IsElevated() override { return HoldsFullRights(); }
+    ElevatedRun RunElevated(const std::string& program, const std::string& parameters) override {
+        return RunElevatedAndWait(program, parameters);
+    }
 
     bool RestartComputer() override {
         if (Family() == OsFamily::WinNT && !EnableShutdownPrivilege()) return false;

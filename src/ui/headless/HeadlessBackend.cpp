@@ -309,7 +309,8 @@ void HeadlessBackend::PressKey(TForm& form, TKey key, TShiftState shift) {
             if (TButton* button = form.CancelButton()) app.Guard([&] { button->Click(); });
             return;
         case keys::Space:
-            if (focus && (focus->Kind() == ControlKind::Button || focus->Kind() == ControlKind::CheckBox))
+            if (focus && (focus->Kind() == ControlKind::Button || focus->Kind() == ControlKind::CheckBox ||
+                          focus->Kind() == ControlKind::RadioButton))
                 app.Guard([&] { focus->DoClick(); });
             return;
         default: return;

@@ -46,6 +46,12 @@ WindowKind KindOf(const TControl& control) {
             return {"BUTTON",
                     WS_TABSTOP | BS_CHECKBOX | (static_cast<const TCheckBox&>(control).WordWrap() ? BS_MULTILINE : 0u),
                     0};
+        case ControlKind::RadioButton:
+            // The kit keeps the group's states, as it does a check box's.
+            return {"BUTTON",
+                    WS_TABSTOP | BS_RADIOBUTTON |
+                        (static_cast<const TCheckBox&>(control).WordWrap() ? BS_MULTILINE : 0u),
+                    0};
         case ControlKind::Edit: return {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
         case ControlKind::Memo: {
             const auto& memo = static_cast<const TMemo&>(control);
@@ -151,7 +157,8 @@ void Win32ControlPeer::ApplyStyle() {
             }
             break;
         }
-        case ControlKind::CheckBox: {
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: {
             DWORD style = DWORD(GetWindowLongA(hwnd_, GWL_STYLE)) & ~DWORD(BS_MULTILINE);
             if (static_cast<const TCheckBox&>(control_).WordWrap()) style |= BS_MULTILINE;
             SetWindowLongA(hwnd_, GWL_STYLE, LONG(style));
@@ -245,7 +252,7 @@ void Win32ControlPeer::Apply(Change what) {
             break;
         case Change::Style: ApplyStyle(); break;
         case Change::Value:
-            if (control_.Kind() == ControlKind::CheckBox) {
+            if (control_.Kind() == ControlKind::CheckBox || control_.Kind() == ControlKind::RadioButton) {
                 SendMessageA(hwnd_, BM_SETCHECK,
                              static_cast<TCheckBox&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
             } else if (control_.Kind() == ControlKind::Gauge) {
@@ -334,6 +341,7 @@ void Win32ControlPeer::Notify(UINT code) {
     switch (control_.Kind()) {
         case ControlKind::Button:
         case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
             if (code == BN_CLICKED) app.Guard([&] { control_.DoClick(); });
             break;
         case ControlKind::Edit:

@@ -318,10 +318,12 @@ LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case WM_COMMAND: Command(wParam, lParam); return 0;
         case WM_CTLCOLORSTATIC: {
-            // A check box stands on the form's own background (the
+            // A check box or radio button stands on the form's own background (the
             // gradient), as the labels do.
             auto* peer = Win32ControlPeer::FromWindow(reinterpret_cast<HWND>(lParam));
-            if (!peer || peer->Control().Kind() != ControlKind::CheckBox) break;
+            if (!peer || (peer->Control().Kind() != ControlKind::CheckBox &&
+                          peer->Control().Kind() != ControlKind::RadioButton))
+                break;
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetBkMode(dc, TRANSPARENT);
             SetBrushOrgEx(dc, -scale_(peer->Control().Left()), -scale_(peer->Control().Top()), nullptr);

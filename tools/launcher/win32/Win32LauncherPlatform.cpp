@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <sddl.h>
+#include <shellapi.h>
 // The launcher's platform names its calls as the API does, without the A.
 #undef DeleteFile
 #undef RemoveDirectory
@@ -318,6 +319,36 @@ public:
         CloseHandle(process.hProcess);
         if (!known) return std::nullopt;
         return static_cast<std::uint32_t>(code);
+    }
+
+    bool IsElevated() override {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;
+        TOKEN_ELEVATION elevation{};
+        DWORD size = 0;
+        const BOOL told = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+        CloseHandle(token);
+        // Before Vista there is no elevation to ask for.
+        return !told || elevation.TokenIsElevated != 0;
+    }
+
+    ElevatedRun RunElevated(const std::string& program, const std::string& parameters) override {
+        SHELLEXECUTEINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+        info.lpVerb = "runas";
+        info.lpFile = program.c_str();
+        info.lpParameters = parameters.c_str();
+        info.nShow = SW_SHOWNORMAL;
+        if (!ShellExecuteExA(&info) || !info.hProcess)
+            return {GetLastError() == ERROR_CANCELLED ? ElevatedRun::Outcome::Cancelled : ElevatedRun::Outcome::Failed,
+                    0};
+        WaitForSingleObject(info.hProcess, INFINITE);
+        DWORD code = 0;
+        const BOOL known = GetExitCodeProcess(info.hProcess, &code);
+        CloseHandle(info.hProcess);
+        if (!known) return {ElevatedRun::Outcome::Failed, 0};
+        return {ElevatedRun::Outcome::Ended, static_cast<std::uint32_t>(code)};
     }
 
     void ShowError(const std::string& caption, const std::string& message) override {
