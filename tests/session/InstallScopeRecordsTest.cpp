@@ -24,9 +24,9 @@ constexpr const char* kUserLocal = "C:\\Users\\Ann\\AppData\\Local";
 constexpr const char* kUserApp = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Tidy";
 constexpr const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-class InstallScopeTest : public SessionTest {
+class InstallScopeRecordsTest : public SessionTest {
 protected:
-    InstallScopeTest() {
+    InstallScopeRecordsTest() {
         auto& reg = fake.Reg();
         reg.WriteString(RegRoot::CurrentUser, kShellFolders, "AppData", "C:\\Users\\Ann\\AppData\\Roaming");
         reg.WriteString(RegRoot::CurrentUser, kShellFolders, "Local AppData", kUserLocal);
@@ -79,7 +79,7 @@ protected:
 // Nothing of a run for the user, its journal's record included (it is
 // there only while the run lasts), lands below the machine's root, and its
 // records are the user's.
-TEST_F(InstallScopeTest, ARunForTheUserWritesNothingUnderTheMachinesRoot) {
+TEST_F(InstallScopeRecordsTest, ARunForTheUserWritesNothingUnderTheMachinesRoot) {
     const auto machineBefore = Below(RegRoot::LocalMachine);
     std::vector<RegRoot> journalRecords;
     fake.Reg().onAccess = [&](RegRoot root, const std::string& key) {
@@ -110,7 +110,7 @@ struct ApartCase {
 
 void PrintTo(const ApartCase& c, std::ostream* out) { *out << c.name; }
 
-class InstallScopeApartTest : public InstallScopeTest, public ::testing::WithParamInterface<ApartCase> {};
+class InstallScopeApartTest : public InstallScopeRecordsTest, public ::testing::WithParamInterface<ApartCase> {};
 
 TEST_P(InstallScopeApartTest, TheOtherInstallationIsUntouched) {
     const ApartCase& c = GetParam();
@@ -160,7 +160,7 @@ struct LockCase {
 
 void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
 
-class InstallScopeLockTest : public InstallScopeTest, public ::testing::WithParamInterface<LockCase> {};
+class InstallScopeLockTest : public InstallScopeRecordsTest, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(InstallScopeLockTest, OnlyASessionOfTheSameScopeKeepsItOut) {
     const LockCase& c = GetParam();
