@@ -132,14 +132,14 @@ namespace {
 // when the log cannot be written, which is said once.
 int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
               const CommandLineChoices& choices, NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath,
-              std::ostream& errors, bool verify) {
+              TextSink& errors, bool verify) {
     if (!logPath) return RunProgram(platform, backend, args, choices, noPrompt, nullptr, verify);
     engine::OperationLog log(platform.Files(), platform.Sys());
     const auto reportFailure = [&] {
         const std::string text =
             "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
         if (noPrompt) {
-            errors << "error: " << text << std::endl;
+            errors.Write("error: " + text + "\n");
         } else {
             platform.Dialog().MessageBox(
                 {0, text, kEngineCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning});
@@ -167,7 +167,7 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
 }  // namespace
 
 int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& givenArgs,
-                 std::ostream& errors) {
+                 TextSink& errors) {
     std::vector<std::string> args = givenArgs;
     const std::optional<std::string> logPath = OperationLogRequested(args);
     const CommandLineChoices choices = TakeCommandLineChoices(args);
@@ -178,7 +178,7 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     quiet.OpenLog(args[0]);
     const int exitCode = RunLogged(quiet, backend, args, choices, &quiet.Dialog(), logPath, errors, verify);
     if (!quiet.WriteLog(exitCode))
-        errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
+        errors.Write("error: the report could not be written to " + NoPromptLogPath(args[0]) + "\n");
     return exitCode;
 }
 

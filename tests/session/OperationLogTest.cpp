@@ -2,7 +2,6 @@
 // reason, the boxes and their answers, and the exit code; a log that cannot
 // be written is said once and changes nothing else.
 #include <functional>
-#include <sstream>
 
 #include "common/ExitCodes.h"
 #include "package/FolderContent.h"
@@ -55,7 +54,7 @@ protected:
         auto lines = Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 TEST_F(OperationLogTest, EveryFileDecisionIsNamedWithItsReason) {
