@@ -15,6 +15,8 @@
 if(NOT HARBEX_WINDOWS)
   function(harbex_windows_program)
   endfunction()
+  function(harbex_link_map)
+  endfunction()
   return()
 endif()
 
@@ -101,4 +103,13 @@ function(harbex_windows_program target)
   # The hook that loads them from the system folder lives beside
   # HardenProcess; pull it in even where main does not call HardenProcess.
   target_link_options(${target} PRIVATE -Wl,-u,___pfnDliNotifyHook2)
+endfunction()
+
+# harbex_link_map(TARGET): the linker's map of the program beside its build
+# files (what each library brought in, and why), named by the target's
+# HARBEX_LINK_MAP property for the checks that read it.
+function(harbex_link_map target)
+  set(_map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  target_link_options(${target} PRIVATE -Wl,-Map=${_map})
+  set_target_properties(${target} PROPERTIES HARBEX_LINK_MAP ${_map})
 endfunction()
