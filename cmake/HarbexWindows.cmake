@@ -15,7 +15,7 @@
 if(NOT HARBEX_WINDOWS)
   function(harbex_windows_program)
   endfunction()
-  function(harbex_link_map)
+  function(harbex_optimised_link)
   endfunction()
   return()
 endif()
@@ -105,10 +105,15 @@ function(harbex_windows_program target)
   target_link_options(${target} PRIVATE -Wl,-u,___pfnDliNotifyHook2)
 endfunction()
 
-# harbex_link_map(TARGET): the linker's map of the program beside its build
-# files (what each library brought in, and why), named by the target's
-# HARBEX_LINK_MAP property for the checks that read it.
-function(harbex_link_map target)
+# harbex_optimised_link(TARGET): a program that every setup.exe carries.
+# A release build links it with link-time optimisation, as one partition:
+# GCC 12's MinGW compiler fails inside its partitioning
+# (binds_to_current_def_p) on these sources. The linker's map of the
+# program goes beside its build files (what each library brought in, and
+# why), named by the target's HARBEX_LINK_MAP property for the checks that
+# read it.
+function(harbex_optimised_link target)
+  target_link_options(${target} PRIVATE "$<$<CONFIG:Release,MinSizeRel>:-flto;-flto-partition=none;-Os>")
   set(_map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
   target_link_options(${target} PRIVATE -Wl,-Map=${_map})
   set_target_properties(${target} PROPERTIES HARBEX_LINK_MAP ${_map})
