@@ -88,7 +88,8 @@ tr -d '\r' <"$oplog" | tail -1 | grep -q ' exit code 0$' || fail "the operation 
 uninstall_product "$product"
 
 # ------------------------------------------------------------ cut
-head -c 2000000 "$work/download/setup.exe" >"$work/download/cut.exe"
+# Three quarters of it, as a download that stopped: wherever that falls.
+head -c $(($(stat -c %s "$work/download/setup.exe") * 3 / 4)) "$work/download/setup.exe" >"$work/download/cut.exe"
 cut=$(quoted "$(winpath "$work/download/cut.exe")")
 drive cut <<UID
 start $cut /silent /noprompt
