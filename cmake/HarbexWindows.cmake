@@ -106,6 +106,8 @@ function(harbex_windows_program target)
 endfunction()
 
 # harbex_optimised_link(TARGET): a program that every setup.exe carries.
+# Its own terminate handler (src/platform/win32/program) keeps the C++
+# library's demangler out.
 # A release build links it with link-time optimisation, as one partition:
 # GCC 12's MinGW compiler fails inside its partitioning
 # (binds_to_current_def_p) on these sources. The linker's map of the
@@ -113,6 +115,7 @@ endfunction()
 # why), named by the target's HARBEX_LINK_MAP property for the checks that
 # read it.
 function(harbex_optimised_link target)
+  target_sources(${target} PRIVATE ${HARBEX_SRC_DIR}/platform/win32/program/TerminateHandler.cpp)
   target_link_options(${target} PRIVATE "$<$<CONFIG:Release,MinSizeRel>:-flto;-flto-partition=none;-Os>")
   set(_map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
   target_link_options(${target} PRIVATE -Wl,-Map=${_map})
