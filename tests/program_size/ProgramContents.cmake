@@ -5,8 +5,9 @@
 #   - the C++ library's streams and locales (about 780 KB of each program);
 #   - the C++ library's demangler, which its default terminate handler uses
 #     (the programs link their own handler instead);
-#   - the C library's printf formatter, with its floating-point conversions.
-set(_groups streams demangler printf)
+#   - the C library's printf formatter, with its floating-point conversions;
+#   - std::wstring, whose library object is kept whole (WideText instead).
+set(_groups streams demangler printf wide_strings)
 set(_streams
     "std::locale"
     "std::ios_base"
@@ -17,6 +18,7 @@ set(_streams
     "_ZNSt6locale|_ZNSt8ios_base|_ZNSo|_ZNSi|_ZNSt15basic_streambuf|_ZSt4c(out|err|log)|_ZSt3cin")
 set(_demangler "__cxa_demangle")
 set(_printf "__mingw_pformat|__mingw_v?sn?printf")
+set(_wide_strings "std::__cxx11::basic_string<wchar_t|std::wstring")
 
 if(NOT EXISTS "${MAP}")
   message(FATAL_ERROR "No link map at ${MAP}: the program's link writes it")
