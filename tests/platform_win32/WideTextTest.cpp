@@ -14,7 +14,7 @@ TEST(WideTextTest, TheTextAndItsNulThroughEveryChange) {
     struct Case {
         const char* what;
         std::string text;
-        int cut;         // -1: none; -2: pop_back; else resize to it
+        int cut;  // -1: none; -2: pop_back; else resize to it
         const wchar_t* wide;
     } cases[] = {
         {"empty", "", -1, L""},

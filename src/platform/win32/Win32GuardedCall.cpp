@@ -43,8 +43,8 @@ std::uint32_t __cdecl HbxGuardedCall(const void* entry, const std::uint32_t* arg
                                      GuardState* state);
 void __cdecl HbxGuardResume(void* frame) __attribute__((noreturn));
 // Only the assembly below refers to it, which the compiler does not read.
-EXCEPTION_DISPOSITION __cdecl HbxGuardHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
-                                              void* dispatcher) __attribute__((used));
+EXCEPTION_DISPOSITION __cdecl HbxGuardHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context, void* dispatcher)
+    __attribute__((used));
 }
 
 // Frame layout below the saved EBP: EBX, ESI, EDI, then the registration

@@ -48,9 +48,7 @@ const AccessLibrary& Library() {
     return library;
 }
 
-BSTR Text(const std::string& text) {
-    return Library().allocString(platform::win32::WideText(text).c_str());
-}
+BSTR Text(const std::string& text) { return Library().allocString(platform::win32::WideText(text).c_str()); }
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 

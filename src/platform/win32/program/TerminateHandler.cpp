@@ -36,8 +36,7 @@ void __gnu_cxx::__verbose_terminate_handler() {
             Say("  what():  ");
             Say(error.what());
             Say("\r\n");
-        } catch (...) {
-        }
+        } catch (...) {}
     } else {
         Say("terminate called without an active exception\r\n");
     }
