@@ -18,6 +18,16 @@ if(HARBEX_WINDOWS)
   # spread).
   add_compile_options($<$<CONFIG:Release,MinSizeRel>:-Os> -ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
+  # The section collection keeps every function of an object that holds
+  # one in use: each object's unwind table is a single section that the
+  # linker always keeps and that refers to all of them. Link-time
+  # optimisation drops what nothing calls before the tables are made, so
+  # the release objects also carry the compiler's intermediate code for
+  # the programs that setup.exe carries (harbex_optimised_link); every
+  # other program, the tests among them, links the machine code beside it,
+  # as before.
+  add_compile_options("$<$<CONFIG:Release,MinSizeRel>:-flto;-ffat-lto-objects>")
+  add_link_options("$<$<CONFIG:Release,MinSizeRel>:-fno-lto>")
   set(HARBEX_ZLIB /usr/i686-w64-mingw32/lib/libz.a)
   add_library(harbex_zlib INTERFACE)
   target_link_libraries(harbex_zlib INTERFACE ${HARBEX_ZLIB})

@@ -15,6 +15,8 @@
 if(NOT HARBEX_WINDOWS)
   function(harbex_windows_program)
   endfunction()
+  function(harbex_optimised_link)
+  endfunction()
   return()
 endif()
 
@@ -101,4 +103,21 @@ function(harbex_windows_program target)
   # The hook that loads them from the system folder lives beside
   # HardenProcess; pull it in even where main does not call HardenProcess.
   target_link_options(${target} PRIVATE -Wl,-u,___pfnDliNotifyHook2)
+endfunction()
+
+# harbex_optimised_link(TARGET): a program that every setup.exe carries.
+# Its own terminate handler (src/platform/win32/program) keeps the C++
+# library's demangler out.
+# A release build links it with link-time optimisation, as one partition:
+# GCC 12's MinGW compiler fails inside its partitioning
+# (binds_to_current_def_p) on these sources. The linker's map of the
+# program goes beside its build files (what each library brought in, and
+# why), named by the target's HARBEX_LINK_MAP property for the checks that
+# read it.
+function(harbex_optimised_link target)
+  target_sources(${target} PRIVATE ${HARBEX_SRC_DIR}/platform/win32/program/TerminateHandler.cpp)
+  target_link_options(${target} PRIVATE "$<$<CONFIG:Release,MinSizeRel>:-flto;-flto-partition=none;-Os>")
+  set(_map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  target_link_options(${target} PRIVATE -Wl,-Map=${_map})
+  set_target_properties(${target} PROPERTIES HARBEX_LINK_MAP ${_map})
 endfunction()

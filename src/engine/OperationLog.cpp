@@ -1,7 +1,5 @@
 #include "engine/OperationLog.h"
 
-#include <cstdio>
-
 #include "common/Errors.h"
 
 namespace harbex::engine {
@@ -29,10 +27,21 @@ bool OperationLog::Open(const std::string& path) {
 void OperationLog::Line(const std::string& text) {
     if (!out_) return;
     const CalendarDateTime now = system_.LocalNow();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", now.date.year % 10000, now.date.month % 100,
-                  now.date.day % 100, now.hour % 100, now.minute % 100, now.second % 100);
-    std::string line = stamp;
+    // "YYYY-MM-DD hh:mm:ss "; by hand, as the engine has no other use for
+    // the C library's formatter.
+    std::string line;
+    const auto digits = [&line](int value, int count, char after) {
+        std::string text(std::size_t(count), '0');
+        for (int i = count - 1; i >= 0 && value > 0; --i, value /= 10) text[std::size_t(i)] = char('0' + value % 10);
+        line += text;
+        line += after;
+    };
+    digits(now.date.year % 10000, 4, '-');
+    digits(now.date.month % 100, 2, '-');
+    digits(now.date.day % 100, 2, ' ');
+    digits(now.hour % 100, 2, ':');
+    digits(now.minute % 100, 2, ':');
+    digits(now.second % 100, 2, ' ');
     for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
     line += "\r\n";
     try {

@@ -3,7 +3,6 @@
 // how a file was left, "C" lines take back entries whose change did not
 // happen.
 #include <charconv>
-#include <cstdio>
 
 #include "common/Errors.h"
 #include "common/Paths.h"
@@ -20,9 +19,10 @@ std::string Escape(std::string_view text) {
     out.reserve(text.size());
     for (unsigned char c : text) {
         if (c < 0x20 || c == '%' || c == 0x7F) {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
+            static const char kDigits[] = "0123456789ABCDEF";
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
         } else {
             out += static_cast<char>(c);
         }

@@ -1,6 +1,5 @@
 // HarbexSetup.exe: the Windows program around the program entry.
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "common/ExitCodes.h"
 #include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32StandardError.h"
 #include "session/ProgramEntry.h"
 #include "ui/win32/Win32BackendFactory.h"
 
@@ -21,12 +21,12 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // No window can be made at all: the system is short of resources.
         if (harbex::session::NoPromptRequested(args)) {
-            std::cerr << "error: " << error.what() << std::endl;
+            harbex::platform::win32::StandardError().Write(std::string("error: ") + error.what() + "\n");
         } else {
             platform->Dialog().MessageBox({0, error.what(), harbex::session::kEngineCaption,
                                            harbex::platform::MsgButtons::Ok, harbex::platform::MsgIcon::Error});
         }
         return harbex::kExitInstallFailure;
     }
-    return harbex::session::ProgramEntry(*platform, *backend, args);
+    return harbex::session::ProgramEntry(*platform, *backend, args, harbex::platform::win32::StandardError());
 }

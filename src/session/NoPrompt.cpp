@@ -80,7 +80,7 @@ void NoPromptDialogs::ReportError(const std::string& caption, const std::string&
 }
 
 void NoPromptDialogs::Add(std::string line) {
-    if (errors_) *errors_ << line << std::endl;
+    if (errors_) errors_->Write(line + "\n");
     lines_.push_back(std::move(line));
 }
 

@@ -9,10 +9,10 @@
 #pragma once
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/TextSink.h"
 #include "platform/Platform.h"
 
 namespace harbex::session {
@@ -34,7 +34,7 @@ platform::MsgAnswer NoPromptAnswer(platform::MsgButtons buttons);
 
 class NoPromptDialogs : public platform::Dialogs {
 public:
-    explicit NoPromptDialogs(std::ostream* errors) : errors_(errors) {}
+    explicit NoPromptDialogs(TextSink* errors) : errors_(errors) {}
     platform::MsgAnswer MessageBox(const platform::MessageBoxSpec& box) override;
     // An error that would have gone to the window kit's error box.
     void ReportError(const std::string& caption, const std::string& message);
@@ -44,7 +44,7 @@ public:
 private:
     void Add(std::string line);
 
-    std::ostream* errors_;
+    TextSink* errors_;
     std::vector<std::string> lines_;
 };
 
@@ -52,7 +52,7 @@ private:
 // answered by NoPromptDialogs.
 class NoPromptPlatform : public platform::Platform {
 public:
-    NoPromptPlatform(platform::Platform& inner, std::ostream* errors) : inner_(inner), dialogs_(errors) {}
+    NoPromptPlatform(platform::Platform& inner, TextSink* errors) : inner_(inner), dialogs_(errors) {}
 
     platform::FileSystem& Files() override { return inner_.Files(); }
     platform::RestartQueue& Restart() override { return inner_.Restart(); }

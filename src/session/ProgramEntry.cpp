@@ -204,14 +204,14 @@ namespace {
 // when the log cannot be written, which is said once.
 int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
               const CommandLineChoices& choices, NoPromptDialogs* noPrompt, const std::optional<std::string>& logPath,
-              std::ostream& errors, bool verify) {
+              TextSink& errors, bool verify) {
     if (!logPath) return RunProgram(platform, backend, args, choices, noPrompt, nullptr, verify);
     engine::OperationLog log(platform.Files(), platform.Sys());
     const auto reportFailure = [&] {
         const std::string text =
             "The operation log cannot be written to " + *logPath + "; the setup goes on without it.";
         if (noPrompt) {
-            errors << "error: " << text << std::endl;
+            errors.Write("error: " + text + "\n");
         } else {
             platform.Dialog().MessageBox(
                 {0, text, kEngineCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning});
@@ -239,7 +239,7 @@ int RunLogged(platform::Platform& platform, ui::Backend& backend, const std::vec
 }  // namespace
 
 int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& givenArgs,
-                 std::ostream& errors) {
+                 TextSink& errors) {
     std::vector<std::string> args = givenArgs;
     const std::optional<std::string> logPath = OperationLogRequested(args);
     const CommandLineChoices choices = TakeCommandLineChoices(args);
@@ -273,7 +273,7 @@ int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::
     // Every user chosen without the rights: nobody is there to grant them.
     if (exitCode == kExitHandBackForMachine && !choices.Launched) exitCode = kExitInstallPackageRejected;
     if (!quiet.WriteLog(exitCode))
-        errors << "error: the report could not be written to " << NoPromptLogPath(args[0]) << std::endl;
+        errors.Write("error: the report could not be written to " + NoPromptLogPath(args[0]) + "\n");
     return exitCode;
 }
 

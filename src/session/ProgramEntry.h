@@ -2,13 +2,13 @@
 // session.
 #pragma once
 
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/ExitCodes.h"
+#include "common/TextSink.h"
 #include "platform/Platform.h"
 #include "ui/Backend.h"
 
@@ -30,7 +30,7 @@ inline constexpr const char* kEngineCaption = "Ulverin Harbex";
 // package, passes over the inflating of the stored files before the run
 // (never the check of the volumes' lengths). Returns the exit code.
 int ProgramEntry(platform::Platform& platform, ui::Backend& backend, const std::vector<std::string>& args,
-                 std::ostream& errors = std::cerr);
+                 TextSink& errors = StandardErrorSink());
 
 // Whether the second or third argument is "/noprompt".
 bool NoPromptRequested(const std::vector<std::string>& args);

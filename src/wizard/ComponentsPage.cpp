@@ -1,6 +1,6 @@
 #include "wizard/ComponentsPage.h"
 
-#include <cstdio>
+#include <string>
 #include <variant>
 
 #include "common/FormatText.h"
@@ -32,18 +32,32 @@ CheckImage ComponentStateImage(const package::Component& c) {
 
 std::string SizeText(std::uint64_t bytes, char decimalSeparator) {
     const char* unit = "kB";
-    double amount = double(bytes) / double(kKilo);
+    unsigned shift = 10;
     if (bytes > kGiga) {
         unit = "GB";
-        amount = double(bytes) / double(kGiga);
+        shift = 30;
     } else if (bytes > kMega) {
         unit = "MB";
-        amount = double(bytes) / double(kMega);
+        shift = 20;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", amount);
-    std::string out(text);
-    if (auto dot = out.find('.'); dot != std::string::npos) out[dot] = decimalSeparator;
+    // Hundredths of the unit, rounded as "%.2f" rounds the exact quotient
+    // (a power of two divides exactly): to the nearest, a tie to the even
+    // one. Worked out here rather than with snprintf, whose floating-point
+    // formatting is the C library's largest piece in the engine.
+    const std::uint64_t mask = (std::uint64_t(1) << shift) - 1;
+    std::uint64_t whole = bytes >> shift;
+    const std::uint64_t scaled = (bytes & mask) * 100;
+    std::uint64_t hundredths = scaled >> shift;
+    const std::uint64_t rest = scaled & mask, half = std::uint64_t(1) << (shift - 1);
+    if (rest > half || (rest == half && hundredths % 2 == 1)) ++hundredths;
+    if (hundredths == 100) {
+        ++whole;
+        hundredths = 0;
+    }
+    std::string out = std::to_string(whole);
+    out += decimalSeparator;
+    out += char('0' + hundredths / 10);
+    out += char('0' + hundredths % 10);
     return out + " " + unit;
 }
 

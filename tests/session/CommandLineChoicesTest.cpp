@@ -2,7 +2,6 @@
 // stand over the package's, silently and in the wizard alike; a folder that
 // cannot be used and a name the package lacks are refused before anything
 // is installed.
-#include <sstream>
 
 #include "package/FolderContent.h"
 #include "session/CommandLineChoices.h"
@@ -36,7 +35,7 @@ protected:
         return ProgramEntry(fake, backend, args, errors);
     }
     bool Installed(const std::string& path) { return fake.Files().FileExists(path); }
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 TEST_F(CommandLineChoicesTest, TheFolderGivenTakesTheInstallation) {

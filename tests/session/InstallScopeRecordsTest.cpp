@@ -2,7 +2,7 @@
 // installations: each keeps its index, entry, log digest, journal record and
 // session lock in its own scope, and nothing either run does reads or writes
 // the other's. A run for the user writes nothing under HKEY_LOCAL_MACHINE.
-#include <sstream>
+#include "common/TextSink.h"
 
 #include "common/ExitCodes.h"
 #include "common/ProductKey.h"
@@ -73,7 +73,7 @@ protected:
         return lines;
     }
 
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 // Nothing of a run for the user, its journal's record included (it is

@@ -1,7 +1,6 @@
 // "/noprompt": every message box is answered without a person, nothing is
 // shown, and what would have been shown ends up on the error stream and in
 // the report beside the package.
-#include <sstream>
 
 #include "common/ExitCodes.h"
 #include "package/FolderContent.h"
@@ -53,7 +52,7 @@ protected:
         return text;
     }
 
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 // A damaged stored file met by the run (the check before it passed over):

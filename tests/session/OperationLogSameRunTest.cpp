@@ -29,7 +29,7 @@ struct Machine {
     platform::fake::FakePlatform fake;
     ui::headless::HeadlessBackend backend;
     ui::TApplication app;
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 // What a run leaves: files with their content (the operation log aside),

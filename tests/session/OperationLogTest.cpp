@@ -2,10 +2,10 @@
 // reason, the boxes and their answers, and the exit code; a log that cannot
 // be written is said once and changes nothing else.
 #include <functional>
-#include <sstream>
 
 #include "common/ExitCodes.h"
 #include "package/FolderContent.h"
+#include "engine/OperationLog.h"
 #include "engine/RunOutcome.h"
 #include "session/ProgramEntry.h"
 #include "session/SessionFixture.h"
@@ -55,7 +55,7 @@ protected:
         auto lines = Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 TEST_F(OperationLogTest, EveryFileDecisionIsNamedWithItsReason) {
@@ -204,6 +204,29 @@ TEST_F(OperationLogTest, ARegularLogIsAddedTo) {
     EXPECT_EQ(lines.front(), "the run before");
     EXPECT_EQ(lines.back(), "exit code " + std::to_string(harbex::kExitSuccessRebootRequired));
     EXPECT_TRUE(errors.str().find("operation log") == std::string::npos) << errors.str();
+}
+
+// Each line starts with the local time, its fields zero-padded, and stays
+// one line whatever breaks its text holds.
+TEST_F(OperationLogTest, EachLineStartsWithTheLocalTime) {
+    struct Case {
+        CalendarDateTime now;
+        const char* line;
+    } cases[] = {
+        {{{2027, 3, 7}, 9, 5, 2}, "2027-03-07 09:05:02 two  lines\r\n"},
+        {{{987, 12, 31}, 23, 59, 59}, "0987-12-31 23:59:59 two  lines\r\n"},
+        {{{2000, 1, 1}, 0, 0, 0}, "2000-01-01 00:00:00 two  lines\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        fake.Files().PutFile(kLogPath, "");
+        fake.Sys().now = c.now;
+        engine::OperationLog log(fake.Files(), fake.Sys());
+        ASSERT_TRUE(log.Open(kLogPath));
+        log.Line("two\r\nlines");
+        log.Close();
+        EXPECT_EQ(fake.Files().Content(kLogPath), c.line);
+    }
 }
 
 }  // namespace

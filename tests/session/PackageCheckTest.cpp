@@ -2,7 +2,6 @@
 // in every kind of session; "/nocheck" leaves the stored files to the run
 // but never the volumes' lengths.
 #include <algorithm>
-#include <sstream>
 
 #include "package/FolderContent.h"
 #include "common/ExitCodes.h"
@@ -67,7 +66,7 @@ protected:
     }
 
     package::PackageImage image;
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 TEST_F(PackageCheckTest, ADamagedPackageChangesNothing) {

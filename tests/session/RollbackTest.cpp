@@ -3,7 +3,6 @@
 // that succeeds leaves nothing of its journal. Without the setting, what a
 // failed run wrote stays.
 #include <map>
-#include <sstream>
 
 #include "package/FolderContent.h"
 #include "common/ExitCodes.h"
@@ -99,7 +98,7 @@ protected:
         cut.Reg().WriteString(platform::RegRoot::LocalMachine, "Software\\Tidy", "Cut", "yes");
     }
 
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 TEST_F(RollbackTest, TheNextRunFirstUndoesARunACrashCutShort) {

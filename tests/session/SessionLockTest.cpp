@@ -1,7 +1,6 @@
 // One setup or removal session at a time: what a session does when another
 // holds the machine's session lock, and that it holds the lock while it
 // touches what the products share.
-#include <sstream>
 
 #include "common/ExitCodes.h"
 #include "common/ProductKey.h"
@@ -33,7 +32,7 @@ protected:
         EXPECT_TRUE(fake.Files().List("C:\\TEMP").empty());
         EXPECT_FALSE(fake.Files().DirectoryExists("C:\\Program Files\\Tidy"));
     }
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 TEST_F(SessionLockTest, ASilentSessionEndsWith1618AndAsksNothing) {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/TextSink.h"
 #include "platform/fake/FakePlatform.h"
 #include "tools/uninstall/FilesUndo.h"
 
@@ -103,7 +103,7 @@ protected:
     int Run(std::vector<std::string> extra = {"/silent", "/noprompt"});
 
     platform::fake::FakePlatform fake;
-    std::ostringstream errors;
+    StringSink errors;
 };
 
 }  // namespace harbex::uninstall::testing

@@ -295,7 +295,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeTextTest,
                          ::testing::Values(SizeCase{0, '.', "0.00 kB"}, SizeCase{1536, ',', "1,50 kB"},
                                            SizeCase{1048576, '.', "1024.00 kB"}, SizeCase{1048577, '.', "1.00 MB"},
                                            SizeCase{1073741824, '.', "1024.00 MB"},
-                                           SizeCase{1073741825, '.', "1.00 GB"}, SizeCase{5ull << 30, '.', "5.00 GB"}));
+                                           SizeCase{1073741825, '.', "1.00 GB"}, SizeCase{5ull << 30, '.', "5.00 GB"},
+                                           // Rounded to the nearest hundredth, a tie (0.125, 0.375) to
+                                           // the even one, a carry into the units.
+                                           SizeCase{128, '.', "0.12 kB"}, SizeCase{384, '.', "0.38 kB"},
+                                           SizeCase{1029, '.', "1.00 kB"}, SizeCase{1030, '.', "1.01 kB"},
+                                           SizeCase{1048575, '.', "1024.00 kB"},
+                                           SizeCase{(3ull << 30) + (5ull << 20), ',', "3,00 GB"},
+                                           SizeCase{(3ull << 30) + (6ull << 20), ',', "3,01 GB"}));
 
 }  // namespace
 }  // namespace harbex::wizard::testing

@@ -1,12 +1,12 @@
 // UnHarbex.exe: the Windows program around the uninstaller.
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/win32/Hardening.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32StandardError.h"
 #include "tools/uninstall/UninstallProgram.h"
 #include "ui/win32/Win32BackendFactory.h"
 
@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
         // Without windows the removal still runs, as a silent one does; the
         // message boxes need none of the kit.
     }
-    return harbex::uninstall::RunUninstallProgram(*platform, backend.get(), args, std::cerr);
+    return harbex::uninstall::RunUninstallProgram(*platform, backend.get(), args,
+                                                  harbex::platform::win32::StandardError());
 }

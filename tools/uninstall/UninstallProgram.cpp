@@ -25,7 +25,7 @@ constexpr const char* kRestartNowQuestion = "Do you want to restart your compute
 
 class Reporter {
 public:
-    Reporter(platform::Platform& platform, std::ostream& errors, bool noPrompt, std::string logPath)
+    Reporter(platform::Platform& platform, TextSink& errors, bool noPrompt, std::string logPath)
         : platform_(platform), errors_(errors), noPrompt_(noPrompt), logPath_(std::move(logPath)) {}
 
     std::string caption = kUntitledCaption;
@@ -35,7 +35,7 @@ public:
             platform_.Dialog().MessageBox({0, message, caption, platform::MsgButtons::Ok, icon});
             return;
         }
-        errors_ << message << '\n';
+        errors_.Write(message + '\n');
         WriteReport(message);
     }
 
@@ -57,12 +57,12 @@ private:
             out->Write(text.data(), text.size());
             out->Close();
         } catch (const EHarbex& error) {
-            errors_ << error.Message() << '\n';
+            errors_.Write(error.Message() + '\n');
         }
     }
 
     platform::Platform& platform_;
-    std::ostream& errors_;
+    TextSink& errors_;
     bool noPrompt_;
     std::string logPath_;
 };
@@ -150,7 +150,7 @@ int RunElevatedAgain(platform::Platform& platform, Reporter& report, const std::
 }  // namespace
 
 int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, const std::vector<std::string>& args,
-                        std::ostream& errors) {
+                        TextSink& errors) {
     auto options = ParseCommandLine(args);
     if (!options) {
         bool noPrompt = false;
@@ -176,7 +176,7 @@ int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, cons
             std::string line = prompts::kAnotherSessionText;
             for (char& c : line)
                 if (c == '\r' || c == '\n') c = ' ';
-            errors << "warning: " << line << " [answered Cancel]\n";
+            errors.Write("warning: " + line + " [answered Cancel]\n");
         }
         return kExitInstallAlreadyRunning;
     }

@@ -1,11 +1,11 @@
 // The uninstaller program from its command line to its exit code.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/ExitCodes.h"
+#include "common/TextSink.h"
 #include "platform/Platform.h"
 #include "ui/Backend.h"
 
@@ -18,6 +18,6 @@ inline constexpr const char* kReportName = "UnHarbex-report.txt";
 // backend: the window kit for the progress window; nullptr never shows one.
 // errors: where /noprompt writes its messages (the standard error stream).
 int RunUninstallProgram(platform::Platform& platform, ui::Backend* backend, const std::vector<std::string>& args,
-                        std::ostream& errors);
+                        TextSink& errors);
 
 }  // namespace harbex::uninstall

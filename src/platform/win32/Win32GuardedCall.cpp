@@ -20,7 +20,7 @@
 // runtime lacks).
 #include "platform/win32/Win32Api.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/Errors.h"
@@ -42,8 +42,9 @@ extern "C" {
 std::uint32_t __cdecl HbxGuardedCall(const void* entry, const std::uint32_t* args, std::uint32_t count,
                                      GuardState* state);
 void __cdecl HbxGuardResume(void* frame) __attribute__((noreturn));
-EXCEPTION_DISPOSITION __cdecl HbxGuardHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
-                                              void* dispatcher);
+// Only the assembly below refers to it, which the compiler does not read.
+EXCEPTION_DISPOSITION __cdecl HbxGuardHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context, void* dispatcher)
+    __attribute__((used));
 }
 
 // Frame layout below the saved EBP: EBX, ESI, EDI, then the registration
@@ -111,9 +112,13 @@ namespace harbex::platform::win32 {
 
 namespace {
 
+// Eight upper-case digits, as "%08lX" writes them; by hand, because
+// snprintf would bring the C library's whole formatter, floating point and
+// all, into every program for this one use.
 std::string Hex(DWORD value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%08lX", static_cast<unsigned long>(value));
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text(8, '0');
+    for (int i = 7; i >= 0; --i, value >>= 4) text[std::size_t(i)] = kDigits[value & 15];
     return text;
 }
 

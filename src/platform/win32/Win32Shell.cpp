@@ -14,6 +14,7 @@
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32Parts.h"
 #include "platform/win32/Win32ShellItems.h"
+#include "platform/win32/WideText.h"
 
 namespace harbex::platform::win32 {
 
@@ -49,14 +50,6 @@ public:
 private:
     HRESULT result_;
 };
-
-std::wstring Wide(const std::string& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::vector<wchar_t> buffer(length);
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer.data(), length);
-    return std::wstring(buffer.data());
-}
 
 // Calls a self-registration entry of a library: true only for S_OK, so that
 // S_FALSE and other success codes count as failures.
@@ -109,7 +102,7 @@ public:
         shellLink->SetPath(link.target.c_str());
         shellLink->SetShowCmd(link.showCmd);
         shellLink->SetWorkingDirectory(link.workingFolder.c_str());
-        std::wstring path = Wide(link.path);
+        WideText path(link.path);
         if (path.size() > MAX_PATH) path.resize(MAX_PATH);
         if (FAILED(file->Save(path.c_str(), TRUE))) throw EHarbex("Cannot save " + link.path);
     }
@@ -129,11 +122,11 @@ public:
     }
 
     void RegisterTypeLibraryChecked(const std::string& path) override {
-        std::wstring widePath = Wide(path);
+        WideText widePath(path);
         ITypeLib* library = nullptr;
         HRESULT result = LoadTypeLibEx(widePath.c_str(), REGKIND_NONE, &library);
         if (FAILED(result)) throw EHarbex(SystemMessage(static_cast<unsigned long>(result)));
-        std::wstring helpFolder = Wide(path.substr(0, path.find_last_of('\\') + 1));
+        WideText helpFolder(path.substr(0, path.find_last_of('\\') + 1));
         result = RegisterTypeLib(library, const_cast<wchar_t*>(widePath.c_str()),
                                  helpFolder.empty() ? nullptr : const_cast<wchar_t*>(helpFolder.c_str()));
         library->Release();
@@ -141,7 +134,7 @@ public:
     }
 
     bool UnregisterTypeLibrary(const std::string& path) override {
-        std::wstring widePath = Wide(path);
+        WideText widePath(path);
         ITypeLib* library = nullptr;
         if (FAILED(LoadTypeLibEx(widePath.c_str(), REGKIND_NONE, &library))) return false;
         TLIBATTR* attributes = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/QuietErrors.h"
+#include "platform/win32/WideText.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace harbex::platform::win32 {
-
-namespace {
-
-std::wstring Wide(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::vector<wchar_t> buffer(length);
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer.data(), length);
-    return std::wstring(buffer.data());
-}
-
-}  // namespace
 
 Shell::ItemLook ShellSmallIcon(const std::string& path, bool open) {
     // The shell reads a drive's medium only for what it is asked; with the
@@ -52,7 +41,7 @@ bool ShellFolderShared(const std::string& path) {
     bool shared = false;
     IShellFolder* desktop = nullptr;
     if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
-        std::wstring name = Wide(path);
+        WideText name(path);
         if (name.size() > 3 && name.back() == L'\\') name.pop_back();
         if (name.size() > MAX_PATH) name.resize(MAX_PATH);
         LPITEMIDLIST item = nullptr;

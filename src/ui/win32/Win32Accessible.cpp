@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win32/Hardening.h"
+#include "platform/win32/WideText.h"
 #include "ui/Gauge.h"
 #include "ui/TreeView.h"
 #include "ui/win32/Win32ControlPeer.h"
@@ -47,12 +48,7 @@ const AccessLibrary& Library() {
     return library;
 }
 
-BSTR Text(const std::string& text) {
-    std::wstring wide(text.size() + 1, L'\0');
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), wide.data(), int(wide.size()));
-    wide.resize(std::size_t(length > 0 ? length : 0));
-    return Library().allocString(wide.c_str());
-}
+BSTR Text(const std::string& text) { return Library().allocString(platform::win32::WideText(text).c_str()); }
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "common/Errors.h"
 #include "ui/Application.h"
@@ -25,6 +24,22 @@ LRESULT CALLBACK PostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Up to count bytes from the start of the file: what tells a bitmap from
+// an icon and gives its size. Read with the system's calls, as LoadImage
+// reads the rest.
+std::string FileStart(const std::string& path, std::size_t count) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
+    std::string bytes(count, '\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(count), &read, nullptr);
+    CloseHandle(file);
+    if (!ok) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
+    bytes.resize(read);
+    return bytes;
 }
 
 void Register(HINSTANCE instance, const char* name, WNDPROC proc, HBRUSH background, UINT style) {
@@ -193,12 +208,7 @@ bool Win32Backend::HighContrast() {
 }
 
 TPicture Win32Backend::LoadPicture(const std::string& path) {
-    std::string bytes(64, '\0');
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    auto header = ReadPictureHeader(bytes);
+    auto header = ReadPictureHeader(FileStart(path, 64));
     if (!header) throw EHarbex(PictureLoadError(path), ErrorKind::InOut);
 
     TPicture picture;
