@@ -19,6 +19,8 @@
 #   DISPLAY        an X server to use; without one an Xvfb is started
 #   RUN_TIMEOUT    seconds one installation may take (default 900)
 #   NOCHECK        1: also the engine with /nocheck, to show what its check costs
+#   CPUS           a taskset list (e.g. 3): every program runs on those
+#                  processors only; the shared wineserver does not
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -168,19 +170,27 @@ reset_machine() {
   sync
 }
 
+# CPUS: the programs see only those processors (what a machine with fewer
+# of them would give the engine's threads).
+pin=()
+if [ -n "${CPUS:-}" ]; then
+  command -v taskset >/dev/null || die "CPUS needs taskset (util-linux)"
+  pin=(taskset -c "$CPUS")
+fi
+
 # run_one PROGRAM NAME: one installation of input NAME; prints nanoseconds.
 run_one() {
   local program=$1 name=$2 t0 t1 rc=0
   reset_machine
   t0=$(now)
   case $program in
-    harbex) timeout "$run_timeout" wine "$stage/HarbexSetup.exe" "C:\\bench\\pkg\\$name.pkg" /silent </dev/null || rc=$? ;;
+    harbex) timeout "$run_timeout" "${pin[@]}" wine "$stage/HarbexSetup.exe" "C:\\bench\\pkg\\$name.pkg" /silent </dev/null || rc=$? ;;
     nocheck)
-      timeout "$run_timeout" wine "$stage/HarbexSetup.exe" "C:\\bench\\pkg\\$name.pkg" /silent /nocheck </dev/null || rc=$?
+      timeout "$run_timeout" "${pin[@]}" wine "$stage/HarbexSetup.exe" "C:\\bench\\pkg\\$name.pkg" /silent /nocheck </dev/null || rc=$?
       mv "$drive/bench/harbex" "$drive/bench/nocheck"
       ;;
-    nsis) timeout "$run_timeout" wine "$stage/$name-nsis.exe" /S '/D=C:\bench\nsis' </dev/null || rc=$? ;;
-    unzip) unzip -q "$out/$name.zip" -d "$drive/bench/unzip" </dev/null || rc=$? ;;
+    nsis) timeout "$run_timeout" "${pin[@]}" wine "$stage/$name-nsis.exe" /S '/D=C:\bench\nsis' </dev/null || rc=$? ;;
+    unzip) "${pin[@]}" unzip -q "$out/$name.zip" -d "$drive/bench/unzip" </dev/null || rc=$? ;;
   esac
   t1=$(now)
   [ "$rc" = 0 ] || die "$program on $name ended with status $rc"
@@ -206,6 +216,7 @@ programs=(harbex nsis unzip)
 [ "${NOCHECK:-0}" = 1 ] && programs+=(nocheck)
 results=$work/results.tsv
 : >"$results"
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 log "untimed round: warming the caches, checking each program's output"
 for p in "${programs[@]}"; do
@@ -239,6 +250,8 @@ case "$engine" in
 esac
 echo "corpus: $files files, $folders folders, $bytes bytes; packages: harbex $(stat -c %s "$out/full.pkg"), nsis $(stat -c %s "$out/full-nsis.exe"), zip $(stat -c %s "$out/full.zip") bytes"
 echo "rounds: $runs timed (order rotated), after one untimed round"
+[ -z "${CPUS:-}" ] || echo "programs pinned to processors $CPUS (taskset); the wineserver is not"
+echo "load average (1, 5, 15 min): $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
 python3 - "$results" "$files" "$bytes" <<'PY'
 import statistics, sys

@@ -162,18 +162,32 @@ struct FileCheck {
     StoredPlace place;
     std::uint32_t size = 0;
     std::uint32_t crc = 0;
-    std::vector<unsigned char> data;  // the whole stream, for a file handed over whole
+    // Where the whole stream lies in its job's buffer, for a file handed
+    // over whole.
+    std::size_t offset = 0, length = 0;
     bool damaged = false;
 };
 
-// What a worker takes at once: small files together, whole, so that a
-// package of many files costs few hand-overs; or one large file whose pieces
-// follow as they are read.
+// The buffers of kPiece bytes that carry the data to the workers. They go
+// back to the reader to be filled again: under Wine a buffer that size is
+// mapped for each allocation and unmapped when freed, and the reader
+// faulting in 240 MB of fresh pages was what the workers waited for.
+using Buffer = std::vector<unsigned char>;
+
+struct Piece {
+    Buffer data;
+    std::size_t size = 0;
+};
+
+// What a worker takes at once: small files together, whole and back to back
+// in one buffer, so that a package of many files costs few hand-overs; or
+// one large file whose pieces follow as they are read.
 struct Job {
     std::vector<FileCheck> files;
-    std::size_t bytes = 0;  // of the files' data
+    Buffer buffer;
+    std::size_t used = 0;  // of buffer
     bool streaming = false;
-    std::deque<std::vector<unsigned char>> pieces;
+    std::deque<Piece> pieces;
     bool allQueued = false;
     std::condition_variable piecesArrived;
 };
@@ -198,18 +212,38 @@ public:
         for (auto& worker : workers_) worker.join();
     }
 
-    // Small files gather here until they are worth a hand-over.
-    void AddWhole(FileCheck file) {
-        if (!gathering_) gathering_ = std::make_unique<Job>();
-        gathering_->bytes += file.data.size();
-        gathering_->files.push_back(std::move(file));
-        if (gathering_->bytes >= kPiece) HandGathered();
+    // A buffer of kPiece bytes, one that came back when there is one.
+    Buffer TakeBuffer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!spare_.empty()) {
+                Buffer buffer = std::move(spare_.back());
+                spare_.pop_back();
+                return buffer;
+            }
+        }
+        return Buffer(kPiece);
     }
+
+    // Small files (at most kPiece each) gather in one buffer until the next
+    // does not fit: where the reader puts length bytes of file's stream.
+    unsigned char* Gather(FileCheck& file, std::size_t length) {
+        if (gathering_ && gathering_->used + length > kPiece) HandGathered();
+        if (!gathering_) {
+            gathering_ = std::make_unique<Job>();
+            gathering_->buffer = TakeBuffer();
+        }
+        file.offset = gathering_->used;
+        file.length = length;
+        gathering_->used += length;
+        return gathering_->buffer.data() + file.offset;
+    }
+    void AddWhole(FileCheck file) { gathering_->files.push_back(std::move(file)); }
     void HandGathered() {
         if (!gathering_) return;
-        WaitForRoom(gathering_->bytes);
+        WaitForRoom(kPiece);
         std::lock_guard<std::mutex> lock(mutex_);
-        inFlight_ += gathering_->bytes;
+        inFlight_ += kPiece;
         gathering_->allQueued = true;
         Queue(std::move(gathering_));
     }
@@ -224,11 +258,11 @@ public:
         Queue(std::move(job));
         return started;
     }
-    void Hand(Job& job, std::vector<unsigned char> piece) {
-        WaitForRoom(piece.size());
+    void Hand(Job& job, Piece piece) {
+        WaitForRoom(kPiece);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            inFlight_ += piece.size();
+            inFlight_ += kPiece;
             job.pieces.push_back(std::move(piece));
         }
         job.piecesArrived.notify_one();
@@ -277,8 +311,9 @@ private:
         room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + bytes <= budget_; });
         mainWaiting_ = false;
     }
-    void Released(std::size_t bytes) {  // with mutex_ held
-        inFlight_ -= bytes;
+    void Released(Buffer buffer) {  // with mutex_ held
+        spare_.push_back(std::move(buffer));
+        inFlight_ -= kPiece;
         if (mainWaiting_) room_.notify_one();
     }
 
@@ -297,14 +332,13 @@ private:
                 bool damaged = false;
                 for (FileCheck& file : job.files) {
                     StreamCheck check(file.size, file.crc);
-                    check.Feed(file.data.data(), file.data.size(), out);
+                    check.Feed(job.buffer.data() + file.offset, file.length, out);
                     file.damaged = file.damaged || !check.Sound();
                     damaged = damaged || file.damaged;
-                    std::vector<unsigned char>().swap(file.data);
                 }
                 lock.lock();
                 anyDamaged_ = anyDamaged_ || damaged;
-                Released(job.bytes);
+                Released(std::move(job.buffer));
             }
             ++done_;
             if (mainWaiting_) {
@@ -322,15 +356,15 @@ private:
         for (;;) {
             job.piecesArrived.wait(lock, [&] { return !job.pieces.empty() || job.allQueued; });
             if (job.pieces.empty()) break;
-            std::vector<unsigned char> piece = std::move(job.pieces.front());
+            Piece piece = std::move(job.pieces.front());
             job.pieces.pop_front();
             // Judged whole even when a later file was found damaged first:
             // the first in package order is the one named.
             const bool skip = file.damaged;
             lock.unlock();
-            if (!skip) check.Feed(piece.data(), piece.size(), out);
+            if (!skip) check.Feed(piece.data.data(), piece.size, out);
             lock.lock();
-            Released(piece.size());
+            Released(std::move(piece.data));
         }
         if (!check.Sound()) file.damaged = true;
         anyDamaged_ = anyDamaged_ || file.damaged;
@@ -342,7 +376,8 @@ private:
     std::vector<std::unique_ptr<Job>> jobs_;
     std::deque<Job*> waiting_;
     std::unique_ptr<Job> gathering_;  // the reader's thread's own
-    std::size_t inFlight_ = 0;
+    std::vector<Buffer> spare_;       // buffers back from the workers
+    std::size_t inFlight_ = 0;        // kPiece for each buffer handed over
     std::size_t done_ = 0;
     bool mainWaiting_ = false;
     bool anyDamaged_ = false;
@@ -391,9 +426,9 @@ void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& fil
         file.size = table.Size[place.index];
         file.crc = table.Crc32[place.index];
         package::TSetupDataFileStream source(reader, length);
-        const auto read = [&](std::vector<unsigned char>& into) {
+        const auto read = [&](unsigned char* into, std::size_t count) {
             try {
-                source.Read(into.data(), into.size());
+                source.Read(into, count);
                 return true;
             } catch (const EHarbex& e) {
                 if (e.Kind() == ErrorKind::MissingVolume) throw;
@@ -401,9 +436,9 @@ void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& fil
             }
         };
         if (static_cast<std::size_t>(length) <= kPiece) {
-            file.data.resize(static_cast<std::size_t>(length));
-            if (!read(file.data)) {
-                file.data.clear();
+            unsigned char* into = verifier.Gather(file, static_cast<std::size_t>(length));
+            if (!read(into, file.length)) {
+                file.length = 0;
                 file.damaged = true;
             }
             verifier.AddWhole(std::move(file));
@@ -414,9 +449,9 @@ void VerifyStoredFiles(package::PackageReader& reader, platform::FileSystem& fil
         try {
             // Read to its end: a file is judged whole or not at all.
             while (source.Remaining() > 0) {
-                std::vector<unsigned char> piece(
-                    std::min<std::size_t>(kPiece, static_cast<std::size_t>(source.Remaining())));
-                if (!read(piece)) {
+                Piece piece{verifier.TakeBuffer(),
+                            std::min<std::size_t>(kPiece, static_cast<std::size_t>(source.Remaining()))};
+                if (!read(piece.data.data(), piece.size)) {
                     readFailed = true;
                     break;
                 }

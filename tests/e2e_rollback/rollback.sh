@@ -48,11 +48,13 @@ release() {
 }
 release 1.2 2026-12-01
 release 1.3 2026-12-02
-# 1.4: forty files of incompressible bytes, so that its files phase lasts.
+# 1.4: forty files of incompressible bytes, so that its files phase lasts
+# (about a third of a second under Wine); the run is watched every 20 ms.
+big_count=40
 mkdir -p "$work/big"
 big=()
-for n in $(seq -w 1 40); do
-  head -c 2000000 /dev/urandom >"$work/big/big$n.bin"
+for n in $(seq -w 1 "$big_count"); do
+  head -c 3000000 /dev/urandom >"$work/big/big$n.bin"
   big+=("\"data/big$n.bin\"")
 done
 (IFS=,; echo "${big[*]}") >"$work/big/list"
@@ -60,7 +62,7 @@ big_release() {
   cp "$work"/big/*.bin "$sample_dir/data/"
   sed -i "s|files = \[\"data/shopping.exnote\", \"data/todo.exnote\"\]|files = [\"data/shopping.exnote\", \"data/todo.exnote\", $(cat "$work/big/list")]|" \
     "$sample_dir/example-notes.toml"
-  grep -q 'big40.bin' "$sample_dir/example-notes.toml" || fail "the sample's Samples folder is not where 1.4 adds to it"
+  grep -q "big$big_count.bin" "$sample_dir/example-notes.toml" || fail "the sample's Samples folder is not where 1.4 adds to it"
 }
 release 1.4 2026-12-03 big_release
 # The word list's stream, one byte changed in its middle.
@@ -121,17 +123,19 @@ echo "update: 1603, release 1.2 as it was"
 "$wine_run" "$work/engine/HarbexSetup.exe" "$(winpath "$work/setup-1.4.exe")" /silent /noprompt \
   >"$work/cut.out" 2>"$work/cut.err" &
 engine=$!
-for _ in $(seq 1 1200); do
+for _ in $(seq 1 6000); do
   written=$(find "$app/Samples" -name 'big*.bin' 2>/dev/null | wc -l)
   [ "$written" -ge 4 ] && break
   kill -0 "$engine" 2>/dev/null || break
-  sleep 0.1
+  sleep 0.02
 done
 kill -0 "$engine" 2>/dev/null || { cat "$work/cut.err" >&2; fail "the large update ended before it could be cut"; }
 [ -f "$app/Harbex.journal" ] || fail "the large update keeps no journal beside its log"
 kill -9 "$engine"
 wait "$engine" 2>/dev/null || true
-[ "$(find "$app/Samples" -name 'big*.bin' | wc -l)" -lt 40 ] || fail "the large update had finished its files"
+cut=$(find "$app/Samples" -name 'big*.bin' | wc -l)
+[ "$cut" -lt "$big_count" ] || fail "the large update had finished its files"
+echo "large update: cut after $cut of its $big_count files"
 # The killed engine's own session folder (hbxNNNN.tmp) stays in the
 # temporary folder, which the comparison leaves out but for hbx-* folders.
 # The next run: the damaged update again, which undoes the cut one first and

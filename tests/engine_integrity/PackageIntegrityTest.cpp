@@ -172,6 +172,27 @@ TEST_F(PackageIntegrityTest, AByteChangedInsideTheDataIsFound) {
     }
 }
 
+// More small files than the buffers in flight hold: they share buffers
+// that do not divide evenly among them, and the buffers go round several
+// times. Each file is judged by its own bytes, wherever its buffer was.
+TEST_F(PackageIntegrityTest, SmallFilesInSharedBuffersAreJudgedEachByItsOwnBytes) {
+    const std::size_t sizes[] = {1040000, 600000, 450000, 3, 0, 700000, 1};
+    spec.storedFiles.clear();
+    for (std::uint32_t i = 0; i < 42; ++i)
+        spec.storedFiles.push_back({"f" + std::to_string(i) + ".bin", Noise(sizes[i % 7], i + 7)});
+    Save();
+    for (unsigned threads : {1u, 4u}) EXPECT_EQ(CheckError(threads), "") << threads << " threads";
+
+    const std::string whole = image.volumes[0];
+    for (std::size_t damaged : {1u, 22u, 40u}) {
+        std::string changed = whole;
+        changed[static_cast<std::size_t>(image.storedOffsets[damaged]) + 10] ^= 0x20;
+        fake.Files().PutFile(kPath, changed);
+        for (unsigned threads : {1u, 4u})
+            EXPECT_EQ(CheckError(threads), "damaged " + std::to_string(damaged)) << threads << " threads";
+    }
+}
+
 TEST_F(PackageIntegrityTest, VolumesNotPresentAreLeftToTheRun) {
     spec.spanSize = 100000;
     Save();

@@ -412,6 +412,16 @@ void Win32Backend::Quit() {
 }
 
 void Win32Backend::AnswerWhileBusy(TApplication&) {
+    // Each peek is a round trip to the window system (under Wine, to the
+    // wineserver), and a run asks after every file and every 64 KB piece:
+    // tens of thousands of peeks that took longer than writing the files.
+    // Answering every few hundredths of a second is as prompt for anyone
+    // who waits on the window; GetTickCount asks no one.
+    constexpr DWORD kBusyAnswerMs = 25;
+    const DWORD now = GetTickCount();
+    if (busyAnswered_ && now - lastBusyAnswer_ < kBusyAnswerMs) return;
+    busyAnswered_ = true;
+    lastBusyAnswer_ = now;
     MSG message;
     // Any peek delivers the messages other threads and programs send and
     // wait for (a caption asked for with WM_GETTEXT); it also tells the

@@ -79,6 +79,10 @@ private:
     TApplication* app_ = nullptr;
     HCURSOR savedCursor_ = nullptr;  // the pointer the hourglass replaced
     std::string title_;
+    // When AnswerWhileBusy last looked at the queue (GetTickCount), and
+    // whether it ever did.
+    DWORD lastBusyAnswer_ = 0;
+    bool busyAnswered_ = false;
     bool running_ = false;
     bool quit_ = false;
 };
