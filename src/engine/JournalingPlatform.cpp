@@ -1,5 +1,6 @@
 #include "engine/JournalingPlatform.h"
 
+#include "common/AnsiCase.h"
 #include "common/Errors.h"
 
 namespace harbex::engine {
@@ -26,6 +27,7 @@ public:
         : inner_(std::move(inner)), journal_(journal), path_(std::move(path)) {}
     void Write(const void* data, std::size_t count) override { inner_->Write(data, count); }
     bool SetLastWriteDos(std::uint32_t dosDateTime) override { return inner_->SetLastWriteDos(dosDateTime); }
+    void Flush() override { inner_->Flush(); }
     void Close() override {
         inner_->Close();
         journal_.Written(path_);
@@ -66,27 +68,32 @@ std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::Create
     if (!journal_.Active() || journal_.Touched(path)) return inner_.CreateNewFile(path);
     // Only a new file is made here: one that is there makes the call fail,
     // and the caller replaces it by other means, which are recorded then.
-    auto made = inner_.CreateNewFile(path);
+    const std::size_t mark = journal_.Mark();
     journal_.FileCreated(path);
-    return Watched(std::move(made), journal_, path);
+    return Watched(Guarded(journal_, mark, [&] { return inner_.CreateNewFile(path); }), journal_, path);
 }
 
+// Folders are recorded before they are made or removed, as everything else
+// is; one that is there already is not the run's to remove again.
 bool JournalingPlatform::JournaledFiles::CreateDirectory(const std::string& path) {
-    const bool made = inner_.CreateDirectory(path);
-    if (made) journal_.FolderCreated(path);
-    return made;
+    if (!journal_.Active() || inner_.DirectoryExists(path)) return inner_.CreateDirectory(path);
+    const std::size_t mark = journal_.Mark();
+    journal_.FolderCreated(path);
+    return Guarded(journal_, mark, [&] { return inner_.CreateDirectory(path); });
 }
 
 bool JournalingPlatform::JournaledFiles::CreatePrivateFolder(const std::string& path) {
-    const bool made = inner_.CreatePrivateFolder(path);
-    if (made) journal_.FolderCreated(path);
-    return made;
+    if (!journal_.Active() || inner_.DirectoryExists(path)) return inner_.CreatePrivateFolder(path);
+    const std::size_t mark = journal_.Mark();
+    journal_.FolderCreated(path);
+    return Guarded(journal_, mark, [&] { return inner_.CreatePrivateFolder(path); });
 }
 
 bool JournalingPlatform::JournaledFiles::RemoveDirectory(const std::string& path) {
-    const bool removed = inner_.RemoveDirectory(path);
-    if (removed) journal_.FolderRemoved(path);
-    return removed;
+    if (!journal_.Active()) return inner_.RemoveDirectory(path);
+    const std::size_t mark = journal_.Mark();
+    journal_.FolderRemoved(path);
+    return Guarded(journal_, mark, [&] { return inner_.RemoveDirectory(path); });
 }
 
 bool JournalingPlatform::JournaledFiles::DeleteFile(const std::string& path) {
@@ -158,6 +165,24 @@ bool JournalingPlatform::JournaledRegistry::DeleteValue(platform::RegRoot root, 
 bool JournalingPlatform::JournaledRegistry::DeleteKey(platform::RegRoot root, const std::string& key) {
     journal_.BeforeKeyDelete(root, key, view64_);
     return inner_.DeleteKey(root, key);
+}
+
+// ---------------------------------------------------------------- restart
+
+bool JournalingPlatform::JournaledRestart::MoveAtRestart(const std::string& from, const std::string& to) {
+    if (to.empty()) return inner_.MoveAtRestart(from, to);
+    const std::size_t mark = journal_.Mark();
+    journal_.MovedAtRestart(from, to);
+    return Guarded(journal_, mark, [&] { return inner_.MoveAtRestart(from, to); });
+}
+
+bool JournalingPlatform::JournaledRestart::WriteString(const std::string& iniPath, const std::string& section,
+                                                       const std::string& key, const std::string& value) {
+    if (!AnsiSameText(section, "Rename") || AnsiSameText(key, "NUL"))
+        return inner_.WriteString(iniPath, section, key, value);
+    const std::size_t mark = journal_.Mark();
+    journal_.MovedAtRestart(value, key);
+    return Guarded(journal_, mark, [&] { return inner_.WriteString(iniPath, section, key, value); });
 }
 
 // ------------------------------------------------------------------ shell

@@ -203,6 +203,12 @@ void RunJournal::WritePending() {
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
     lines_ += written;
     chain_ = chain;
+    // On the disk before the change they announce is made, which follows
+    // when this returns: a power loss then finds every change in the file.
+    // A disk that refuses the flush still holds the lines in its cache.
+    try {
+        file_->Flush();
+    } catch (const std::exception&) {}
     // The file's lines are written before the record that vouches for them.
     if (!chain_.empty())
         inner_.Reg().WriteString(RegRoot::LocalMachine, kJournalDigestsKey, product_,

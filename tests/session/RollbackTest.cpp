@@ -7,6 +7,7 @@
 
 #include "package/FolderContent.h"
 #include "common/ExitCodes.h"
+#include "common/ZeroSeparated.h"
 #include "engine/JournalingPlatform.h"
 #include "tools/uninstall/UninstallProgram.h"
 #include "session/ProgramEntry.h"
@@ -16,6 +17,8 @@ namespace harbex::session::testing {
 namespace {
 
 constexpr const char* kApp = "C:\\Program Files\\Tidy";
+// Compared on its own: every run adds the deletion of its engine's file.
+constexpr const char* kWininit = "C:\\WINDOWS\\WININIT.INI";
 
 std::string Noise(std::size_t size, std::uint32_t x) {
     std::string bytes(size, '\0');
@@ -64,7 +67,9 @@ protected:
     Machine Now() {
         Machine m;
         for (const std::string& path : fake.Files().AllPaths()) {
-            if (path.find(".noprompt.log") != std::string::npos || path.rfind("C:\\PKG", 0) == 0) continue;
+            if (path.find(".noprompt.log") != std::string::npos || path.rfind("C:\\PKG", 0) == 0 ||
+                path == kWininit)
+                continue;
             if (auto content = fake.Files().Content(path)) m.files[path] = *content;
             else m.folders.push_back(path);
         }
@@ -144,7 +149,11 @@ TEST_F(RollbackTest, AFailedUpdateLeavesThePreviousReleaseAsItWas) {
     EXPECT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
 }
 
-TEST_F(RollbackTest, AFileInUseIsNotReplacedAtTheRestartAfterAFailedUpdate) {
+// The restart list of the NT family, and WININIT.INI of the 9x family.
+class RollbackOnFamilyTest : public RollbackTest, public ::testing::WithParamInterface<platform::OsFamily> {};
+
+TEST_P(RollbackOnFamilyTest, AFileInUseIsNotReplacedAtTheRestartAfterAFailedUpdate) {
+    fake.Sys().family = GetParam();
     ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
     const Machine installed = Now();
     const std::size_t moves = fake.Restart().Moves().size();
@@ -154,8 +163,16 @@ TEST_F(RollbackTest, AFileInUseIsNotReplacedAtTheRestartAfterAFailedUpdate) {
     EXPECT_EQ(Run(update, {"/nocheck"}), kExitInstallFailure);
     for (std::size_t i = moves; i < fake.Restart().Moves().size(); ++i)
         EXPECT_TRUE(fake.Restart().Moves()[i].to.empty()) << fake.Restart().Moves()[i].to;
+    // The engine's own file is deleted at the restart, each run's anew.
+    const std::string section = fake.Restart().ReadSection(kWininit, "Rename", 4096);
+    for (const std::string& line : SplitAtZeros(section)) EXPECT_EQ(line.rfind("NUL=", 0), 0u) << line;
+    EXPECT_EQ(section.empty(), GetParam() == platform::OsFamily::WinNT) << section;
     ExpectSame(installed, "the failed update of a file in use");
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, RollbackOnFamilyTest,
+                         ::testing::Values(platform::OsFamily::WinNT, platform::OsFamily::Win9x),
+                         [](const auto& info) { return info.param == platform::OsFamily::Win9x ? "Win9x" : "WinNT"; });
 
 // Going on after an error is a failed run here: no uninstall entry is left
 // pointing to an uninstaller that is not there.
