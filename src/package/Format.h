@@ -73,14 +73,19 @@ enum class Section : int {
 // ------------------------------------------------------------ text table
 //
 // Block text split into lines at CR, LF or CR LF; a zero byte ends the whole
-// text. Line n is text number n; the engine uses 0..74.
+// text. Line n is text number n. A table holds at least kTextCount texts;
+// those the engine added later (kTextCount and on) it does without in an
+// older package's table, with a fixed English text of its own.
 inline constexpr int kTextCount = 75;
+inline constexpr int kTextNotUndone = 75;  // heading of what undoing a failed run left
+inline constexpr const char* kNotUndoneHeading = "Setup could not undo these changes:";
+inline constexpr int kTextTableLines = 76;  // the most the engine reads
 
 // The most each block can legitimately hold once inflated: a block that
 // inflates further is a damaged (or hostile) package, refused before it
 // takes the memory. Texts and fields are at most kMaxText bytes.
 inline constexpr std::size_t kMaxText = 65536;
-inline constexpr std::size_t kMaxTextTable = kTextCount * (kMaxText + 2);
+inline constexpr std::size_t kMaxTextTable = kTextTableLines * (kMaxText + 2);
 inline constexpr std::size_t kMaxInfoRecord = 19 * (kMaxText + 1) + 1;
 inline constexpr std::size_t kMaxSmallBlock = kMaxText;  // key paths, parameters, refusal lines
 inline constexpr std::size_t kMaxComponentRecord = 3 + 255 + 255 + kMaxText;

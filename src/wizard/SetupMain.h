@@ -58,9 +58,11 @@ public:
     ui::TLabel& LabelHint;
     ui::TLabel& LabelDone;
     ui::TLabel& LabelReboot;
+    ui::TLabel& LabelNotUndone;
     ui::TRichView& MemoLicense;
     ui::TTreeView& TreeComponents;
     ui::TMemo& MemoComponent;
+    ui::TMemo& MemoNotUndone;
     ui::TButton& BtnInstall;
     ui::TButton& BtnReadme;
     ui::TButton& BtnComponents;
@@ -165,6 +167,7 @@ public:
     void ShowExitButton(const std::string& caption) override;
     void ShowRestartOffer(const std::string& label, const std::string& restartNow,
                           const std::string& restartLater) override;
+    void ShowNotUndone(const std::string& heading, const std::vector<std::string>& items) override;
     void Leave() override { BtnExitClick(); }
     // Prints the lines of the text shown; an error shows in a box and the
     // page stays.

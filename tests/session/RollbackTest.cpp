@@ -2,6 +2,7 @@
 // machine back as it was, a first installation and an update alike; one
 // that succeeds leaves nothing of its journal. Without the setting, what a
 // failed run wrote stays.
+#include <cctype>
 #include <map>
 #include <sstream>
 
@@ -40,7 +41,8 @@ struct Machine {
 class RollbackTest : public SessionTest {
 protected:
     // A release of two files and the uninstaller; rollback as asked.
-    package::PackageSpec Release(const std::string& version, bool rollback) {
+    // With a shortcut to the first file when asked.
+    package::PackageSpec Release(const std::string& version, bool rollback, bool shortcut = false) {
         package::PackageSpec release = SamplePackage();
         release.info[4] = version;
         release.texts[72] = "The file %s is damaged.";
@@ -50,7 +52,9 @@ protected:
         package::ContentFile tidy, data;
         tidy.fileIndex = 0;
         data.fileIndex = 1;
-        release.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent({tidy, data}));
+        std::vector<package::ContentEntry> content{tidy, data};
+        if (shortcut) content.push_back(package::ContentShortcut{});
+        release.components[0].root.AddFolder("%APPFOLDER%").SetContent(package::EncodeFolderContent(content));
         if (rollback) release.update.flags |= package::format::kUpdateRollback;
         return release;
     }
@@ -222,6 +226,67 @@ TEST_F(RollbackTest, ASuccessfulRunKeepsNothingAside) {
     EXPECT_EQ(fake.Files().Content(std::string(kApp) + "\\tidy.txt"), std::optional<std::string>("tidy 2.2"));
 }
 
+// What the undoing could not give back: named on the aborted page when the
+// run ends on one, in a box (and so in the /noprompt report) otherwise.
+struct LeftCase {
+    const char* what;
+    bool silent;
+    bool noPrompt;
+    bool leftover;  // another program holds a file the run made
+};
+
+class NotUndoneTest : public RollbackTest, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(NotUndoneTest, IsNamedOnThePageOrInTheReport) {
+    const LeftCase& c = GetParam();
+    const std::string tidy = std::string(kApp) + "\\tidy.txt";
+    if (c.leftover) fake.Files().HoldOpen(tidy);
+    spec = Release("2.1", true);
+    spec.damage.corruptStoredFile = 1;
+    SetupSession& s = Create();
+    s.SetNoPrompt(c.noPrompt);
+    s.SetVerifyStoredFiles(false);
+    if (c.silent) {
+        s.RunSilent();
+    } else {
+        s.FormShow();
+        ASSERT_TRUE(s.Prepare());
+        s.Install();
+    }
+    EXPECT_EQ(s.ExitCode(), kExitInstallFailure);
+    const std::string item = tidy + " (removed at the next restart)";
+    wizard::TFormSetup& w = s.Window();
+    const bool listed = c.leftover && !c.silent;
+    EXPECT_EQ(w.MemoNotUndone.Visible(), listed);
+    EXPECT_EQ(w.LabelNotUndone.Visible(), listed);
+    if (listed) {
+        EXPECT_EQ(w.LabelNotUndone.Caption(), "Setup could not undo these changes:");
+        // The file, then the folders it keeps.
+        const std::vector<std::string> lines = w.MemoNotUndone.Lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], item);
+        EXPECT_EQ(lines[1], std::string(kApp) + " (a folder that is not empty)");
+        EXPECT_EQ(w.BtnDone.Top(), w.BtnBack.Top()) << "the button makes room for the list";
+    } else if (!c.silent) {
+        EXPECT_EQ(w.BtnDone.Top(), 140) << "the page as without the setting";
+    }
+    bool boxed = false;
+    for (const auto& box : fake.Dialog().shown) boxed = boxed || box.text.find(item) != std::string::npos;
+    EXPECT_EQ(boxed, c.leftover && (c.silent || c.noPrompt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, NotUndoneTest,
+                         ::testing::Values(LeftCase{"interactive", false, false, true},
+                                           LeftCase{"interactive, /noprompt", false, true, true},
+                                           LeftCase{"silent", true, false, true},
+                                           LeftCase{"interactive, nothing left", false, false, false}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
 TEST_F(RollbackTest, WithoutTheSettingAFailedRunLeavesWhatItWrote) {
     package::PackageSpec release = Release("2.1", false);
     release.damage.corruptStoredFile = 1;
@@ -231,6 +296,49 @@ TEST_F(RollbackTest, WithoutTheSettingAFailedRunLeavesWhatItWrote) {
     EXPECT_TRUE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine,
                                      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tidy"));
 }
+
+// Without the setting, in either mode: a run the user aborts (No to a
+// shortcut that cannot be saved) leaves what it wrote, and the window ends
+// on the aborted page with nothing below its text.
+class WithoutTheSettingTest : public RollbackTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WithoutTheSettingTest, AnAbortedRunLeavesWhatItWrote) {
+    const bool silent = GetParam();
+    package::PackageSpec release = Release("2.1", false, true);
+    release.texts[41] = "Shortcut to %s";
+    fake.ShellApi().linkFailure = "The shortcut cannot be saved.";
+    if (silent) {
+        EXPECT_EQ(Run(release), kExitInstallUserExit) << errors.str();
+        EXPECT_NE(errors.str().find("shortcut cannot be saved"), std::string::npos) << errors.str();
+    } else {
+        spec = release;
+        fake.Dialog().SetDefaultAnswer(platform::MsgButtons::YesNo, platform::MsgAnswer::No);
+        SetupSession& s = Create();
+        s.FormShow();
+        ASSERT_TRUE(s.Prepare());
+        s.Install();
+        EXPECT_EQ(s.ExitCode(), kExitInstallUserExit);
+        EXPECT_EQ(s.Window().LabelDone.Caption(), s.State().Texts.GetText(68));
+        EXPECT_TRUE(s.Window().LabelDone.Visible());
+        EXPECT_TRUE(s.Window().BtnDone.Visible());
+        EXPECT_FALSE(s.Window().MemoNotUndone.Visible());
+        ASSERT_FALSE(fake.Dialog().shown.empty());
+        EXPECT_NE(fake.Dialog().shown.back().text.find("shortcut cannot be saved"), std::string::npos);
+        EXPECT_EQ(fake.Dialog().shown.size(), 1u) << "the prompt is the only box";
+    }
+    EXPECT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\tidy.txt"));
+    EXPECT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\data.txt"));
+    EXPECT_TRUE(fake.Files().FileExists("C:\\WINDOWS\\UnHarbex.exe"));
+    EXPECT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\Harbex.log"));
+    EXPECT_FALSE(fake.Files().FileExists(std::string(kApp) + "\\Harbex.journal"));
+    // Stopped before the registry phase: no entry finds the half installation.
+    EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine,
+                                      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tidy"));
+    EXPECT_FALSE(fake.Reg().KeyExists(platform::RegRoot::LocalMachine, engine::kJournalDigestsKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WithoutTheSettingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Silent" : "Interactive"; });
 
 }  // namespace
 }  // namespace harbex::session::testing

@@ -4,6 +4,7 @@
 
 #include "ToolsFixture.h"
 #include "tools/build/BuildCommand.h"
+#include "tools/build/DefaultTexts.h"
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
 
@@ -62,7 +63,7 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[texts]\n37 = \"%d of %s\"\n", "5: text 37 must hold the placeholders %s, %d, in this order"},
         {"[texts]\n12 = \"E%sit\"\n", "5: text 12 is shown as it stands and takes no placeholder"},
         {"[texts]\n66 = \"%s failed\"\n67 = \"Continue %s?\"\n", "6: texts 66 and 67 may hold only one %s"},
-        {"[texts]\n75 = \"x\"\n", "5: texts are numbered 0 to 74"},
+        {"[texts]\n76 = \"x\"\n", "5: texts are numbered 0 to 75"},
         {"[texts]\n4 = \"Two\\nlines\"\n", "5: a text cannot hold a line break"},
         {"[[components]]\nname = \"" + Repeat("n", 256) + "\"\n", "4: a component's name is longer than 255"},
         {ManyComponents(256), "514: a package holds at most 255 components"},
@@ -169,6 +170,33 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
 
 // The same file listed by two components is one file at one place; a path
 // with a doubled backslash builds, with a warning.
+// A whole table from a file: the current length, or the older one that
+// leaves the last text at its default.
+TEST_F(ProjectErrors, ATextTableFileHoldsEveryTextOrAllButTheLast) {
+    struct Case {
+        int lines;
+        const char* text75;  // nullptr: the file is refused
+    };
+    for (const Case& c : {Case{76, "line 75"}, Case{75, "Setup could not undo these changes:"}, Case{74, nullptr}}) {
+        SCOPED_TRACE(c.lines);
+        std::string table;
+        for (int n = 0; n < c.lines; ++n) table += (n == 75 ? std::string("line 75") : DefaultTexts()[n]) + "\n";
+        Write("table.txt", table);
+        const auto project = Write("project.toml", kHead + "[texts]\nfile = \"table.txt\"\n");
+        Diagnostics diagnostics("project.toml");
+        Project p = LoadProject(project, diagnostics);
+        if (!c.text75) {
+            ASSERT_EQ(diagnostics.Sorted().size(), 1u);
+            EXPECT_NE(diagnostics.Sorted()[0].find("must hold 76 lines (or 75"), std::string::npos)
+                << diagnostics.Sorted()[0];
+            continue;
+        }
+        EXPECT_TRUE(diagnostics.Sorted().empty()) << diagnostics.Sorted()[0];
+        ASSERT_EQ(p.texts.size(), 76u);
+        EXPECT_EQ(p.texts[75], c.text75);
+    }
+}
+
 TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
     Write("a.txt", "alpha");
     Write("UnHarbex.exe", "uninstaller");

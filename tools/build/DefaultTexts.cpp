@@ -1,5 +1,6 @@
 #include "tools/build/DefaultTexts.h"
 
+#include "package/Format.h"
 #include "tools/build/Diagnostics.h"
 
 namespace harbex::build {
@@ -81,6 +82,7 @@ const std::vector<std::string>& DefaultTexts() {
         /* 72 */ "The file %s in the setup package is damaged. Please contact %s.",
         /* 73 */ "The file %s could not be written.",
         /* 74 */ "The folder %s could not be created.",
+        /* 75 */ package::format::kNotUndoneHeading,
     };
     return texts;
 }

@@ -6,9 +6,12 @@
 
 namespace harbex::build {
 
-inline constexpr int kTextCount = 75;
+// Every package gets them all; a whole table read from a file may stop
+// after text kOlderTextCount - 1, and the later ones keep their defaults.
+inline constexpr int kTextCount = 76;
+inline constexpr int kOlderTextCount = 75;
 
-// Text n of the default table (n in 0..74).
+// Text n of the default table (n in 0..75).
 const std::vector<std::string>& DefaultTexts();
 
 // The format placeholders text n must carry, in order ("" for none,

@@ -275,9 +275,11 @@ void LoadTexts(const toml::table& texts, Project& project, Diagnostics& d) {
                 if (!line.empty() && line.back() == '\r') line.pop_back();
                 lines.push_back(line);
             }
-            if (lines.size() != static_cast<std::size_t>(kTextCount)) {
-                d.Error(f.At("file"), "the text table \"" + *file + "\" must hold exactly " +
-                                          std::to_string(kTextCount) + " lines, not " + std::to_string(lines.size()));
+            if (lines.size() != static_cast<std::size_t>(kTextCount) &&
+                lines.size() != static_cast<std::size_t>(kOlderTextCount)) {
+                d.Error(f.At("file"), "the text table \"" + *file + "\" must hold " + std::to_string(kTextCount) +
+                                          " lines (or " + std::to_string(kOlderTextCount) + ", the last keeping " +
+                                          "its default), not " + std::to_string(lines.size()));
             }
             for (std::size_t n = 0; n < lines.size() && n < project.texts.size(); ++n) {
                 const Where where{static_cast<std::uint32_t>(n + 1), 1};
@@ -298,7 +300,8 @@ void LoadTexts(const toml::table& texts, Project& project, Diagnostics& d) {
         if (!name.empty() && name.size() <= 2 && name.find_first_not_of("0123456789") == std::string::npos)
             n = std::stoi(name);
         if (n < 0 || n >= kTextCount) {
-            d.Error(WhereOf(node), "texts are numbered 0 to 74, not \"" + name + "\"");
+            d.Error(WhereOf(node),
+                    "texts are numbered 0 to " + std::to_string(kTextCount - 1) + ", not \"" + name + "\"");
             f.Utf8(name);
             continue;
         }
