@@ -270,6 +270,9 @@ TEST_P(NotUndoneTest, IsNamedOnThePageOrInTheReport) {
     } else if (!c.silent) {
         EXPECT_EQ(w.BtnDone.Top(), 140) << "the page as without the setting";
     }
+    if (!c.silent) {
+        EXPECT_EQ(w.LabelDone.Caption(), s.State().Texts.GetText(68)) << "an undone run was aborted";
+    }
     bool boxed = false;
     for (const auto& box : fake.Dialog().shown) boxed = boxed || box.text.find(item) != std::string::npos;
     EXPECT_EQ(boxed, c.leftover && (c.silent || c.noPrompt));
