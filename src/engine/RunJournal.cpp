@@ -101,7 +101,8 @@ void RunJournal::Written(const std::string& path) {
             it->written = inner_.Files().Query(path);
             if (!product_.empty() && it->written)
                 Append("W\t" + std::to_string(entries_.rend() - it - 1) + "\t" + std::to_string(it->written->size) +
-                       "\t" + std::to_string(it->written->lastWriteDos));
+                           "\t" + std::to_string(it->written->lastWriteDos),
+                       false);
             return;
         }
     }

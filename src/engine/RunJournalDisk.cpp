@@ -165,15 +165,15 @@ void RunJournal::KeepOnDisk(std::string product, std::function<std::string()> pa
     product_ = std::move(product);
     pathOf_ = std::move(pathOf);
     for (const Entry& entry : entries_) pending_.push_back(Encode(entry));
-    WritePending();
+    WritePending(true);
 }
 
-void RunJournal::Append(std::string line) {
+void RunJournal::Append(std::string line, bool announces) {
     pending_.push_back(std::move(line));
-    WritePending();
+    WritePending(announces);
 }
 
-void RunJournal::WritePending() {
+void RunJournal::WritePending(bool flush) {
     if (pending_.empty()) return;
     if (!file_) {
         if (!pathOf_) return;
@@ -206,9 +206,11 @@ void RunJournal::WritePending() {
     // On the disk before the change they announce is made, which follows
     // when this returns: a power loss then finds every change in the file.
     // A disk that refuses the flush still holds the lines in its cache.
-    try {
-        file_->Flush();
-    } catch (const std::exception&) {}
+    if (flush) {
+        try {
+            file_->Flush();
+        } catch (const std::exception&) {}
+    }
     // The file's lines are written before the record that vouches for them.
     if (!chain_.empty())
         inner_.Reg().WriteString(RegRoot::LocalMachine, kJournalDigestsKey, product_,

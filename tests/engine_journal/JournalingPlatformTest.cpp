@@ -256,13 +256,20 @@ TEST_F(InterruptedRunTest, EveryChangeFindsItsLineOnTheDiskFirst) {
         ++changes;
         const auto flushed = fake.Files().FlushedContent(kJournal);
         ASSERT_TRUE(flushed) << "no journal at the change of " << path;
-        EXPECT_EQ(*flushed, *fake.Files().Content(kJournal)) << "at the change of " << path;
+        // Only notes of how a file was left may wait for the next flush.
+        const std::string waiting = fake.Files().Content(kJournal)->substr(flushed->size());
+        for (std::size_t at = 0; at < waiting.size(); at = waiting.find('\n', at) + 1)
+            EXPECT_EQ(waiting.compare(at, 2, "W\t"), 0) << "unflushed at the change of " << path << ": " << waiting;
         EXPECT_NE(flushed->find(path), std::string::npos) << "the change of " << path << " is not announced";
         const auto lines = static_cast<std::size_t>(std::count(flushed->begin(), flushed->end(), '\n'));
         EXPECT_GE(lines, lastLines);
         lastLines = lines;
     };
     Change(journaling);
+    auto notes = journaling.Files().CreateNewFile("C:\\App\\notes.txt");
+    notes->Write("run", 3);
+    notes->Close();
+    journaling.Files().SetReadOnly("C:\\App\\notes.txt", true);
     fake.Files().Store()->beforeChange = nullptr;
     EXPECT_GT(changes, 5);
     EXPECT_GT(lastLines, 5u);
