@@ -60,6 +60,8 @@ restore() {
     "$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
   fi
   uninstall_product "$product"
+  # What a failed check left aside is not in the log the uninstaller reads.
+  if [ -n "${app:-}" ]; then rm -f "$app"/*.hbx-rollback*; rmdir "$app" 2>/dev/null || true; fi
 }
 trap restore EXIT
 
@@ -118,12 +120,19 @@ aborted_update() {
     grep "^  Edit\[[0-9]*\] .* visible" "$work/$name.log" | grep -qF "$item" ||
       fail "the $name page does not list the changed program"
     [ "$(grep -c '^top-window' "$work/$name.log")" = 1 ] || fail "the $name page has a box beside it"
-    # The user's file stays, and 1.2's waits beside it: put back for the next run.
-    mv -f "$app/ExampleNotes.cmd.hbx-rollback" "$app/ExampleNotes.cmd"
+    # The user's file stays, and 1.2's waits where the item says: put back
+    # for the next run.
+    local saved
+    saved=$(grep -o 'the previous file waits in [^"]*\.hbx-rollback[0-9]*' "$work/$name.log" | head -1 |
+      sed 's/^the previous file waits in //; s/\\\\/\\/g')
+    saved=$(unix_of "$saved")
+    [ -f "$saved" ] || fail "the $name page names no file where 1.2's program waits"
+    mv -f "$saved" "$app/ExampleNotes.cmd"
   else
     if grep -q "text=\"$heading\" .* visible" "$work/$name.log"; then fail "the $name page shows a heading with nothing left"; fi
   fi
   tail -1 "$app/ExampleNotes.cmd" | grep -q 'release 1.2' || fail "after the $name run the program is not release 1.2's"
+  if compgen -G "$app/*.hbx-rollback*" >/dev/null; then fail "the $name run left files aside in $app"; fi
 }
 
 # 96 dpi last: the prefix's own DPI for the tests after this one.

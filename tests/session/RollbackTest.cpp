@@ -110,18 +110,40 @@ protected:
     std::ostringstream errors;
 };
 
-TEST_F(RollbackTest, TheNextRunFirstUndoesARunACrashCutShort) {
-    ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
-    const Machine installed = Now();
-    CutUpdate();
-    ASSERT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\extra.txt"));
+// An update or a first installation: the run after the crash finds the
+// journal and gives the machine back as it was before the cut run.
+class CutRunTest : public RollbackTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CutRunTest, TheNextRunFirstUndoesARunACrashCutShort) {
+    const bool firstInstallation = GetParam();
+    if (!firstInstallation) {
+        ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
+    }
+    const Machine before = Now();
+    if (firstInstallation) {
+        // The cut run made the application folder, and its parent, itself.
+        engine::JournalingPlatform cut(fake);
+        cut.Journal().Begin();
+        cut.Journal().KeepOnDisk("Tidy", [] { return engine::JournalPathFor(std::string(kApp) + "\\Harbex.log"); });
+        ASSERT_TRUE(cut.Files().CreateDirectory("C:\\Program Files"));
+        ASSERT_TRUE(cut.Files().CreateDirectory(kApp));
+        cut.Files().CreateNewFile(std::string(kApp) + "\\tidy.txt")->Write("half", 4);
+        cut.Reg().WriteString(platform::RegRoot::LocalMachine, "Software\\Tidy", "Cut", "yes");
+    } else {
+        CutUpdate();
+        ASSERT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\extra.txt"));
+    }
+    ASSERT_TRUE(fake.Files().FileExists(std::string(kApp) + "\\Harbex.journal"));
     // This run fails too: what it gives back is the machine as it was
     // before the run the crash cut short.
     package::PackageSpec update = Release("2.2", true);
     update.damage.corruptStoredFile = 1;
     EXPECT_EQ(Run(update, {"/nocheck"}), kExitInstallFailure);
-    ExpectSame(installed, "the cut update, then a failed one");
+    ExpectSame(before, "the cut run, then a failed one");
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, CutRunTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FirstInstallation" : "Update"; });
 
 TEST_F(RollbackTest, TheUninstallerFirstUndoesARunACrashCutShort) {
     ASSERT_EQ(Run(Release("2.1", true)), kExitSuccess) << errors.str();
