@@ -64,7 +64,8 @@ void ShowAbortedPage(const InstallationState& state, EndPage& page) {
 void ShowNotUndone(const InstallationState& state, EndPage& page, const std::vector<std::string>& left) {
     if (left.empty()) return;
     constexpr int kHeading = package::format::kTextNotUndone;
-    page.ShowNotUndone(kHeading < state.Texts.Count() ? state.Texts.GetText(kHeading) : package::format::kNotUndoneHeading, left);
+    page.ShowNotUndone(
+        kHeading < state.Texts.Count() ? state.Texts.GetText(kHeading) : package::format::kNotUndoneHeading, left);
 }
 
 }  // namespace harbex::engine

@@ -5,7 +5,7 @@
 # When the user has changed a file the update wrote while the error prompt
 # waits, the page names it, with the heading, in its list (read from the
 # window), and no box says it; with nothing left the page is the plain
-# aborted page. At 144 and 96 dpi; no text needs more room than its
+# aborted page. At 96 and 144 dpi; no text needs more room than its
 # control. Screenshots of each page go to WORK_DIR/shots.
 #
 # usage: aborted-page.sh WINE_RUN WIN32_BIN_DIR SAMPLE_DIR WORK_DIR
@@ -135,8 +135,9 @@ aborted_update() {
   if compgen -G "$app/*.hbx-rollback*" >/dev/null; then fail "the $name run left files aside in $app"; fi
 }
 
-# 96 dpi last: the prefix's own DPI for the tests after this one.
-for dpi in 144 96; do
+# 96 dpi first: the first window of a Wine session fixes the system's own
+# DPI (its icons, its metrics) for every program after it, other tests' too.
+for dpi in 96 144; do
   for leftover in yes no; do aborted_update "$dpi" "$leftover"; done
 done
 convert_shots "$work/shots"

@@ -71,8 +71,7 @@ protected:
     Machine Now() {
         Machine m;
         for (const std::string& path : fake.Files().AllPaths()) {
-            if (path.find(".noprompt.log") != std::string::npos || path.rfind("C:\\PKG", 0) == 0 ||
-                path == kWininit)
+            if (path.find(".noprompt.log") != std::string::npos || path.rfind("C:\\PKG", 0) == 0 || path == kWininit)
                 continue;
             if (auto content = fake.Files().Content(path)) m.files[path] = *content;
             else m.folders.push_back(path);

@@ -19,9 +19,7 @@ public:
     TextTable() = default;
     explicit TextTable(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     // The texts the engine uses; lines after them are not read.
-    static TextTable FromBlock(std::string_view block) {
-        return TextTable(SplitLines(block, format::kTextTableLines));
-    }
+    static TextTable FromBlock(std::string_view block) { return TextTable(SplitLines(block, format::kTextTableLines)); }
 
     // Text number n; throws EHarbex(ListIndex) for a number the table lacks.
     const std::string& GetText(int n) const;
