@@ -64,6 +64,8 @@ restore() {
   if [ -n "${app:-}" ]; then rm -f "$app"/*.hbx-rollback*; rmdir "$app" 2>/dev/null || true; fi
 }
 trap restore EXIT
+# A test ended from outside still gives the prefix its DPI back.
+trap 'exit 1' TERM INT
 
 uninstall_product "$product"
 "$wine_run" "$work/setup-1.2.exe" /silent /noprompt >/dev/null 2>&1 || fail "release 1.2 did not install"
