@@ -27,10 +27,27 @@ void TFormSetup::ShowExitButton(const std::string& caption) {
 }
 
 void TFormSetup::ShowNotUndone(const std::string& heading, const std::vector<std::string>& items) {
-    LabelNotUndone.SetCaption(heading);
-    LabelNotUndone.Show();
-    MemoNotUndone.SetLines(items);
-    MemoNotUndone.Show();
+    if (!labelNotUndone_) {
+        labelNotUndone_ = &Add<ui::TLabel>();
+        labelNotUndone_->SetName("LabelNotUndone");
+        labelNotUndone_->SetAutoSize(false);
+        labelNotUndone_->SetTransparent(true);
+        labelNotUndone_->SetShowAccelChar(false);
+        labelNotUndone_->SetBounds(7, 140, 498, 15);
+        memoNotUndone_ = &Add<ui::TMemo>();
+        memoNotUndone_->SetName("MemoNotUndone");
+        memoNotUndone_->SetBounds(7, 157, 498, 100);
+        memoNotUndone_->SetTabOrder(BtnDone.TabOrder() + 1);
+        memoNotUndone_->SetReadOnly(true);
+        memoNotUndone_->SetWantReturns(false);
+        memoNotUndone_->SetVerticalScrollBar(true);
+        // A long path wrapped onto the next line would read as two items.
+        memoNotUndone_->SetHorizontalScrollBar(true);
+    }
+    labelNotUndone_->SetCaption(heading);
+    labelNotUndone_->Show();
+    memoNotUndone_->SetLines(items);
+    memoNotUndone_->Show();
     // The button makes room for the list and goes to the foot of the page,
     // where the other pages have theirs.
     BtnDone.SetTop(BtnBack.Top());

@@ -71,11 +71,9 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
       LabelHint(PlaceFixedLabel(Add<ui::TLabel>(), "LabelHint", 259, 126, 246, 134, true)),
       LabelDone(PlaceFixedLabel(Add<ui::TLabel>(), "LabelDone", 7, 112, 498, 15, false)),
       LabelReboot(PlaceFixedLabel(Add<ui::TLabel>(), "LabelReboot", 7, 147, 498, 15, false)),
-      LabelNotUndone(PlaceFixedLabel(Add<ui::TLabel>(), "LabelNotUndone", 7, 140, 498, 15, false)),
       MemoLicense(Place(Add<ui::TRichView>(), "MemoLicense", 7, 7, 498, 238, 5, false)),
       TreeComponents(Place(Add<ui::TTreeView>(), "TreeComponents", 7, 7, 498, 182, 6, false)),
       MemoComponent(Place(Add<ui::TMemo>(), "MemoComponent", 7, 190, 498, 56, 7, false)),
-      MemoNotUndone(Place(Add<ui::TMemo>(), "MemoNotUndone", 7, 157, 498, 100, kFootTabOrder + 18, false)),
       BtnInstall(Place(Add<ui::TButton>(), "BtnInstall", 49, 126, 200, 29, 0, true)),
       BtnReadme(Place(Add<ui::TButton>(), "BtnReadme", 49, 161, 200, 29, 1, true)),
       BtnComponents(Place(Add<ui::TButton>(), "BtnComponents", 49, 196, 200, 29, 2, true)),
@@ -110,11 +108,6 @@ TFormSetup::TFormSetup(ui::TApplication& app, platform::Platform& platform)
     MemoComponent.SetReadOnly(true);
     MemoComponent.SetWantReturns(false);
     MemoComponent.SetTabStop(false);
-    MemoNotUndone.SetReadOnly(true);
-    MemoNotUndone.SetWantReturns(false);
-    MemoNotUndone.SetVerticalScrollBar(true);
-    // A long path wrapped onto the next line would read as two items.
-    MemoNotUndone.SetHorizontalScrollBar(true);
 
     // The text table has no text for it; the hint also names the glyph for
     // screen readers.

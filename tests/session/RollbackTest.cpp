@@ -278,12 +278,13 @@ TEST_P(NotUndoneTest, IsNamedOnThePageOrInTheReport) {
     const std::string item = tidy + " (removed at the next restart)";
     wizard::TFormSetup& w = s.Window();
     const bool listed = c.leftover && !c.silent;
-    EXPECT_EQ(w.MemoNotUndone.Visible(), listed);
-    EXPECT_EQ(w.LabelNotUndone.Visible(), listed);
+    EXPECT_EQ(w.MemoNotUndone() && w.MemoNotUndone()->Visible(), listed);
+    EXPECT_EQ(w.LabelNotUndone() && w.LabelNotUndone()->Visible(), listed);
     if (listed) {
-        EXPECT_EQ(w.LabelNotUndone.Caption(), "Setup could not undo these changes:");
+        ASSERT_TRUE(w.MemoNotUndone() && w.LabelNotUndone());
+        EXPECT_EQ(w.LabelNotUndone()->Caption(), "Setup could not undo these changes:");
         // The file, then the folders it keeps.
-        const std::vector<std::string> lines = w.MemoNotUndone.Lines();
+        const std::vector<std::string> lines = w.MemoNotUndone()->Lines();
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0], item);
         EXPECT_EQ(lines[1], std::string(kApp) + " (a folder that is not empty)");
@@ -345,7 +346,7 @@ TEST_P(WithoutTheSettingTest, AnAbortedRunLeavesWhatItWrote) {
         EXPECT_EQ(s.Window().LabelDone.Caption(), s.State().Texts.GetText(68));
         EXPECT_TRUE(s.Window().LabelDone.Visible());
         EXPECT_TRUE(s.Window().BtnDone.Visible());
-        EXPECT_FALSE(s.Window().MemoNotUndone.Visible());
+        EXPECT_FALSE(s.Window().MemoNotUndone()) << "the page as it always was";
         ASSERT_FALSE(fake.Dialog().shown.empty());
         EXPECT_NE(fake.Dialog().shown.back().text.find("shortcut cannot be saved"), std::string::npos);
         EXPECT_EQ(fake.Dialog().shown.size(), 1u) << "the prompt is the only box";
