@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "engine/RunTexts.h"
+#include "package/Format.h"
 #include "package/extraction/ExtractionContext.h"
 
 namespace harbex::engine {
@@ -58,6 +59,13 @@ bool BtnRebootNowClick(platform::System& system) {
 void ShowAbortedPage(const InstallationState& state, EndPage& page) {
     page.ShowDoneText(Text(state, 68));
     page.ShowExitButton(Text(state, 35));
+}
+
+void ShowNotUndone(const InstallationState& state, EndPage& page, const std::vector<std::string>& left) {
+    if (left.empty()) return;
+    constexpr int kHeading = package::format::kTextNotUndone;
+    page.ShowNotUndone(
+        kHeading < state.Texts.Count() ? state.Texts.GetText(kHeading) : package::format::kNotUndoneHeading, left);
 }
 
 }  // namespace harbex::engine

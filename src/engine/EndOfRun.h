@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/InstallationState.h"
 #include "engine/RunUi.h"
@@ -39,5 +40,10 @@ bool BtnRebootNowClick(platform::System& system);
 
 // Text 68 and the exit button with text 35; no hook, no restart offer.
 void ShowAbortedPage(const InstallationState& state, EndPage& page);
+
+// What the undoing of a transactional run left, on the aborted page under
+// the package's heading for it (a fixed English one where the package's
+// table is older than that text). Nothing left: the page stays as it is.
+void ShowNotUndone(const InstallationState& state, EndPage& page, const std::vector<std::string>& left);
 
 }  // namespace harbex::engine

@@ -1,5 +1,6 @@
 #include "engine/JournalingPlatform.h"
 
+#include "common/AnsiCase.h"
 #include "common/Errors.h"
 
 namespace harbex::engine {
@@ -37,6 +38,7 @@ public:
         : inner_(std::move(inner)), journal_(journal), path_(std::move(path)) {}
     void Write(const void* data, std::size_t count) override { inner_->Write(data, count); }
     bool SetLastWriteDos(std::uint32_t dosDateTime) override { return inner_->SetLastWriteDos(dosDateTime); }
+    void Flush() override { inner_->Flush(); }
     void Close() override {
         inner_->Close();
         journal_.Written(path_);
@@ -84,6 +86,8 @@ std::unique_ptr<platform::OutputFile> JournalingPlatform::JournaledFiles::Create
     return Watched(Guarded(journal_, mark, [&] { return inner_.CreateNewFile(path); }), journal_, path);
 }
 
+// Folders are recorded before they are made or removed, as everything else
+// is; one that is there already is not the run's to remove again.
 bool JournalingPlatform::JournaledFiles::CreateDirectory(const std::string& path) {
     // A folder that is there makes the call fail: it is not the run's.
     if (!journal_.Active() || inner_.DirectoryExists(path)) return inner_.CreateDirectory(path);
@@ -102,10 +106,11 @@ bool JournalingPlatform::JournaledFiles::CreatePrivateFolder(const std::string& 
 }
 
 bool JournalingPlatform::JournaledFiles::RemoveDirectory(const std::string& path) {
-    journal_.RequireOnDisk();
-    const bool removed = inner_.RemoveDirectory(path);
-    if (removed) journal_.FolderRemoved(path);
-    return removed;
+    if (!journal_.Active()) return inner_.RemoveDirectory(path);
+    const std::size_t mark = journal_.Mark();
+    journal_.FolderRemoved(path);
+    Announced(journal_, mark);
+    return Guarded(journal_, mark, [&] { return inner_.RemoveDirectory(path); });
 }
 
 bool JournalingPlatform::JournaledFiles::DeleteFile(const std::string& path) {
@@ -187,6 +192,29 @@ bool JournalingPlatform::JournaledRegistry::DeleteKey(platform::RegRoot root, co
     journal_.BeforeKeyDelete(root, key, view64_);
     journal_.RequireOnDisk();
     return inner_.DeleteKey(root, key);
+}
+
+// ---------------------------------------------------------------- restart
+
+bool JournalingPlatform::JournaledRestart::MoveAtRestart(const std::string& from, const std::string& to) {
+    if (to.empty()) {
+        journal_.RequireOnDisk();
+        return inner_.MoveAtRestart(from, to);
+    }
+    const std::size_t mark = journal_.Mark();
+    journal_.MovedAtRestart(from, to);
+    Announced(journal_, mark);
+    return Guarded(journal_, mark, [&] { return inner_.MoveAtRestart(from, to); });
+}
+
+bool JournalingPlatform::JournaledRestart::WriteString(const std::string& iniPath, const std::string& section,
+                                                       const std::string& key, const std::string& value) {
+    if (!AnsiSameText(section, "Rename") || AnsiSameText(key, "NUL"))
+        return inner_.WriteString(iniPath, section, key, value);
+    const std::size_t mark = journal_.Mark();
+    journal_.MovedAtRestart(value, key);
+    Announced(journal_, mark);
+    return Guarded(journal_, mark, [&] { return inner_.WriteString(iniPath, section, key, value); });
 }
 
 // ------------------------------------------------------------------ shell

@@ -135,14 +135,9 @@ private:
     class JournaledRestart : public platform::RestartQueue {
     public:
         JournaledRestart(platform::RestartQueue& inner, RunJournal& journal) : inner_(inner), journal_(journal) {}
-        bool MoveAtRestart(const std::string& from, const std::string& to) override {
-            journal_.RequireOnDisk();
-            const bool done = inner_.MoveAtRestart(from, to);
-            // A deletion at the restart is of a file the run no longer
-            // wants; only a replacement changes what the machine will be.
-            if (done && !to.empty()) journal_.MovedAtRestart(from, to);
-            return done;
-        }
+        // A deletion at the restart is of a file the run no longer wants;
+        // only a replacement changes what the machine will be.
+        bool MoveAtRestart(const std::string& from, const std::string& to) override;
         std::vector<std::string> PendingDeletions() override { return inner_.PendingDeletions(); }
         bool CancelDeletions(const std::vector<std::string>& paths) override { return inner_.CancelDeletions(paths); }
         bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override {
@@ -155,10 +150,10 @@ private:
         bool WriteSection(const std::string& iniPath, const std::string& section, const std::string& lines) override {
             return inner_.WriteSection(iniPath, section, lines);
         }
+        // The 9x family's replacements: "target=replacement" lines of
+        // WININIT.INI's "Rename" section ("NUL=path" deletes).
         bool WriteString(const std::string& iniPath, const std::string& section, const std::string& key,
-                         const std::string& value) override {
-            return inner_.WriteString(iniPath, section, key, value);
-        }
+                         const std::string& value) override;
 
     private:
         platform::RestartQueue& inner_;

@@ -98,6 +98,14 @@ RunOutcome RunInstallation(InstallationState& state, platform::Platform& platfor
         ui.FreeProgressRows();
         state.Extraction.ForgetFolders();
         outcome.ErrorsIgnored = state.ErrorsIgnored;
+        // A transactional run that went on past an error fails, and is
+        // undone: it ends on the aborted page, and the library never hears
+        // of an installation that will not be there.
+        if (state.ErrorsIgnored && state.Update.Rollback()) {
+            outcome.End = RunEnd::Failed;
+            if (!state.SilentMode) ShowAbortedPage(state, page);
+            return outcome;
+        }
         outcome.RestartNeeded = (state.Extraction.FinishFlags & package::kFinishRestartNeeded) != 0;
         ShowEndOfRun(state, platform, ui, page, finishDeployment);
         outcome.End = RunEnd::Completed;

@@ -57,15 +57,18 @@ bool RunJournal::BeforeFileChange(const std::string& path) {
         return true;
     }
     if (info->directory) return true;
-    const std::string saved = SavedName(path);
+    // Recorded first: a run cut between the two finds no file aside, and
+    // the entry then gives back nothing.
+    const std::size_t mark = Mark();
+    Entry entry{Kind::FileSaved, path};
+    entry.saved = SavedName(path);
+    const std::string saved = entry.saved;
+    Add(std::move(entry));
     // A rename keeps the file whole and needs no room on a full disk.
     if (!inner_.Files().MoveFile(path, saved)) {
-        touched_.erase(path);
+        ChangeFailed(mark);
         return false;
     }
-    Entry entry{Kind::FileSaved, path};
-    entry.saved = saved;
-    Add(std::move(entry));
     return true;
 }
 
@@ -78,12 +81,16 @@ bool RunJournal::KeepCopy(const std::string& path) {
     if (!active_ || Touched(path)) return true;
     auto info = inner_.Files().Query(path);
     if (!info || info->directory) return true;
-    const std::string saved = SavedName(path);
-    if (!inner_.Files().CopyFile(path, saved)) return false;
+    const std::size_t mark = Mark();
     touched_.insert(path);
     Entry entry{Kind::FileSaved, path};
-    entry.saved = saved;
+    entry.saved = SavedName(path);
+    const std::string saved = entry.saved;
     Add(std::move(entry));
+    if (!inner_.Files().CopyFile(path, saved)) {
+        ChangeFailed(mark);
+        return false;
+    }
     return true;
 }
 
@@ -94,7 +101,8 @@ void RunJournal::Written(const std::string& path) {
             it->written = inner_.Files().Query(path);
             if (!product_.empty() && it->written)
                 Append("W\t" + std::to_string(entries_.rend() - it - 1) + "\t" + std::to_string(it->written->size) +
-                       "\t" + std::to_string(it->written->lastWriteDos));
+                           "\t" + std::to_string(it->written->lastWriteDos),
+                       false);
             return;
         }
     }
@@ -118,7 +126,7 @@ void RunJournal::ChangeFailed(std::size_t mark) {
             if (inner_.Files().FileExists(last.path)) inner_.Files().DeleteFile(last.saved);
             else Undo(last, ignored);
         }
-        touched_.erase(last.path);
+        if (last.kind == Kind::FileCreated || last.kind == Kind::FileSaved) touched_.erase(last.path);
     }
     // After the files came back: a journal cut before this line finds the
     // entries' files given back already.

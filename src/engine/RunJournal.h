@@ -140,8 +140,11 @@ private:
     std::string Encode(const Entry& entry) const;
     bool Decode(const std::string& line);
     void Add(Entry entry);
-    void Append(std::string line);
-    void WritePending();
+    // announces: the line tells of a change about to be made (or taken
+    // back), so it must be on the disk before the caller goes on; a note
+    // of how a file was left goes with the next such line.
+    void Append(std::string line, bool announces = true);
+    void WritePending(bool flush);
     void DropFromDisk();
     bool HoldsJournal(const Entry& entry) const;
 

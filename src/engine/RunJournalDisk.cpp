@@ -167,15 +167,15 @@ void RunJournal::KeepOnDisk(std::string product, RegRoot root, std::function<std
     recordRoot_ = root;
     pathOf_ = std::move(pathOf);
     for (const Entry& entry : entries_) pending_.push_back(Encode(entry));
-    WritePending();
+    WritePending(true);
 }
 
-void RunJournal::Append(std::string line) {
+void RunJournal::Append(std::string line, bool announces) {
     pending_.push_back(std::move(line));
-    WritePending();
+    WritePending(announces);
 }
 
-void RunJournal::WritePending() {
+void RunJournal::WritePending(bool flush) {
     if (pending_.empty()) return;
     if (!file_) {
         if (!pathOf_) return;
@@ -207,6 +207,14 @@ void RunJournal::WritePending() {
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
     lines_ += written;
     chain_ = chain;
+    // On the disk before the change they announce is made, which follows
+    // when this returns: a power loss then finds every change in the file.
+    // A disk that refuses the flush still holds the lines in its cache.
+    if (flush) {
+        try {
+            file_->Flush();
+        } catch (const std::exception&) {}
+    }
     // The file's lines are written before the record that vouches for them.
     if (!chain_.empty())
         inner_.Reg().WriteString(recordRoot_, kJournalDigestsKey, product_,
@@ -235,7 +243,7 @@ void RunJournal::DropFromDisk() {
 
 void RunJournal::RequireOnDisk() {
     if (product_.empty() || pending_.empty()) return;
-    WritePending();  // room may have come since
+    WritePending(true);  // room may have come since
     if (pending_.empty()) return;
     // Before its folder is made the journal has no place yet: its first
     // lines wait in memory for it.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -56,6 +57,9 @@ public:
     // (the cancel button), shown.
     virtual void ShowRestartOffer(const std::string& label, const std::string& restartNow,
                                   const std::string& restartLater) = 0;
+    // Below the aborted page's text, after a transactional run was undone:
+    // heading above a list of what could not be given back, one line each.
+    virtual void ShowNotUndone(const std::string& heading, const std::vector<std::string>& items) = 0;
     // Posts the close request to the setup window and closes the background
     // window, as the exit button does.
     virtual void Leave() = 0;

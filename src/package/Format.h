@@ -75,14 +75,14 @@ enum class Section : int {
 //
 // Block text split into lines at CR, LF or CR LF; a zero byte ends the whole
 // text. Line n is text number n; every package has 0..74, the engine reads
-// up to 77 (below).
+// up to 78 (below).
 inline constexpr int kTextCount = 75;
 
 // The most each block can legitimately hold once inflated: a block that
 // inflates further is a damaged (or hostile) package, refused before it
 // takes the memory. Texts and fields are at most kMaxText bytes.
 inline constexpr std::size_t kMaxText = 65536;
-inline constexpr std::size_t kMaxTextTable = 78 * (kMaxText + 2);
+inline constexpr std::size_t kMaxTextTable = 79 * (kMaxText + 2);
 inline constexpr std::size_t kMaxInfoRecord = 19 * (kMaxText + 1) + 1;
 inline constexpr std::size_t kMaxSmallBlock = kMaxText;  // key paths, parameters, refusal lines
 inline constexpr std::size_t kMaxComponentRecord = 3 + 255 + 255 + kMaxText;
@@ -102,10 +102,12 @@ inline constexpr int kTextExtractionClosing = 70;
 inline constexpr int kTextScopeHeading = 75;  // above the choice of whom a "choice" package installs for
 inline constexpr int kTextScopeMachine = 76;
 inline constexpr int kTextScopeUser = 77;  // "%s" the user's name
-inline constexpr int kTextCountMax = 78;
+inline constexpr int kTextNotUndone = 78;  // heading of what undoing a failed run left
+inline constexpr int kTextCountMax = 79;   // the most the engine reads
 inline constexpr const char* kDefaultScopeHeading = "Install this product for:";
 inline constexpr const char* kDefaultScopeMachine = "Anyone who uses this computer (all &users)";
 inline constexpr const char* kDefaultScopeUser = "Only for &me (%s)";
+inline constexpr const char* kNotUndoneHeading = "Setup could not undo these changes:";
 
 // ---------------------------------------------------- information record
 //

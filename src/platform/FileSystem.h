@@ -47,6 +47,10 @@ public:
     virtual void Write(const void* data, std::size_t count) = 0;  // throws EHarbex(InOut), e.g. disk full
     // Sets the last-write time through the open handle (no second open).
     virtual bool SetLastWriteDos(std::uint32_t dosDateTime) = 0;
+    // What was written so far is on the disk itself, not only in the
+    // system's cache, when this returns: a power loss keeps it. Throws
+    // EHarbex(InOut) when the disk refuses.
+    virtual void Flush() = 0;
     virtual void Close() = 0;  // throws when buffered data cannot be written
 };
 

@@ -22,7 +22,10 @@ public:
     // could not be written.
     virtual bool CancelDeletions(const std::vector<std::string>& paths) = 0;
     // Takes these delayed moves (from, to, spelled as MoveAtRestart was
-    // given them) off the list. False when the list could not be written.
+    // given them) off the list, and the lines "to=from" of the "Rename"
+    // section of the Windows folder's WININIT.INI, where the 9x family
+    // keeps them: one line per pair (ignoring case), the section's other
+    // lines staying as they are. False when either could not be written.
     virtual bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) = 0;
     // WININIT.INI-style profile sections. A section is its "key=value" lines
     // joined by zero bytes, as the profile API delivers them.

@@ -64,6 +64,7 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         created->State().Decisions = decisions;
         created->SetCommandLineChoices(choices);
         created->SetVerifyStoredFiles(verify);
+        created->SetNoPrompt(noPrompt != nullptr);
     } catch (...) {
         // The window could not be made: the system is short of resources.
         app.HandleException(AsPackageError(std::current_exception()));

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Paths.h"
 #include "engine/InstallPlaces.h"
+#include "engine/EndOfRun.h"
 #include "engine/RunInstallation.h"
 #include "package/PackageMessages.h"
 #include "package/extraction/ScheduleAtRestart.h"
@@ -223,20 +224,25 @@ void SetupSession::Install() {
         engine::RunOutcome outcome = engine::RunInstallation(state_, platform_, *window_, *phases, *window_, finish);
         exitCode_ = engine::ExitCodeFor(outcome);
     } catch (...) {
-        if (transactional) EndTransaction(false);
+        if (transactional) EndTransaction(false, false);
         throw;
     }
     if (transactional)
-        EndTransaction(exitCode_ != harbex::kExitInstallUserExit && exitCode_ != harbex::kExitInstallFailure);
+        EndTransaction(exitCode_ != harbex::kExitInstallUserExit && exitCode_ != harbex::kExitInstallFailure,
+                       !state_.SilentMode);
 }
 
-void SetupSession::EndTransaction(bool succeeded) {
+void SetupSession::EndTransaction(bool succeeded, bool onAbortedPage) {
     engine::RunJournal& journal = journaling_.Journal();
     if (succeeded) {
         journal.Commit();
         return;
     }
-    ReportNotUndone(journal.RollBack());
+    const std::vector<std::string> left = journal.RollBack();
+    if (onAbortedPage) engine::ShowNotUndone(state_, *window_, left);
+    // The page says it to whoever looks; a run nobody watches has only its
+    // report, which the box goes into.
+    if (!onAbortedPage || noPrompt_) ReportNotUndone(left);
 }
 
 void SetupSession::RecoverInterruptedRun() {

@@ -87,6 +87,9 @@ public:
     // before anything is changed (on unless "/nocheck"); the volumes'
     // lengths are always checked.
     void SetVerifyStoredFiles(bool verify) { verifyStoredFiles_ = verify; }
+    // "/noprompt": every box goes into the session's report unseen, so what
+    // a page shows is also put in a box for the report.
+    void SetNoPrompt(bool noPrompt) { noPrompt_ = noPrompt; }
 
     // Install: the installation run, with the window as its view.
     void Install();
@@ -137,8 +140,9 @@ private:
     void CheckPackageWhole();
     void ReportAndFail(std::exception_ptr error);
     // Ends the journal of a transactional run: kept when it succeeded, else
-    // undone, with what could not be given back said in a box.
-    void EndTransaction(bool succeeded);
+    // undone, with what could not be given back named on the aborted page
+    // when the run ended on it, and in a box otherwise and with /noprompt.
+    void EndTransaction(bool succeeded, bool onAbortedPage);
     // A transactional run of this product that a crash cut short is undone
     // before this run changes anything.
     void RecoverInterruptedRun();
@@ -170,6 +174,7 @@ private:
     bool destroyed_ = false;
     bool verifyStoredFiles_ = true;
     package::InstallScope packageScope_ = package::InstallScope::Machine;
+    bool noPrompt_ = false;
     int exitCode_ = kExitInstallUserExit;
     // Last: destroyed first, while everything they show still exists; the
     // backdrop after the window, which closes it.

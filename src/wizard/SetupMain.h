@@ -177,6 +177,11 @@ public:
     void ShowExitButton(const std::string& caption) override;
     void ShowRestartOffer(const std::string& label, const std::string& restartNow,
                           const std::string& restartLater) override;
+    // Made by the first call, below the other controls: a window that never
+    // shows them has them not (null until then).
+    void ShowNotUndone(const std::string& heading, const std::vector<std::string>& items) override;
+    ui::TLabel* LabelNotUndone() const { return labelNotUndone_; }
+    ui::TMemo* MemoNotUndone() const { return memoNotUndone_; }
     void Leave() override { BtnExitClick(); }
     // Prints the lines of the text shown; an error shows in a box and the
     // page stays.
@@ -203,6 +208,8 @@ private:
     ui::TRadioButton* scopeOnlyMe_ = nullptr;
     std::vector<std::unique_ptr<engine::ProgressRow>> rows_;
     int progressRowTop_ = 0;
+    ui::TLabel* labelNotUndone_ = nullptr;
+    ui::TMemo* memoNotUndone_ = nullptr;
     int linesBottom_ = 0;
     bool readmeAvailable_ = true;
     bool componentsAvailable_ = false;

@@ -7,7 +7,9 @@
 # program is 1.2's and its own uninstaller removes it. An update to 1.4, a
 # large one, whose engine is killed in the middle of its files phase, is
 # undone by the next run of the engine from the journal it left; the
-# machine is 1.2's again (the killed engine's session folder aside).
+# machine is 1.2's again (the killed engine's session folder aside). Once
+# 1.2 is removed, a first installation of 1.4 killed the same way is undone
+# by the next run too.
 #
 # Exit codes arrive as their low byte: 1603 as 67.
 #
@@ -153,4 +155,41 @@ echo "cut update: undone by the next run, release 1.2 as it was"
 uninstall_product "$product"
 [ -z "$(value_of "$index" "$product")" ] || fail "release 1.2 was not removed"
 [ ! -e "$app/ExampleNotes.cmd" ] || fail "the uninstaller left the program"
+
+# A first installation, the large release's, its engine killed in the middle
+# of its files phase: the next run of the engine (the damaged release, which
+# then fails itself) finds the journal and leaves the machine as it was
+# before the first installation, the application folder gone again.
+cut_first_installation() {
+  local before after engine written code
+  # The engine's "Setup" value, which machine() leaves out, brings its keys
+  # back with the next run.
+  without_setup_keys() {
+    grep -v -x -F -e '[HKEY_LOCAL_MACHINE\Software\Ulverin]' -e '[HKEY_LOCAL_MACHINE\Software\Ulverin\Harbex]' || true
+  }
+  before=$(machine | without_setup_keys)
+  "$wine_run" "$work/engine/HarbexSetup.exe" "$(winpath "$work/setup-1.4.exe")" /silent /noprompt \
+    >"$work/cut-first.out" 2>"$work/cut-first.err" &
+  engine=$!
+  for _ in $(seq 1 1200); do
+    # No folder yet at first.
+    written=$({ find "$app/Samples" -name 'big*.bin' 2>/dev/null || true; } | wc -l)
+    [ "$written" -ge 4 ] && break
+    kill -0 "$engine" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$engine" 2>/dev/null || { cat "$work/cut-first.err" >&2; fail "the first installation ended before it could be cut"; }
+  [ -f "$app/Harbex.journal" ] || fail "the first installation keeps no journal beside its log"
+  kill -9 "$engine"
+  wait "$engine" 2>/dev/null || true
+  code=$(code_of "$work/engine/HarbexSetup.exe" "$(winpath "$work/setup-1.3.exe")" /silent /noprompt /nocheck)
+  [ "$code" = "$failed" ] || { cat "$work/run.err" >&2; fail "the run after the cut first installation ended with $code"; }
+  after=$(machine | without_setup_keys)
+  if [ "$after" != "$before" ]; then
+    diff <(echo "$before") <(echo "$after") >&2 || true
+    fail "the run after the cut first installation did not give the machine back"
+  fi
+  echo "cut first installation: undone by the next run, nothing left"
+}
+cut_first_installation
 echo "rollback: all checks passed"

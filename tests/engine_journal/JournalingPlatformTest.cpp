@@ -1,9 +1,11 @@
 // What a transactional run changes through the platform, given back by
 // RollBack or kept by Commit.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "common/ZeroSeparated.h"
 #include "engine/JournalingPlatform.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -173,6 +175,28 @@ TEST_F(JournalingPlatformTest, AReplacementAtTheRestartIsWithdrawn) {
     }
 }
 
+// The 9x family keeps replacements at the restart in WININIT.INI: the run's
+// own lines go again, every other line stays, deletions included.
+TEST_F(JournalingPlatformTest, AReplacementInWininitIsWithdrawnOn9x) {
+    fake.Sys().family = platform::OsFamily::Win9x;
+    const std::string ini = "C:\\WINDOWS\\WININIT.INI";
+    const std::string theirs = "[Rename]\r\nC:\\OTHER\\OTHER.DLL=C:\\OTHER\\HBX9.TMP\r\n";
+    fake.Files().PutFile(ini, theirs);
+    journaling.Journal().Begin();
+    auto& restart = journaling.Restart();
+    ASSERT_FALSE(restart.MoveAtRestart("C:\\APP\\HBX1.TMP", "C:\\APP\\REPLAC~1.TXT"));
+    ASSERT_TRUE(restart.WriteString(ini, "Rename", "C:\\APP\\REPLAC~1.TXT", "C:\\APP\\HBX1.TMP"));
+    // Another program's replacement of the same file, added meanwhile: the
+    // same target, another source.
+    ASSERT_TRUE(fake.Restart().WriteSection(
+        ini, "Rename", fake.Restart().ReadSection(ini, "Rename", 4096) + '\0' + "C:\\APP\\REPLAC~1.TXT=C:\\X.TMP"));
+    ASSERT_TRUE(restart.WriteString(ini, "Rename", "NUL", "C:\\APP\\STALE.TMP"));
+    EXPECT_TRUE(journaling.Journal().RollBack().empty());
+    EXPECT_EQ(SplitAtZeros(fake.Restart().ReadSection(ini, "Rename", 4096)),
+              (std::vector<std::string>{"C:\\OTHER\\OTHER.DLL=C:\\OTHER\\HBX9.TMP", "C:\\APP\\REPLAC~1.TXT=C:\\X.TMP",
+                                        "NUL=C:\\APP\\STALE.TMP"}));
+}
+
 TEST_F(JournalingPlatformTest, WithoutBeginEverythingPassesThrough) {
     ASSERT_TRUE(journaling.Files().DeleteFile("C:\\App\\deleted.txt"));
     journaling.Reg().WriteString(RegRoot::LocalMachine, "Software\\Tidy", "Changed", "new");
@@ -219,6 +243,37 @@ TEST_F(InterruptedRunTest, TheNextRunGivesEverythingBackFromTheJournalOnDisk) {
     EXPECT_EQ(fake.Reg().Dump(), values0);
     EXPECT_FALSE(RunJournal(fake).RecoverInterrupted("Tidy", platform::RegRoot::LocalMachine))
         << "the journal is done with";
+}
+
+// A power loss keeps what was flushed: at every change the run makes, the
+// line that announces it is on the disk already.
+TEST_F(InterruptedRunTest, EveryChangeFindsItsLineOnTheDiskFirst) {
+    journaling.Journal().Begin();
+    journaling.Journal().KeepOnDisk("Tidy", platform::RegRoot::LocalMachine, [] { return std::string(kJournal); });
+    int changes = 0;
+    std::size_t lastLines = 0;
+    fake.Files().Store()->beforeChange = [&](const std::string& path) {
+        if (path == kJournal) return;
+        ++changes;
+        const auto flushed = fake.Files().FlushedContent(kJournal);
+        ASSERT_TRUE(flushed) << "no journal at the change of " << path;
+        // Only notes of how a file was left may wait for the next flush.
+        const std::string waiting = fake.Files().Content(kJournal)->substr(flushed->size());
+        for (std::size_t at = 0; at < waiting.size(); at = waiting.find('\n', at) + 1)
+            EXPECT_EQ(waiting.compare(at, 2, "W\t"), 0) << "unflushed at the change of " << path << ": " << waiting;
+        EXPECT_NE(flushed->find(path), std::string::npos) << "the change of " << path << " is not announced";
+        const auto lines = static_cast<std::size_t>(std::count(flushed->begin(), flushed->end(), '\n'));
+        EXPECT_GE(lines, lastLines);
+        lastLines = lines;
+    };
+    Change(journaling);
+    auto notes = journaling.Files().CreateNewFile("C:\\App\\notes.txt");
+    notes->Write("run", 3);
+    notes->Close();
+    journaling.Files().SetReadOnly("C:\\App\\notes.txt", true);
+    fake.Files().Store()->beforeChange = nullptr;
+    EXPECT_GT(changes, 5);
+    EXPECT_GT(lastLines, 5u);
 }
 
 TEST_F(InterruptedRunTest, NoJournalNoRecovery) {

@@ -90,6 +90,11 @@ public:
     void ShowRestartOffer(const std::string& l, const std::string& n, const std::string& later) override {
         calls.push_back("restart:" + l + "|" + n + "|" + later);
     }
+    void ShowNotUndone(const std::string& heading, const std::vector<std::string>& items) override {
+        std::string call = "not undone:" + heading;
+        for (const std::string& item : items) call += "|" + item;
+        calls.push_back(call);
+    }
     void Leave() override { calls.push_back("leave"); }
     std::vector<std::string> calls;
 };

@@ -102,6 +102,21 @@ TEST_F(RunInstallationTest, NoToAnErrorOnOneFileEndsTheFilesButNotTheRun) {
     EXPECT_EQ(page.calls.front(), "text:Tool 2.1 was installed with errors.");
 }
 
+// Going on past an error fails a transactional run, which is then undone:
+// it ends on the aborted page, not on the page of an installation done.
+TEST_F(RunInstallationTest, ATransactionalRunThatWentOnPastAnErrorEndsAborted) {
+    state.Update.flags |= package::format::kUpdateRollback;
+    fake.Files().MakeFolders(kApp + "\\Data");
+    fake.Files().DenyWrites(kApp + "\\Data");
+    fake.Dialog().Answer(platform::MsgAnswer::No);
+    RunOutcome outcome = Run();
+
+    EXPECT_EQ(outcome.End, RunEnd::Failed);
+    EXPECT_EQ(ExitCodeFor(outcome), 1603);
+    EXPECT_TRUE(hookCalls.empty());
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"text:The installation was aborted.", "exit:Exit"}));
+}
+
 struct PhaseErrorCase {
     const char* failIn;
     platform::MsgAnswer answer;

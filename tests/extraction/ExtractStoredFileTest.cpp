@@ -111,7 +111,7 @@ TEST_F(StoredFileTest, ATargetThatCannotBeReplacedIsReplacedAtRestart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         platform::fake::FakeFileSystem fresh;
-        platform::fake::FakeRestartQueue queue(fresh, family);
+        platform::fake::FakeRestartQueue queue(fresh, family, windowsDirectory);
         ExtractionContext other(fresh, queue);
         other.Texts = &texts;
         other.WininitPath = context.WininitPath;

@@ -37,7 +37,8 @@ protected:
 
     platform::fake::FakeFileSystem files;
     platform::OsFamily family = platform::OsFamily::WinNT;
-    platform::fake::FakeRestartQueue restart{files, family};
+    std::string windowsDirectory = "C:\\WINDOWS";
+    platform::fake::FakeRestartQueue restart{files, family, windowsDirectory};
     TextTable texts = ExtractionTexts();
     ExtractionContext context{files, restart};
 };

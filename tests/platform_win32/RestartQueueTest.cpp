@@ -89,5 +89,24 @@ TEST_F(RestartQueueTest, SectionLargerThanTheBufferIsCutInsideIt) {
     EXPECT_EQ(cut.substr(0, 4), "NUL=");
 }
 
+// The 9x family's list is WININIT.INI in the Windows folder: only the
+// pairs asked for go, each once; its other lines stay. The file is the
+// prefix's own, so it is put back as it was.
+TEST_F(RestartQueueTest, CancelledMovesLeaveWininitsOtherLines) {
+    RestartQueue& restart = platform->Restart();
+    const std::string ini = platform->Sys().WindowsDirectory() + "\\WININIT.INI";
+    const bool existed = platform->Files().FileExists(ini);
+    const std::string before = restart.ReadSection(ini, "Rename", 28672);
+    const std::string lines = std::string("NUL=C:\\OLD~1.TXT") + '\0' + "C:\\APP\\APP.EXE=C:\\APP\\HBX1.TMP" + '\0' +
+                              "C:\\APP\\APP.EXE=C:\\OTHER.TMP" + '\0' + "c:\\app\\app.exe=c:\\app\\hbx1.tmp";
+    ASSERT_TRUE(restart.WriteSection(ini, "Rename", lines));
+    EXPECT_TRUE(restart.CancelMoves({{"C:\\APP\\HBX1.TMP", "C:\\APP\\APP.EXE"}}));
+    const std::string after = restart.ReadSection(ini, "Rename", 28672);
+    if (existed) restart.WriteSection(ini, "Rename", before);
+    else platform->Files().DeleteFile(ini);
+    EXPECT_EQ(after, std::string("NUL=C:\\OLD~1.TXT") + '\0' + "C:\\APP\\APP.EXE=C:\\OTHER.TMP" + '\0' +
+                         "c:\\app\\app.exe=c:\\app\\hbx1.tmp");
+}
+
 }  // namespace
 }  // namespace harbex::platform::win32

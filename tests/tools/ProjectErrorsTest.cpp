@@ -4,6 +4,7 @@
 
 #include "ToolsFixture.h"
 #include "tools/build/BuildCommand.h"
+#include "tools/build/DefaultTexts.h"
 #include "tools/build/PackageAssembler.h"
 #include "tools/build/ProjectLoader.h"
 
@@ -62,7 +63,7 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
         {"[texts]\n37 = \"%d of %s\"\n", "5: text 37 must hold the placeholders %s, %d, in this order"},
         {"[texts]\n12 = \"E%sit\"\n", "5: text 12 is shown as it stands and takes no placeholder"},
         {"[texts]\n66 = \"%s failed\"\n67 = \"Continue %s?\"\n", "6: texts 66 and 67 may hold only one %s"},
-        {"[texts]\n78 = \"x\"\n", "5: texts are numbered 0 to 77"},
+        {"[texts]\n79 = \"x\"\n", "5: texts are numbered 0 to 78"},
         {"[texts]\n4 = \"Two\\nlines\"\n", "5: a text cannot hold a line break"},
         {"[[components]]\nname = \"" + Repeat("n", 256) + "\"\n", "4: a component's name is longer than 255"},
         {ManyComponents(256), "514: a package holds at most 255 components"},
@@ -169,6 +170,35 @@ TEST_F(ProjectErrors, EachMistakeNamesItsLine) {
 
 // The same file listed by two components is one file at one place; a path
 // with a doubled backslash builds, with a warning.
+// A whole table from a file: the current length, or an older one that
+// leaves the texts after its end at their defaults.
+TEST_F(ProjectErrors, ATextTableFileHoldsEveryTextOrStopsWhereAnOlderTableDid) {
+    struct Case {
+        int lines;
+        const char* text78;  // nullptr: the file is refused
+    };
+    for (const Case& c : {Case{79, "line 78"}, Case{78, "Setup could not undo these changes:"},
+                          Case{75, "Setup could not undo these changes:"}, Case{74, nullptr}, Case{80, nullptr}}) {
+        SCOPED_TRACE(c.lines);
+        std::string table;
+        for (int n = 0; n < c.lines; ++n)
+            table += (n == 78 ? std::string("line 78") : n < 79 ? DefaultTexts()[n] : std::string("more")) + "\n";
+        Write("table.txt", table);
+        const auto project = Write("project.toml", kHead + "[texts]\nfile = \"table.txt\"\n");
+        Diagnostics diagnostics("project.toml");
+        Project p = LoadProject(project, diagnostics);
+        if (!c.text78) {
+            ASSERT_EQ(diagnostics.Sorted().size(), 1u);
+            EXPECT_NE(diagnostics.Sorted()[0].find("must hold 75 to 79 lines"), std::string::npos)
+                << diagnostics.Sorted()[0];
+            continue;
+        }
+        EXPECT_TRUE(diagnostics.Sorted().empty()) << diagnostics.Sorted()[0];
+        ASSERT_EQ(p.texts.size(), 79u);
+        EXPECT_EQ(p.texts[78], c.text78);
+    }
+}
+
 TEST_F(ProjectErrors, WhatBuildsWithoutMistakes) {
     Write("a.txt", "alpha");
     Write("UnHarbex.exe", "uninstaller");

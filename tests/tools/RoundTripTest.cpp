@@ -30,8 +30,9 @@ protected:
 TEST_F(RoundTrip, ProductSettingsAndBackground) {
     EXPECT_EQ(doc_["data_offset"], 148);
     EXPECT_EQ(doc_["span_size"], 0);
-    ASSERT_EQ(doc_["texts"].size(), 78u);
+    ASSERT_EQ(doc_["texts"].size(), 79u);
     EXPECT_EQ(doc_["texts"][0], "%s Setup");
+    EXPECT_EQ(doc_["texts"][78], "Setup could not undo these changes:");
     EXPECT_EQ(doc_["texts"][45], "%s is ready.");
     EXPECT_EQ(doc_["info"], json::parse(R"j({
         "publisher_name": "Ulverin Café", "publisher_url": "https://ulverin.example",

@@ -85,6 +85,7 @@ const std::vector<std::string>& DefaultTexts() {
         /* 75 */ package::format::kDefaultScopeHeading,
         /* 76 */ package::format::kDefaultScopeMachine,
         /* 77 */ package::format::kDefaultScopeUser,
+        /* 78 */ package::format::kNotUndoneHeading,
     };
     return texts;
 }

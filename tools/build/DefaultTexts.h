@@ -6,11 +6,11 @@
 
 namespace harbex::build {
 
-inline constexpr int kTextCount = 78;
+inline constexpr int kTextCount = 79;
 // A text table file may end after the texts every package has.
 inline constexpr int kTextCountShort = 75;
 
-// Text n of the default table (n in 0..77).
+// Text n of the default table (n in 0..78).
 const std::vector<std::string>& DefaultTexts();
 
 // The format placeholders text n must carry, in order ("" for none,

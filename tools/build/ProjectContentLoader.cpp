@@ -275,10 +275,12 @@ void LoadTexts(const toml::table& texts, Project& project, Diagnostics& d) {
                 if (!line.empty() && line.back() == '\r') line.pop_back();
                 lines.push_back(line);
             }
-            if (lines.size() != static_cast<std::size_t>(kTextCount) &&
-                lines.size() != static_cast<std::size_t>(kTextCountShort)) {
+            // Texts added after the first kTextCountShort keep their defaults
+            // where an older table file ends.
+            if (lines.size() < static_cast<std::size_t>(kTextCountShort) ||
+                lines.size() > static_cast<std::size_t>(kTextCount)) {
                 d.Error(f.At("file"), "the text table \"" + *file + "\" must hold " + std::to_string(kTextCountShort) +
-                                          " or " + std::to_string(kTextCount) + " lines, not " +
+                                          " to " + std::to_string(kTextCount) + " lines, not " +
                                           std::to_string(lines.size()));
             }
             for (std::size_t n = 0; n < lines.size() && n < project.texts.size(); ++n) {
@@ -300,7 +302,8 @@ void LoadTexts(const toml::table& texts, Project& project, Diagnostics& d) {
         if (!name.empty() && name.size() <= 2 && name.find_first_not_of("0123456789") == std::string::npos)
             n = std::stoi(name);
         if (n < 0 || n >= kTextCount) {
-            d.Error(WhereOf(node), "texts are numbered 0 to 77, not \"" + name + "\"");
+            d.Error(WhereOf(node),
+                    "texts are numbered 0 to " + std::to_string(kTextCount - 1) + ", not \"" + name + "\"");
             f.Utf8(name);
             continue;
         }

@@ -163,7 +163,7 @@ struct Project {
     int level = 9;
     std::optional<SourcePath> uninstaller;
 
-    std::vector<std::string> texts;  // all 75, defaults and overrides merged
+    std::vector<std::string> texts;  // all kTextCount, defaults and overrides merged
     std::vector<Where> textWhere;    // where each overriding text came from (line 0 = default)
 };
 

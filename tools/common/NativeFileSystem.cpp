@@ -86,6 +86,12 @@ public:
         out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
         if (!out_) throw EHarbex("Cannot write file \"" + name_ + "\"", ErrorKind::InOut);
     }
+    // The tools write packages, not records a crash must find: the stream's
+    // buffer reaches the system, and the system's cache is left to it.
+    void Flush() override {
+        out_.flush();
+        if (!out_) throw EHarbex("Cannot write file \"" + name_ + "\"", ErrorKind::InOut);
+    }
     bool SetLastWriteDos(std::uint32_t dos) override {
         out_.flush();
         pendingDos_ = dos;

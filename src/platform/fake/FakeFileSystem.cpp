@@ -35,6 +35,10 @@ FileNode* FakeFileSystem::NodeOf(const std::string& path) {
 }
 
 // The parent of key exists as a folder (a drive's root counts).
+void FakeFileSystem::Changing(const std::string& path) {
+    if (store_->beforeChange) store_->beforeChange(path);
+}
+
 bool FakeFileSystem::CanCreateIn(const std::string& key) {
     const std::string parent = FileStore::ParentKey(key);
     if (parent.empty() || store_->IsDenied(key)) return false;  // a drive's root is never created
@@ -58,6 +62,7 @@ std::shared_ptr<FileNode> FakeFileSystem::NewFile(const std::string& key, const 
     }
     slot->directory = false;
     slot->content.clear();
+    slot->flushed = 0;
     slot->version.reset();
     slot->lastWriteDos = store_->defaultDos;
     return slot;
@@ -140,6 +145,7 @@ std::unique_ptr<OutputFile> FakeFileSystem::OpenToAppend(const std::string& path
     auto it = store_->nodes.find(*key);
     if (it == store_->nodes.end()) {
         if (!CanCreateIn(*key)) Fail("create", path, kPathNotFound);
+        Changing(path);
         return MakeFakeOutputFile(store_, NewFile(*key, spelled));
     }
     const FileNode& node = *it->second;
@@ -158,6 +164,7 @@ std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, bool
     if (existing && onlyNew) Fail("create", path, kExists);
     if (existing && (existing->directory || existing->readOnly)) Fail("create", path, kDenied);
     if (existing && store_->IsBusy(*key)) Fail("create", path, kInUse);
+    Changing(path);
     return MakeFakeOutputFile(store_, NewFile(*key, spelled));
 }
 
@@ -166,6 +173,7 @@ bool FakeFileSystem::SetLastWriteDos(const std::string& path, std::uint32_t dosD
     auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || node->directory || node->readOnly || store_->IsBusy(*key)) return false;
+    Changing(path);
     node->lastWriteDos = dosDateTime;
     return true;
 }
@@ -192,6 +200,7 @@ bool FakeFileSystem::CreateDirectory(const std::string& path) {
     std::string spelled;
     auto key = KeyOf(path, &spelled);
     if (!key || !CanCreateIn(*key) || store_->Find(*key)) return false;
+    Changing(path);
     auto node = std::make_shared<FileNode>();
     node->path = store_->SpellNew(*key, spelled);
     node->directory = true;
@@ -210,6 +219,7 @@ bool FakeFileSystem::RemoveDirectory(const std::string& path) {
     const std::string prefix = *key + "\\";
     auto inside = store_->nodes.lower_bound(prefix);
     if (inside != store_->nodes.end() && inside->first.compare(0, prefix.size(), prefix) == 0) return false;
+    Changing(path);
     store_->nodes.erase(*key);
     return true;
 }
@@ -219,6 +229,7 @@ bool FakeFileSystem::DeleteFile(const std::string& path) {
     auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || node->directory || node->readOnly || store_->IsBusy(*key)) return false;
+    Changing(path);
     store_->nodes.erase(*key);
     return true;
 }
@@ -233,6 +244,7 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
     if (it == store_->nodes.end() || it->second->directory || store_->IsHeldAgainstReading(*source)) return false;
     if (*source == *target || !CanCreateIn(*target) || !CanReplace(*target)) return false;
     const std::shared_ptr<FileNode> original = it->second;
+    Changing(to);
     if (store_->brokenCopies.count(*target)) {
         // The system truncates the target first, then fails writing.
         auto broken = NewFile(*target, spelled);
@@ -258,6 +270,7 @@ bool FakeFileSystem::MoveFile(const std::string& from, const std::string& to) {
     auto target = KeyOf(to, &spelled);
     if (!source || !target || !store_->Find(*source) || store_->IsBusy(*source)) return false;
     if (!CanCreateIn(*target)) return false;
+    Changing(from);
     std::shared_ptr<FileNode> node = store_->nodes[*source];
     spelled = store_->SpellNew(*target, spelled);
     if (*source == *target) {  // a change of spelling only
@@ -295,6 +308,7 @@ bool FakeFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
     auto key = KeyOf(path);
     FileNode* node = key ? store_->Find(*key) : nullptr;
     if (!node || store_->IsDenied(*key)) return false;
+    Changing(path);
     node->readOnly = readOnly;
     return true;
 }

@@ -81,6 +81,10 @@ public:
     // Writes a file (and its missing folders), replacing one that exists.
     void PutFile(const std::string& path, const std::string& content, std::uint32_t lastWriteDos = 0);
     std::optional<std::string> Content(const std::string& path);  // nullopt when no such file
+    // What of the file a power loss would keep: the bytes up to its last
+    // flush. nullopt when no such file.
+    std::optional<std::string> FlushedContent(const std::string& path);
+    int Flushes(const std::string& path);  // how often the file was flushed
     // The entry's path as spelled on the disk, or nullopt.
     std::optional<std::string> Spelling(const std::string& path);
     // Every entry's spelled path, sorted ignoring case (folders and files).
@@ -136,6 +140,7 @@ private:
     FileNode* NodeOf(const std::string& path);
     std::unique_ptr<OutputFile> Create(const std::string& path, bool onlyNew);
     bool CanCreateIn(const std::string& key);
+    void Changing(const std::string& path);
     bool CanReplace(const std::string& key);
     std::shared_ptr<FileNode> NewFile(const std::string& key, const std::string& spelled);
 

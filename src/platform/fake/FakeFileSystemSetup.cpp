@@ -50,6 +50,7 @@ void FakeFileSystem::PutFile(const std::string& path, const std::string& content
     if (parent.size() > 2) MakeFolders(spelled.substr(0, spelled.rfind('\\')));
     auto node = NewFile(key, spelled);
     node->content = content;
+    node->flushed = content.size();
     node->lastWriteDos = lastWriteDos ? lastWriteDos : store_->defaultDos;
 }
 
@@ -57,6 +58,17 @@ std::optional<std::string> FakeFileSystem::Content(const std::string& path) {
     FileNode* node = NodeOf(path);
     if (!node || node->directory) return std::nullopt;
     return node->content;
+}
+
+std::optional<std::string> FakeFileSystem::FlushedContent(const std::string& path) {
+    FileNode* node = NodeOf(path);
+    if (!node || node->directory) return std::nullopt;
+    return node->content.substr(0, node->flushed);
+}
+
+int FakeFileSystem::Flushes(const std::string& path) {
+    FileNode* node = NodeOf(path);
+    return node ? node->flushes : 0;
 }
 
 std::optional<std::string> FakeFileSystem::Spelling(const std::string& path) {

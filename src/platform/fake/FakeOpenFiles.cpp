@@ -45,7 +45,13 @@ public:
         const char drive = node_->path[0];
         const Drive& d = store_->drives[drive];
         if (d.quota && store_->UsedBytes(drive) + count > *d.quota) throw EHarbex(kDiskFull, ErrorKind::InOut);
+        if (store_->beforeChange) store_->beforeChange(node_->path);
         node_->content.append(static_cast<const char*>(data), count);
+    }
+    void Flush() override {
+        if (!open_) throw EHarbex("The handle is invalid.", ErrorKind::InOut);
+        node_->flushed = node_->content.size();
+        ++node_->flushes;
     }
     bool SetLastWriteDos(std::uint32_t dosDateTime) override {
         if (!open_) return false;

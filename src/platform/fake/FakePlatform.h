@@ -34,7 +34,7 @@ public:
 private:
     FakeFileSystem files_;
     FakeSystem system_{files_};
-    FakeRestartQueue restart_{files_, system_.family};
+    FakeRestartQueue restart_{files_, system_.family, system_.windowsDirectory};
     FakeRegistry registry_;
     FakeShell shell_{files_};
     FakeDialogs dialogs_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/ZeroSeparated.h"
 #include "platform/fake/IniText.h"
@@ -33,7 +34,7 @@ bool FakeRestartQueue::CancelDeletions(const std::vector<std::string>& paths) {
 }
 
 bool FakeRestartQueue::CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) {
-    if (moveFails_) return false;
+    if (!WithdrawRenameLines(moves) || moveFails_) return false;
     moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
                                 [&](const DelayedMove& move) {
                                     return !move.to.empty() &&
@@ -42,6 +43,31 @@ bool FakeRestartQueue::CancelMoves(const std::vector<std::pair<std::string, std:
                                 }),
                  moves_.end());
     return true;
+}
+
+bool FakeRestartQueue::WithdrawRenameLines(const std::vector<std::pair<std::string, std::string>>& moves) {
+    if (windowsDirectory_.empty()) return false;
+    const std::string ini = windowsDirectory_ + "\\WININIT.INI";
+    const auto text = files_.Content(ini);
+    if (!text) return true;
+    std::vector<std::string> lines = IniSectionLines(*text, "Rename");
+    const auto trimmed = [](const std::string& part) {
+        const std::size_t first = part.find_first_not_of(" \t");
+        return first == std::string::npos ? std::string()
+                                          : part.substr(first, part.find_last_not_of(" \t") - first + 1);
+    };
+    bool changed = false;
+    for (const auto& [from, to] : moves) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& entry) {
+            const std::size_t equals = entry.find('=');
+            return equals != std::string::npos && AnsiSameText(trimmed(entry.substr(0, equals)), to) &&
+                   AnsiSameText(trimmed(entry.substr(equals + 1)), from);
+        });
+        if (line == lines.end()) continue;
+        lines.erase(line);
+        changed = true;
+    }
+    return !changed || WriteIni(ini, IniReplaceSection(*text, "Rename", lines));
 }
 
 std::string FakeRestartQueue::ReadSection(const std::string& iniPath, const std::string& section,

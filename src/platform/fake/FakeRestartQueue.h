@@ -18,8 +18,10 @@ struct DelayedMove {
 
 class FakeRestartQueue : public RestartQueue {
 public:
-    // family: the system's, read at each call, so a test may change it any time.
-    FakeRestartQueue(FakeFileSystem& files, const OsFamily& family) : files_(files), family_(family) {}
+    // family and windowsDirectory: the system's, read at each call, so a
+    // test may change them any time.
+    FakeRestartQueue(FakeFileSystem& files, const OsFamily& family, const std::string& windowsDirectory)
+        : files_(files), family_(family), windowsDirectory_(windowsDirectory) {}
 
     bool MoveAtRestart(const std::string& from, const std::string& to) override;
     std::vector<std::string> PendingDeletions() override;
@@ -35,9 +37,11 @@ public:
 
 private:
     bool WriteIni(const std::string& iniPath, const std::string& text);
+    bool WithdrawRenameLines(const std::vector<std::pair<std::string, std::string>>& moves);
 
     FakeFileSystem& files_;
     const OsFamily& family_;
+    const std::string& windowsDirectory_;
     std::vector<DelayedMove> moves_;
     bool moveFails_ = false;
 };

@@ -29,6 +29,10 @@ struct FileNode {
     std::uint32_t lastWriteDos = 0;
     std::optional<FileSystem::Version> version;
     int writers = 0;  // our own open OutputFiles
+    // The first bytes of content that a power loss would keep: what a
+    // flush has put on the disk (the rest waits in the system's cache).
+    std::size_t flushed = 0;
+    int flushes = 0;
 };
 
 struct Drive {
@@ -54,6 +58,10 @@ struct FileStore {
     // after writing (given the file's spelled path), as a watcher of a
     // folder can.
     std::function<void(const std::string& path)> onWriterClosed;
+    // Called with the path before each change the fake file system makes
+    // (a file created or replaced, written, deleted, moved, copied; a folder
+    // made or removed), so that a test sees what was on the disk just then.
+    std::function<void(const std::string& path)> beforeChange;
     std::set<std::string> denied;                       // nothing below these may be changed
     std::set<std::string> queryFailures;                // attribute queries of these fail (not as "not found")
     std::set<std::string> brokenCopies;                 // copies onto these stop half-way

@@ -80,6 +80,11 @@ public:
         return SetFileTime(handle_, nullptr, nullptr, &time) != FALSE;
     }
 
+    void Flush() override {
+        if (handle_ == INVALID_HANDLE_VALUE) throw EHarbex("The file \"" + path_ + "\" is closed", ErrorKind::InOut);
+        if (!FlushFileBuffers(handle_)) ThrowLastError("Cannot flush file \"" + path_ + "\"");
+    }
+
     void Close() override {
         if (handle_ == INVALID_HANDLE_VALUE) return;
         HANDLE handle = handle_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/AnsiCase.h"
 #include "platform/win32/Win32Parts.h"
 
 namespace harbex::platform::win32 {
@@ -71,9 +72,10 @@ public:
     }
 
     bool CancelMoves(const std::vector<std::pair<std::string, std::string>>& moves) override {
-        return Cancel([&](const std::string& from, const std::string& to) {
+        const bool listed = Cancel([&](const std::string& from, const std::string& to) {
             return !to.empty() && std::find(moves.begin(), moves.end(), std::make_pair(from, to)) != moves.end();
         });
+        return WithdrawRenameLines(moves) && listed;
     }
 
     bool MoveAtRestart(const std::string& from, const std::string& to) override {
@@ -118,6 +120,55 @@ private:
         RegCloseKey(key);
         return result == ERROR_SUCCESS;
     }
+
+    // The "to=from" lines of WININIT.INI's "Rename" section, one per pair;
+    // everything else in the section keeps its place. A section too long
+    // to read whole is left alone rather than written back cut short.
+    bool WithdrawRenameLines(const std::vector<std::pair<std::string, std::string>>& moves) {
+        char folder[MAX_PATH];
+        const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return false;
+        std::string ini(folder, length);
+        if (ini.back() != '\\') ini += '\\';
+        ini += "WININIT.INI";
+        if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+        const std::string section = ReadSection(ini, kRenameSection, kRenameBuffer);
+        if (section.size() >= kRenameBuffer - 2) return false;
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < section.size();) {
+            const std::size_t end = std::min(section.find('\0', at), section.size());
+            lines.push_back(section.substr(at, end - at));
+            at = end + 1;
+        }
+        bool changed = false;
+        for (const auto& [from, to] : moves) {
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
+                const std::size_t equals = text.find('=');
+                return equals != std::string::npos && AnsiSameText(Trimmed(text.substr(0, equals)), to) &&
+                       AnsiSameText(Trimmed(text.substr(equals + 1)), from);
+            });
+            if (line == lines.end()) continue;
+            lines.erase(line);
+            changed = true;
+        }
+        if (!changed) return true;
+        std::string kept;
+        for (const std::string& line : lines) {
+            kept += line;
+            kept += '\0';
+        }
+        return WriteSection(ini, kRenameSection, kept);
+    }
+
+    static std::string Trimmed(const std::string& text) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos) return std::string();
+        return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    }
+
+    static constexpr const char* kRenameSection = "Rename";
+    // The most a profile section can hold on the 9x family.
+    static constexpr std::size_t kRenameBuffer = 65536;
 
 public:
     std::string ReadSection(const std::string& iniPath, const std::string& section, std::size_t bufferSize) override {
