@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/AnsiCase.h"
+#include "common/QuotedArgument.h"
 #include "engine/InstallPlaces.h"
 #include "package/reader/PackageReader.h"
 #include "package/reader/PackageSections.h"
@@ -99,8 +100,8 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
             if (!lock) return kExitInstallAlreadyRunning;
         }
         if (undecided) {
-            userLock = prompts::TakeSessionLock(platform, platform::SessionScope::User, !silent || noPrompt,
-                                                kEngineCaption);
+            userLock =
+                prompts::TakeSessionLock(platform, platform::SessionScope::User, !silent || noPrompt, kEngineCaption);
             if (!userLock) return kExitInstallAlreadyRunning;
         }
         try {
@@ -113,24 +114,6 @@ int RunProgram(platform::Platform& platform, ui::Backend& backend, const std::ve
         created.reset();  // the window is destroyed and the session cleans up here
     }
     return exitCode;
-}
-
-// One argument as the program's argument splitting reads it back:
-// backslashes before a quote, or before the closing one, are doubled.
-std::string QuotedArgument(const std::string& text) {
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : text) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    return quoted + "\"";
 }
 
 // The package's scope, for the decision to start again with administrator
@@ -151,8 +134,7 @@ std::optional<package::InstallScope> PackageScopeOf(platform::Platform& platform
 // without the rights for it: it starts itself again with them, where the
 // user put it, and that run's exit code is its own.
 int RunElevatedAgain(platform::Platform& platform, const std::vector<std::string>& args) {
-    std::string parameters;
-    for (const std::string& arg : args) parameters += (parameters.empty() ? "" : " ") + QuotedArgument(arg);
+    const std::string parameters = QuotedArguments(args);
     const platform::ElevatedRun run = platform.Sys().RunElevated(platform.Sys().ModuleFileName(), parameters);
     switch (run.outcome) {
         case platform::ElevatedRun::Outcome::Ended: return static_cast<int>(run.exitCode);

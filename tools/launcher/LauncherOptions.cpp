@@ -3,30 +3,9 @@
 #include <string_view>
 
 #include "common/AnsiCase.h"
+#include "common/QuotedArgument.h"
 
 namespace harbex::launcher {
-namespace {
-
-// One argument in double quotes as the program's argument splitting reads
-// it back: backslashes before a quote, or before the closing one ("/dir=D:\"),
-// are doubled, and a quote is escaped.
-std::string QuotedArgument(const std::string& text) {
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : text) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    return quoted + "\"";
-}
-
-}  // namespace
 
 LauncherOptions ParseLauncherArguments(const std::vector<std::string>& args) {
     LauncherOptions options;

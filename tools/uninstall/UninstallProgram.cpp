@@ -5,6 +5,7 @@
 #include "common/AnsiCase.h"
 #include "common/Errors.h"
 #include "common/Paths.h"
+#include "common/QuotedArgument.h"
 #include "engine/EndOfRun.h"
 #include "engine/InstallPlaces.h"
 #include "engine/LogDigest.h"
@@ -103,23 +104,6 @@ UninstallResult RunInWindow(ui::Backend& backend, platform::Platform& platform, 
     return result;
 }
 
-// One argument as the program's argument splitting reads it back.
-std::string QuotedArgument(const std::string& text) {
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : text) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    return quoted + "\"";
-}
-
 // Whether the log is that of a product installed for every user; false
 // when it cannot be read, which the removal itself then reports.
 bool LogIsForEveryUser(platform::Platform& platform, const std::string& logPath) {
@@ -135,8 +119,7 @@ bool LogIsForEveryUser(platform::Platform& platform, const std::string& logPath)
 // it lives in the Windows folder for a product of every user, which only
 // administrators change. Its exit code is this one's.
 int RunElevatedAgain(platform::Platform& platform, Reporter& report, const std::vector<std::string>& args) {
-    std::string parameters;
-    for (const std::string& arg : args) parameters += (parameters.empty() ? "" : " ") + QuotedArgument(arg);
+    const std::string parameters = QuotedArguments(args);
     const platform::ElevatedRun run = platform.Sys().RunElevated(platform.Sys().ModuleFileName(), parameters);
     switch (run.outcome) {
         case platform::ElevatedRun::Outcome::Ended: return static_cast<int>(run.exitCode);
