@@ -79,9 +79,13 @@ aborted_update() {
   shot=$(quoted "$(winpath "$work/shots/$name.bmp")")
   "$wine_run" reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   coproc DRIVER { "$wine_run" "$driver" - 2>&1; }
-  send() { printf '%s\n' "$*" >&"${DRIVER[1]}"; }
+  # Bash forgets DRIVER once the driver has ended, maybe before its last
+  # lines are read: the script keeps its own copies of the pipes.
+  local pid=$DRIVER_PID to_driver from_driver
+  exec {to_driver}>&"${DRIVER[1]}" {from_driver}<&"${DRIVER[0]}"
+  send() { printf '%s\n' "$*" >&"$to_driver"; }
   await() {
-    while IFS= read -r -t 120 line <&"${DRIVER[0]}"; do
+    while IFS= read -r -t 120 line <&"$from_driver"; do
       line=${line%$'\r'}
       echo "$line" >>"$work/$name.log"
       case $line in
@@ -112,9 +116,11 @@ aborted_update() {
   send windows
   send click text=OK
   send expect-exit 1603
-  exec {DRIVER[1]}>&-
+  exec {to_driver}>&-
+  [ -n "${DRIVER[1]:-}" ] && exec {DRIVER[1]}>&-
   await "PASSED"
-  wait "$DRIVER_PID" || fail "the $name run did not pass"
+  exec {from_driver}<&-
+  wait "$pid" || fail "the $name run did not pass"
   local item="ExampleNotes.cmd (changed since the installation wrote it; kept, the previous file waits in "
   if [ "$leftover" = yes ]; then
     grep -q "^  Static\[[0-9]*\] .*text=\"$heading\" .* visible" "$work/$name.log" ||
